@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "files/ClipHistory.h"
 #include "app/ClipHistoryWatch.h"
 #include "shell/EditorInstance.h"
@@ -197,7 +198,7 @@ void Get(HWND dialog) {
   if (index < 0 || !PutClipHistEntryOnClipboard(instance, index)) return;
   HWND owner = GetWindow(dialog, GW_OWNER);
   if (owner && IsEditorWindow(instance, owner, false, false) && IsDlgButtonChecked(dialog, IDC_CLIPHIST_WITH_PASTE) == BST_CHECKED)
-    SendMessageW(owner, WM_COMMAND, CMD_PASTE, 0);
+    RunCommandIn(owner, CMD_PASTE, COMMAND_NOW);
   if (ClipHistSuppressed() > 0) WaitClipboardNotice(instance);
   EndDialog(dialog, IDOK);
 }

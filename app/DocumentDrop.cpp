@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "app/Document.h"
 #include "window/WindowParts.h"
 #include "config/CommandNumbers.h"
@@ -40,7 +41,7 @@ void OpenDroppedNames(EditorInstance* instance, const char* const* names, int co
         // A folder: the open dialog shows it.
         SetCurrentDirectoryText(name);
         lstrcpynA(instance->currentDirectory, name, sizeof instance->currentDirectory);
-        PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_OPEN, 0);
+        RunCommandIn(instance->hwndFrame, CMD_OPEN, COMMAND_QUEUED);
         return;
       }
     }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "app/Document.h"
 #include "config/CommandNumbers.h"
 #include "draw/FontSet.h"
@@ -96,7 +97,7 @@ void ReloadDocumentAs(void* context, uint8_t encodeByte) {
                                                       : 0;
   if (!command || !instance->hwndFrame) return;
   instance->document.reloadChosenKind = static_cast<uint8_t>(kind);
-  PostMessageW(instance->hwndFrame, WM_COMMAND, command, 0);
+  RunCommandIn(instance->hwndFrame, command, COMMAND_QUEUED);
 }
 
 void PlaceDocumentCaret(void* context, uint32_t row, uint32_t column) {

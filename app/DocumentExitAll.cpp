@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "app/Desktop.h"
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
@@ -177,7 +178,7 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
   }
   if (next && IsWindow(next)) {
     if (closed && !(TabModeOn(instance) && CommonFramesOn(instance))) SetForegroundWindow(next);
-    PostMessageW(next, WM_COMMAND, step, 0);
+    RunCommandIn(next, step, COMMAND_QUEUED);
   } else {
     if (!closed) SetState(instance, 0);
     if (step == CMD_SAVE_ALL_NEXT || step == CMD_SAVE_ALL_UPDATED_NEXT) {
@@ -300,7 +301,7 @@ void CloseAndPassOnExit(EditorInstance* instance) {
   }
   if (next && IsWindow(next)) {
     if (groupClose) PostMessageW(next, WMX_TABS_UPDATE, TABSUPD_SHOWACTIVE, 0);
-    PostMessageW(next, WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
+    RunCommandIn(next, CMD_CLOSE_AND_PASS_ON, COMMAND_QUEUED);
     return;
   }
   PassActivationOn();

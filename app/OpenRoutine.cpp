@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "shell/DialogRunners.h"
 #include "app/Document.h"
 #include "app/DocumentIds.h"
@@ -346,7 +347,7 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
       lstrcpynA(instance->currentDirectory, target, sizeof instance->currentDirectory);
       SetCurrentDirectoryText(target);
       UpdateWindowTitle(instance);
-      PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_LOAD, 0);
+      RunCommandIn(instance->hwndFrame, CMD_LOAD, COMMAND_QUEUED);
       return 0;
     }
   }

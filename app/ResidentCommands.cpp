@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "window/WindowParts.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/SettingsContext.h"
@@ -128,7 +129,7 @@ LRESULT RunResidentCommand(EditorInstance* instance, UINT message, WPARAM wParam
   }
   if (RunsHere(command)) return RunOnResident(instance, command);
   if (PassedOn(command)) {
-    if (HWND target = TopmostEditorWindow(instance)) PostMessageW(target, WM_COMMAND, command, 0);
+    if (HWND target = TopmostEditorWindow(instance)) RunCommandIn(target, command, COMMAND_QUEUED);
     return 0;
   }
   switch (command) {

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "shell/EditorInstance.h"
+#include "platform/CommandSend.h"
 #include "platform/Messages.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
@@ -62,7 +63,7 @@ void OnResidentHotKey(EditorInstance* instance, int id) {
 
 void OnResidentHotKeyMessage(EditorInstance* instance, int id) {
   if (id == RESIDENT_HOTKEY_HISTORY) {
-    SendMessageW(Window(instance), WM_COMMAND, CMD_CLIPBOARD_HISTORY, 0);
+    RunCommandIn(Window(instance), CMD_CLIPBOARD_HISTORY, COMMAND_NOW);
     return;
   }
   if (id != RESIDENT_HOTKEY_MENU || g_resident.menuState != RESIDENT_MENU_NONE) return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "shell/EditorInstance.h"
 #include "platform/Messages.h"
 #include "app/Resident.h"
@@ -176,7 +177,7 @@ void OnTrayTimer(EditorInstance* instance, UINT_PTR id) {
       return;
     case RESIDENT_TIMER_TRAY_DOUBLE_CLICK:
       if (instance->shared.link.helper)
-        if (uint16_t command = ReadKeyExWord(instance->shared.link.helper, 0)) SendMessageW(window, WM_COMMAND, command, 0);
+        if (uint16_t command = ReadKeyExWord(instance->shared.link.helper, 0)) RunCommandIn(window, command, COMMAND_NOW);
       return;
     case RESIDENT_TIMER_TRAY_RETRY:
       if (!ResidentByChoice(instance) || ResidentTrayIcon(instance, 1)) return;

@@ -1,6 +1,7 @@
 // The resident window's procedure: a dispatcher into the modules (app/Resident.h), with
 // the window's creation and end, its timers, and the small messages it answers itself.
 #include "app/Document.h"
+#include "platform/CommandSend.h"
 #include "app/Resident.h"
 
 #include <htmlhelp.h>
@@ -408,7 +409,7 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
     case WM_NCLBUTTONUP:
       if (GetForegroundWindow() == window && instance->shared.link.helper)
         if (uint16_t command = ReadKeyExWord(instance->shared.link.helper, 0))
-          SendMessageW(window, WM_COMMAND, command, 0);
+          RunCommandIn(window, command, COMMAND_NOW);
       return 0;
     case WM_COMMAND:
     case WM_SYSCOMMAND:

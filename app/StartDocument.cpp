@@ -1,4 +1,5 @@
 #include "config/CommandNumbers.h"
+#include "platform/CommandSend.h"
 #include "app/StartDocument.h"
 
 #include "app/OpenOptions.h"
@@ -206,7 +207,7 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   // The "/p" start prints the document once all of it is there.
   if (instance->printing.startPending && instance->hwndFrame) {
     instance->printing.startPending = 0;
-    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_PRINT_AND_CLOSE, 0);
+    RunCommandIn(instance->hwndFrame, CMD_PRINT_AND_CLOSE, COMMAND_QUEUED);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "shell/Addins.h"
 #include "platform/TextUtil.h"
 #include "app/Program.h"
@@ -688,13 +689,13 @@ static void PostStartupActions(EditorInstance* instance, const StartRequest& req
   // Desktops: "/e" restores the unnamed one, "/e:file" opens that file; without the option
   // the first empty editor restores it when the setting asks.
   if (request.desktopAction == kDesktopRestore) {
-    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+    RunCommandIn(instance->hwndFrame, CMD_RESTORE_DESKTOP, COMMAND_QUEUED);
   } else if (request.desktopAction == kDesktopOpenFile) {
-    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_OPEN_DESKTOP, 0);
+    RunCommandIn(instance->hwndFrame, CMD_OPEN_DESKTOP, COMMAND_QUEUED);
   } else if (request.desktopAction == kDesktopNotGiven && instance->config.live.fields.env.AutoSaveDesktop[1] &&
              request.state == 0 && !instance->edit.docPath[0] && instance->edit.docKind == 1 &&
              CountEditorFrames(instance) == 1) {
-    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+    RunCommandIn(instance->hwndFrame, CMD_RESTORE_DESKTOP, COMMAND_QUEUED);
   }
   // "/p": the document is printed and the window closed, instead of the start's event.
   if (request.printGiven) {
@@ -702,7 +703,7 @@ static void PostStartupActions(EditorInstance* instance, const StartRequest& req
     while (PeekMessageW(&pending, instance->hwndFrame, WMX_RUN_STARTUP_MACRO, WMX_RUN_STARTUP_MACRO, PM_REMOVE)) {
     }
     if (instance->pLoad) instance->printing.startPending = 1;
-    else PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_PRINT_AND_CLOSE, 0);
+    else RunCommandIn(instance->hwndFrame, CMD_PRINT_AND_CLOSE, COMMAND_QUEUED);
   } else {
     LeavePrintBatch(instance);
   }

@@ -86,6 +86,8 @@ struct BarHost {
   // The headline the caret is in; "" before the first heading of a built outline, null
   // while no outline is built.
   const char* (*outlineHeadline)(EditorInstance* instance);
+  // The outline built again from the text, only while the pane shows (a pane's request).
+  void (*refreshVisibleOutline)(EditorInstance* instance);
 
   // --- tabs ---------------------------------------------------------------------------------------
   // The window leaves its tab group for group target (TAB_TARGET_NEW: a group of its own),

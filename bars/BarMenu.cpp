@@ -1,4 +1,5 @@
 #include "bars/BarMenu.h"
+#include "platform/CommandSend.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -139,11 +140,11 @@ void RunTabMenuChoice(EditorInstance* instance, UINT id, int tabIndex) {
       RefreshTabBar(instance, 0, 0);
       return;
     case BMI_TAB_CLOSE:
-      PostMessageW(target, WM_COMMAND, several ? CMD_EXIT : CMD_CLOSE_FILE, 0);
+      RunCommandIn(target, several ? CMD_EXIT : CMD_CLOSE_FILE, COMMAND_QUEUED);
       return;
     case BMI_TAB_SEPARATE:
       SendTabRequest(instance, target, TABSUPD_SHOWACTIVE, 0);
-      PostMessageW(target, WM_COMMAND, CMD_SEPARATE_TAB, 0);
+      RunCommandIn(target, CMD_SEPARATE_TAB, COMMAND_QUEUED);
       return;
     case BMI_TAB_CLOSE_OTHERS:
     case BMI_TAB_CLOSE_LEFT:
@@ -159,7 +160,7 @@ void RunTabMenuChoice(EditorInstance* instance, UINT id, int tabIndex) {
     }
     case BMI_TAB_OPEN:
       SendTabRequest(instance, target, TABSUPD_SHOWACTIVE, 0);
-      PostMessageW(target, WM_COMMAND, CMD_OPEN, 0);
+      RunCommandIn(target, CMD_OPEN, COMMAND_QUEUED);
       return;
     case BMI_TAB_EXPLORER:
       OpenTabFolder(target);
@@ -298,10 +299,10 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex)
       ApplyEnvironmentChange(instance);
       return;
     case BMI_EDIT_USER_MENU:
-      if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_EDIT_USER_MENU, 0);
+      if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, CMD_EDIT_USER_MENU, COMMAND_QUEUED);
       return;
     case BMI_TAB_MODE:
-      if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_TAB_MODE, 0);
+      if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, CMD_TAB_MODE, COMMAND_NOW);
       return;
     case BMI_FUNCTION_KEY:
       env.ShowF = env.ShowF ? 0 : 12;

@@ -1,4 +1,5 @@
 #include "bars/FunctionKeyBar.h"
+#include "platform/CommandSend.h"
 
 #include <commctrl.h>
 #include <shlwapi.h>
@@ -266,7 +267,7 @@ LRESULT CALLBACK FuncKeyWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
       if (!lParam || !LOWORD(wParam)) break;
       // Menu1-Menu8 open their menu through the frame's command like every other command.
-      if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, LOWORD(wParam), 0);
+      if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, LOWORD(wParam), COMMAND_QUEUED);
       return 0;
     case WM_CONTEXTMENU:
       BarContextMenu(instance, BAR_MENU_FUNCTION_KEYS, 0, nullptr, 0);
@@ -520,6 +521,6 @@ int FuncKeyBarMouseUp(EditorInstance* instance, int x, int y) {
   InvalidateKey(instance, key);
   const uint16_t command = FuncKeyCommand(instance, key, bar->modifiers);
   // Menu1-Menu8 open their menu through the frame's command like every other command.
-  if (command && instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_COMMAND, command, 0);
+  if (command && instance->hwndFrame) RunCommandIn(instance->hwndFrame, command, COMMAND_NOW);
   return 1;
 }

@@ -1,4 +1,5 @@
 #include "bars/HeadlineBar.h"
+#include "platform/CommandSend.h"
 
 #include <commctrl.h>
 #include <stdio.h>
@@ -365,7 +366,7 @@ void MouseOver(EditorInstance* instance, HWND window, POINT p) {
 }
 
 void PostCommand(EditorInstance* instance, uint16_t command) {
-  if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, command, 0);
+  if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, command, COMMAND_QUEUED);
 }
 
 // A marking's menu under its label (index), or the section's at the pointer (-1).

@@ -818,6 +818,9 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
       instance->drop.watchCountdown = 30;
       StartEditorTimer(instance, TIMER_FILE_WATCH, 1000);
       return 0;
+    case PANEREQ_REFRESHOUTLINE:
+      instance->bars->refreshVisibleOutline(instance);
+      return 0;
     case PANEREQ_STATUSTEXT: {
       char text[1040];
       TakeMappedText(lParam, text, sizeof text);

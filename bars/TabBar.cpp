@@ -1,4 +1,5 @@
 #include "bars/TabBar.h"
+#include "platform/CommandSend.h"
 
 #include <commctrl.h>
 #include <initializer_list>
@@ -352,7 +353,7 @@ void OnWheel(EditorInstance* instance, int delta) {
   // The stored commands are 16-bit: 0xFFFF stands for -1 (the context menu).
   const int command = static_cast<int16_t>(delta < 1 ? e.TabEditMouse[4] : e.TabEditMouse[3]);
   if (command > 0) {
-    SendMessageW(instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    RunCommandIn(instance->hwndFrame, command, COMMAND_NOW);
     return;
   }
   TabBarState* t = &instance->tabBar;
@@ -440,7 +441,7 @@ LRESULT TabBarProc(EditorInstance* instance, HWND container, UINT message, WPARA
       ScreenToClient(container, &p);
       if (OverMiniClose(container, p)) return 0;
       if (!RunTabMouseCommand(instance, static_cast<int16_t>(instance->config.live.fields.env.TabEditMouse[0])))
-        PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_NEW, 0);
+        RunCommandIn(instance->hwndFrame, CMD_NEW, COMMAND_QUEUED);
       return 0;
     }
     case WM_MBUTTONUP:
@@ -805,23 +806,23 @@ int RunTabMouseCommand(EditorInstance* instance, int command) {
   HWND w = TabWindowAtIndex(instance, index);
   switch (command) {
     case CMD_CLOSE_FILE:
-      if (w) PostMessageW(w, WM_COMMAND, OwnTabWindowCount(instance) >= 2 ? CMD_EXIT : CMD_CLOSE_FILE, 0);
+      if (w) RunCommandIn(w, OwnTabWindowCount(instance) >= 2 ? CMD_EXIT : CMD_CLOSE_FILE, COMMAND_QUEUED);
       return 1;
     case CMD_MINIMIZE_TAB:
     case CMD_CLOSE_OTHER_TABS:
     case CMD_CLOSE_LEFT_TABS:
     case CMD_CLOSE_RIGHT_TABS:
-      if (w) PostMessageW(w, WM_COMMAND, static_cast<WPARAM>(command), 0);
+      if (w) RunCommandIn(w, command, COMMAND_QUEUED);
       return 1;
     case CMD_SEPARATE_TAB:
     case CMD_SEPARATE_TAB_NO_DIALOG:
       if (w) {
         SendTabRequest(instance, w, TABSUPD_SHOWACTIVE, 0);
-        PostMessageW(w, WM_COMMAND, static_cast<WPARAM>(command), 0);
+        RunCommandIn(w, command, COMMAND_QUEUED);
       }
       return 1;
     default:
-      SendMessageW(instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+      RunCommandIn(instance->hwndFrame, command, COMMAND_NOW);
       return 1;
   }
 }

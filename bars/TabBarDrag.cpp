@@ -1,4 +1,5 @@
 #include "bars/TabBarDrag.h"
+#include "platform/CommandSend.h"
 
 #include <commctrl.h>
 #include <string.h>
@@ -489,7 +490,7 @@ bool TabBarDragMessage(EditorInstance* instance, HWND container, UINT message, W
         if (g_drag.hadFocus && instance->hwndClient) AppSetFocus(instance->hwndClient);
         InvalidateTabBarButtons(instance);
         if (MiniCloseHovered(container))
-          PostMessageW(instance->hwndFrame, WM_COMMAND, OwnTabWindowCount(instance) < 2 ? CMD_CLOSE_FILE : CMD_EXIT, 0);
+          RunCommandIn(instance->hwndFrame, OwnTabWindowCount(instance) < 2 ? CMD_CLOSE_FILE : CMD_EXIT, COMMAND_QUEUED);
         return true;
       }
       if (g_drag.state == DRAG_TAB_CLOSE) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "bars/BarHost.h"
+#include "platform/CommandSend.h"
 #include "shell/EditCommandStates.h"
 #include "shell/EditorInstance.h"
 #include "shell/RecentFiles.h"
@@ -124,7 +125,7 @@ EditorInstance* BoxOwner(HWND edit) {
 }
 
 void PostToFrame(EditorInstance* instance, int command) {
-  if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, command, COMMAND_QUEUED);
 }
 
 // The search box's own settings ("SearchDetail" bits 1 to 3).

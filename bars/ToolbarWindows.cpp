@@ -3,6 +3,7 @@
 // the settings change, and the frame's messages they follow. The add-in library that could
 // build the toolbar instead is not part of this system: the built-in toolbar always serves.
 #include "platform/LateBound.h"
+#include "platform/CommandSend.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -389,7 +390,7 @@ void ToolbarForwardCommand(ToolbarState* state, HWND bar, WPARAM wParam, LPARAM 
   WPARAM command = wParam;
   if (LOWORD(wParam) == CMD_QUIT_WITHOUT_SAVING) command = MAKEWPARAM(kQuitWithoutSavingForwarded, HIWORD(wParam));
   // The frame runs its command as if it came from the menu (no control handle).
-  PostMessageW(frame, WM_COMMAND, LOWORD(command), 0);
+  RunCommandIn(frame, LOWORD(command), COMMAND_QUEUED);
 }
 
 // The command's name and, behind a blank, the key assigned to it, as the other bars' tips.

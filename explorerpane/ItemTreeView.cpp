@@ -2,6 +2,7 @@
 // file): one item tree, loaded and saved through the bookmark code, the project's
 // modified state, the commands and dropped files.
 #include "explorerpane/ExplorerPane.h"
+#include "platform/CommandSend.h"
 
 #include <shellapi.h>
 #include <string.h>
@@ -238,13 +239,13 @@ void ItemTreeCommand(EXPLORERPANE_SV* pane, int command) {
   const BookmarkDialogHost host = DialogHost(pane);
   switch (command) {
     case ECMD_EDIT_BOOKMARKS:
-      if (frame) PostMessageA(frame, WM_COMMAND, EDITOR_CMD_EDIT_BOOKMARKS, 0);
+      if (frame) RunCommandIn(frame, EDITOR_CMD_EDIT_BOOKMARKS, COMMAND_QUEUED);
       return;
     case ECMD_OPEN_PROJECT:
-      if (frame) PostMessageA(frame, WM_COMMAND, EDITOR_CMD_OPEN_PROJECT, 0);
+      if (frame) RunCommandIn(frame, EDITOR_CMD_OPEN_PROJECT, COMMAND_QUEUED);
       return;
     case ECMD_SAVE_PROJECT_AS:
-      if (frame) PostMessageA(frame, WM_COMMAND, EDITOR_CMD_SAVE_PROJECT_AS, 0);
+      if (frame) RunCommandIn(frame, EDITOR_CMD_SAVE_PROJECT_AS, COMMAND_QUEUED);
       return;
     case ECMD_SAVE_PROJECT:
       if (HasProjectPath(pane)) SaveItemTree(pane, false);

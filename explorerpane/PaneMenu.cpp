@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "explorerpane/ExplorerPane.h"
+#include "platform/CommandSend.h"
 #include "explorerpane/ShellItems.h"
 #include "lists/TreeInfo.h"
 #include "platform/CheckedAlloc.h"
@@ -457,18 +458,18 @@ bool HandlePaneKey(EXPLORERPANE_SV* pane, bool alt, int key) {
   if (command == EDITOR_CMD_NEXT_PANE) {
     if (address) SetPaneFocus(pane, TreeIfVisible(pane) ? TreeIfVisible(pane) : pane->fileList);
     else if (focus && focus == pane->folderTree && pane->fileList) SetPaneFocus(pane, pane->fileList);
-    else if (frame) PostMessageA(frame, WM_COMMAND, command, 0);
+    else if (frame) RunCommandIn(frame, command, COMMAND_QUEUED);
     return true;
   }
   if (command == EDITOR_CMD_PREVIOUS_PANE) {
     if (focus && focus == pane->fileList && (TreeIfVisible(pane) || pane->addressEdit))
       SetPaneFocus(pane, TreeIfVisible(pane) ? TreeIfVisible(pane) : pane->addressEdit);
     else if (focus && focus == pane->folderTree && pane->addressEdit) SetPaneFocus(pane, pane->addressEdit);
-    else if (frame) PostMessageA(frame, WM_COMMAND, command, 0);
+    else if (frame) RunCommandIn(frame, command, COMMAND_QUEUED);
     return true;
   }
   if (!IsFocusKeepingCommand(command)) SetPaneFocus(pane, frame);
-  if (frame) PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (frame) RunCommandIn(frame, command, COMMAND_QUEUED);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "files/DragDrop.h"
+#include "platform/CommandSend.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -698,7 +699,7 @@ void WatchFileRemoved(DropHost* host) {
     FileDialogString(IDS_FILE_REMOVED_ASK, text, sizeof text);
     FileDialogString(IDS_PROGRAM_TITLE, caption, sizeof caption);
     if (MessageBoxText(host->frame, text, caption, MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2 | MB_TOPMOST) == IDYES)
-      PostMessageW(host->frame, WM_COMMAND, CMD_QUIT_WITHOUT_SAVING, 0);
+      RunCommandIn(host->frame, CMD_QUIT_WITHOUT_SAVING, COMMAND_QUEUED);
   }
   if (saved[0]) SetCurrentDirectoryText(saved);
 }

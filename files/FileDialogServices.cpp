@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "config/CommandNumbers.h"
+#include "platform/CommandSend.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
@@ -505,7 +506,7 @@ void OpenWithFilter(FileDialogContext* fd, const char* filterPatterns) {
   if (live) live->fields.config.FiletypeCharcode = (savedCharcode & ~0xFFu) | fd->encode;
   fd->readOnly = fd->browseMode = fd->urlMode = fd->encode = fd->partRequested = 0;
   fd->noExtInFilter = 1;
-  if (host->frame) SendMessageW(host->frame, WM_COMMAND, CMD_OPEN, 0);
+  if (host->frame) RunCommandIn(host->frame, CMD_OPEN, COMMAND_NOW);
   fd->noExtInFilter = 0;
   if (live) live->fields.config.FiletypeCharcode = savedCharcode;
   if (host->filterPatterns && host->settings) ReadOpenFilterSpec(host->settings, host->filterPatterns);

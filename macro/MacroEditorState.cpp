@@ -1,4 +1,5 @@
 #include "macro/MacroDde.h"
+#include "platform/CommandSend.h"
 #include "macro/MacroEditorState.h"
 
 #include <string.h>
@@ -476,7 +477,7 @@ const uint8_t* RefreshDateTime(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
 // "GREP": the grep dialog, posted, and the macro ends.
 const uint8_t* GrepCommand(MACRO_RUN_STATE* rs, unsigned, Operands&) {
   if (EditModeGuard(rs)) return nullptr;
-  PostMessageW(rs->host->frame, WM_COMMAND, CMD_GREP, 0);
+  RunCommandIn(rs->host->frame, CMD_GREP, COMMAND_QUEUED);
   return nullptr;
 }
 

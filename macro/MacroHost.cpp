@@ -1,4 +1,5 @@
 #include "macro/MacroHost.h"
+#include "platform/CommandSend.h"
 
 #include <string.h>
 
@@ -31,7 +32,7 @@ int MacroHostTabMode(MacroHost* host) {
 void MacroHostSendCommand(MacroHost* host, unsigned command) {
   uint8_t was = *host->inCommand;
   *host->inCommand = 1;
-  SendMessageW(host->frame, WM_COMMAND, command, 0);
+  RunCommandIn(host->frame, command, COMMAND_NOW);
   *host->inCommand = was;
 }
 

@@ -1,4 +1,5 @@
 #include "macro/MacroStatements.h"
+#include "platform/CommandSend.h"
 
 #include <string.h>
 
@@ -137,7 +138,7 @@ bool IsWindowChangingCommand(unsigned c) {
   }
 }
 
-void PostCommand(MACRO_RUN_STATE* rs, unsigned command) { PostMessageW(rs->host->frame, WM_COMMAND, command, 0); }
+void PostCommand(MACRO_RUN_STATE* rs, unsigned command) { RunCommandIn(rs->host->frame, command, COMMAND_QUEUED); }
 
 // The statements after a search that did nothing during repeat play stop the repetition.
 const uint8_t* AfterSearch(MACRO_RUN_STATE* rs, const uint8_t* next, bool follow) {
@@ -630,7 +631,7 @@ int MacroOpenFile(MACRO_RUN_STATE* rs, int o, const char* name, uint32_t flags) 
     if (o == OP_OPEN_STANDBY) request->marker189 = 1;
     uint8_t was = *inCommand;
     *inCommand = 1;
-    SendMessageW(host->frame, WM_COMMAND, command, 0);
+    RunCommandIn(host->frame, command, COMMAND_NOW);
     *inCommand = was;
     rs->openFromMacro = 0;
     request->fromMacro = request->marker189 = 0;

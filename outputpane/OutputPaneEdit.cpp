@@ -2,6 +2,7 @@
 // click that jumps to a result, and the keyboard, which keeps caret keys in the edit and
 // hands the editor its other commands; and the search in the output.
 #include "outputpane/OutputPane.h"
+#include "platform/CommandSend.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
 #include "platform/WindowUtil.h"
@@ -40,7 +41,7 @@ void Forward(OUTPUTPANE_SV* pane, int command) {
   HWND frame = PaneEditorFrame(pane->paneWindow);
   if (!frame) return;
   if (!IsMacroCommand(command)) SetFocus(frame);
-  PostMessageW(frame, WM_COMMAND, command, 0);
+  RunCommandIn(frame, command, COMMAND_QUEUED);
 }
 
 int FallbackCommand(bool alt, bool ctrl, bool shift, int key) {
@@ -94,7 +95,7 @@ LRESULT CALLBACK OutputEditWndProc(HWND edit, UINT message, WPARAM wParam, LPARA
         break;
       }
       case WM_LBUTTONDBLCLK:
-        if (HWND frame = PaneEditorFrame(pane->paneWindow)) PostMessageW(frame, WM_COMMAND, EDCMD_RESULT_AT_CARET, 0);
+        if (HWND frame = PaneEditorFrame(pane->paneWindow)) RunCommandIn(frame, EDCMD_RESULT_AT_CARET, COMMAND_QUEUED);
         return 0;
       case WM_CONTEXTMENU:
         OutputPaneContextMenu(pane, lParam != -1);
@@ -187,7 +188,7 @@ bool OutputEditKey(OUTPUTPANE_SV* pane, bool alt, int key) {
     case EDCMD_NOT_HANDLED: return false;
     case EDCMD_PANE_FOCUS:
     case EDCMD_PANE_FOCUS_BACK:
-      if (HWND frame = PaneEditorFrame(pane->paneWindow)) PostMessageW(frame, WM_COMMAND, command, 0);
+      if (HWND frame = PaneEditorFrame(pane->paneWindow)) RunCommandIn(frame, command, COMMAND_QUEUED);
       return true;
     default:
       Forward(pane, command);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "config/SettingsStore.h"
+#include "platform/CommandSend.h"
 #include "explorerpane/PaneSheet.h"
 #include "outputpane/OutputPane.h"
 #include "platform/CheckedAlloc.h"
@@ -21,7 +22,7 @@ constexpr int IDC_STATE_FOLDER = 1013, IDC_STATE_BROWSE = 1014, IDC_STATE_SYNC =
 constexpr int kPaneFolderMax = 1039;
 
 void PostToFrame(OUTPUTPANE_SV* pane, int command) {
-  if (HWND frame = PaneEditorFrame(pane->paneWindow)) PostMessageW(frame, WM_COMMAND, command, 0);
+  if (HWND frame = PaneEditorFrame(pane->paneWindow)) RunCommandIn(frame, command, COMMAND_QUEUED);
 }
 
 void CopyAll(HWND edit) {

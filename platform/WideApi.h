@@ -225,7 +225,7 @@ LRESULT ListViewInsertColumnU(HWND list, WPARAM column, const LVCOLUMNA* record)
 // --- message shorthands (lParam always 0) -------------------------------------------------
 inline LRESULT SendMsg(HWND w, UINT m, WPARAM wp) { return ApiPointerTable.SendMessageA(w, m, wp, 0); }
 inline LRESULT SendMsg0(HWND w, UINT m) { return ApiPointerTable.SendMessageA(w, m, 0, 0); }
-inline LRESULT SendCommand(HWND w, WPARAM command) { return ApiPointerTable.SendMessageA(w, WM_COMMAND, command, 0); }
+// A command number for a window: RunCommandIn (platform/CommandSend.h).
 inline BOOL PostMsg(HWND w, UINT m, WPARAM wp) { return PostMessageA(w, m, wp, 0); }
 inline BOOL PostMsg0(HWND w, UINT m) { return PostMessageA(w, m, 0, 0); }
 inline LRESULT SendDlgItemMsg(HWND d, int item, UINT m, WPARAM wp) {

@@ -315,18 +315,6 @@ int ContinueReplaceAllInNextWindow(SEARCH_STATE* st, int wholeFile, int count) {
   return 1;
 }
 
-// --- commands during a dialog's own loop ---------------------------------------------------------
-
-int IsCommandAllowedInSearchLoop(int command, int caretMove, int ctrlInsertCommand) {
-  static const int allowed[] = {2,   39,  40,  43,  94,  110, 119, 122, 145, 163, 164, 169, 181, 192,
-                                193, 220, 221, 305, 338, 355, 356, 373, 375, 441, 445, 449, 450, 458};
-  if (caretMove) return 1;
-  for (int c : allowed)
-    if (c == command) return 1;
-  if (command == 84) return 1;
-  return ctrlInsertCommand && command == ctrlInsertCommand;
-}
-
 // --- owner-drawn controls --------------------------------------------------------------------
 
 void DrawWarningText(const DRAWITEMSTRUCT* item, COLORREF color) {

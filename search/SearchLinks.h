@@ -30,10 +30,6 @@ HWND FindLinkTarget(SEARCH_STATE* state, int before);
 int ContinueSearchInNextWindow(SEARCH_STATE* state);
 int ContinueReplaceAllInNextWindow(SEARCH_STATE* state, int wholeFile, int count);
 
-// caretMove: the command moves the caret (the caller knows its list); ctrlInsertCommand: the
-// command Ctrl+Insert stands for when the environment switch says so (0 none).
-int IsCommandAllowedInSearchLoop(int command, int caretMove, int ctrlInsertCommand);
-
 void DrawWarningText(const DRAWITEMSTRUCT* item, COLORREF color);
 void DrawRightArrowButton(const DRAWITEMSTRUCT* item);
 void DrawDownArrowButton(const DRAWITEMSTRUCT* item);

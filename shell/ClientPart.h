@@ -43,6 +43,9 @@ struct ClientPart {
   HWND modalSearchDialog;
   HWND modalSearchFocus;     // the dialog's control that gets the focus back
   uint8_t searchMayKeepActivation;  // the dialog allows the frame to stay active
+  // The dispatcher's depth when the dialog's loop began (inside the command that opened
+  // it): a command one level deeper came in through that loop's messages.
+  int32_t searchLoopDepth;
   uint8_t closeDuringRun;    // a close was refused while a replace all ran: the run stops at its next look
 
   // --- text window ----------------------------------------------------------------

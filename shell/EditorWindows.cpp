@@ -105,6 +105,22 @@ int EnumEditorWindowsByZOrder(EditorInstance* instance, HWND* out, int capacity,
   return n;
 }
 
+int TabGroupFrontWindows(EditorInstance* instance, HWND* out, int capacity, int flags) {
+  const TarnwickShareMem2ex* s = instance->shared.link.view;
+  int n = 0;
+  for (int g = 0; s && g < TAB_GROUP_COUNT && n < capacity; ++g) {
+    const TAB_GROUP* group = TabSlotAt(s, g);
+    if (TabWindowCount(group) <= 0) continue;
+    // Another process writes the block: the front handle is checked before it is listed.
+    HWND front = TabWindow(group->frontWindow);
+    if (!IsFrameClassWindow(front) || TabIndexFromEnd(group, group->frontWindow) < 0) continue;
+    HWND top = GetAncestor(front, GA_ROOT);
+    if (!(flags & EDITOR_LIST_MINIMIZED) && top && IsIconic(top)) continue;
+    out[n++] = front;
+  }
+  return n;
+}
+
 void BringTabFrameForward(EditorInstance* instance, HWND window) {
   if (!TabModeOn(instance) || !CommonFramesOn(instance)) return;
   HWND parent = GetParent(window);

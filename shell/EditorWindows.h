@@ -30,6 +30,10 @@ HWND GetNextEditorWindow(EditorInstance* instance, HWND hwnd);
 // The editor windows from the own frame down the stacking order and round from the top
 // back to it (the own frame first); at most capacity (and 256). out may be null to count.
 int EnumEditorWindowsByZOrder(EditorInstance* instance, HWND* out, int capacity, int flags);
+// In tab mode, one window per tab group that holds windows: its front tab, group after
+// group (a minimised one only with EDITOR_LIST_MINIMIZED), read from the shared tab groups;
+// a handle that is no editor frame any more is left out. At most capacity (and 64).
+int TabGroupFrontWindows(EditorInstance* instance, HWND* out, int capacity, int flags);
 // A window chosen from a list comes to the front: a minimised one is restored; in tab mode
 // its common frame comes forward and it is asked to show as its group's visible tab.
 void ActivateListedWindow(EditorInstance* instance, HWND window);

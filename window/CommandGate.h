@@ -18,6 +18,9 @@ enum CommandGateState : uint32_t {
   GATE_SWITCHING = 0x08,        // the window is being made the visible tab of its group
   GATE_CARET_ONLY = 0x10,       // a running macro accepts only caret moves
   GATE_RECORDING_TEXT = 0x20,   // a key macro is recorded and its last item is typed text
+  // A search dialog of the window runs its own loop: it takes only the commands the loop
+  // allows (IsCommandAllowedWhileSearching); any other brings the dialog forward.
+  GATE_SEARCH_LOOP = 0x40,
 };
 
 // The free-memory test before every command (SPECIAL_CAREFUL_MEMORY) probes this many bytes.
@@ -44,6 +47,8 @@ struct CommandGate {
   void (*record)(CommandGate* gate, uint16_t command);
   // Runs the command. *next: 0, or a number that runs instead, through the whole prologue.
   void (*run)(CommandGate* gate, uint16_t command, uint16_t* next);
+  // Brings the running search dialog forward (a command its loop does not take).
+  void (*toSearchDialog)(CommandGate* gate);
 };
 
 // The prologue, the record and the run, with every re-dispatch.
@@ -51,7 +56,8 @@ void RunGatedCommand(CommandGate* gate, uint16_t command);
 
 // The commands the window refuses now: while loading the saving, printing, macro and
 // settings commands; while the window becomes its group's visible tab the loading,
-// printing, desktop, close-file and environment back-up commands.
+// printing, desktop, close-file and environment back-up commands. This and the three
+// below read the flags of the command's rows (window/CommandTable.h).
 int IsCommandBlocked(uint32_t state, uint16_t command);
 // The commands that only move the caret (all a macro in its caret-only mode accepts).
 int IsCaretMoveCommand(uint16_t command);

@@ -18,6 +18,21 @@ enum CommandRowFlags : uint32_t {
   // The command's own item leaves the key macro before it runs: what it does is recorded
   // by the command it leads to (a menu's choice, the caret's move).
   CMDROW_UNRECORD = 0x01,
+  // Refused (a beep) while the document is still being loaded: saving, printing, the
+  // registered macros, the settings dialogs.
+  CMDROW_REFUSED_WHILE_LOADING = 0x02,
+  // Refused while the window is being made its group's visible tab: what would load,
+  // close or print the document being shown.
+  CMDROW_REFUSED_WHILE_SWITCHING = 0x04,
+  // Only moves the caret: all a macro in its caret-only mode takes, and taken while a
+  // search dialog runs its own loop.
+  CMDROW_CARET_MOVE = 0x08,
+  // Taken while a search dialog runs its own loop though it is no caret move (selecting,
+  // copying, marking, viewing); every other command activates the dialog instead.
+  CMDROW_SEARCH_LOOP = 0x10,
+  // Runs without the free-memory test: saving and ending windows must work when memory
+  // is short.
+  CMDROW_NO_MEMORY_TEST = 0x20,
 };
 
 struct CommandRow {
@@ -32,3 +47,5 @@ const CommandRow* CommandTableRows(int* count);
 // The first row after `after` (nullptr: from the start) that holds the number; nullptr
 // when none does.
 const CommandRow* FindCommandRow(uint16_t command, const CommandRow* after = nullptr);
+// The flags of every row that holds the number, together (0 for a number without a row).
+uint32_t CommandFlags(uint16_t command);

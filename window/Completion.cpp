@@ -1,4 +1,5 @@
 #include "window/Completion.h"
+#include "platform/CommandSend.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -770,7 +771,7 @@ void PreviewSelected(CompletionContext* c) {
   EditorInstance* instance = c->instance;
   c->previewing = 1;
   if (c->previewInText) {
-    SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_UNDO, 0);
+    RunCommandIn(instance->hwndFrame, CMD_UNDO, COMMAND_NOW);
     c->previewInText = 0;
   }
   char item[kItemBytes];
@@ -787,7 +788,7 @@ void PreviewSelected(CompletionContext* c) {
 void UndoPreview(CompletionContext* c) {
   if (!c->previewInText) return;
   c->previewing = 1;
-  SendMessageW(c->instance->hwndFrame, WM_COMMAND, CMD_UNDO, 0);
+  RunCommandIn(c->instance->hwndFrame, CMD_UNDO, COMMAND_NOW);
   c->previewInText = 0;
   c->previewing = 0;
 }

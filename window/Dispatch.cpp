@@ -62,8 +62,15 @@ uint32_t GateState(CommandGate* gate) {
   // A command that arrives while the window is made its group's front tab (a sent message
   // dispatched during the switch) must not close or reload what is being shown.
   if (TabSwitchRunning()) state |= GATE_SWITCHING;
+  // Only a command that came in through the dialog's loop (the loop runs inside the
+  // command that opened the dialog): what a handler runs on its way is the handler's.
+  const ClientPart& client = instance->client;
+  if (client.modalSearch && client.modalSearchDialog && instance->input.dispatchDepth == client.searchLoopDepth + 1)
+    state |= GATE_SEARCH_LOOP;
   return state;
 }
+
+void GateToSearchDialog(CommandGate* gate) { BringSearchDialogForward(Of(gate)); }
 
 void GateBeep(CommandGate* gate) { ErrorBeep(Of(gate)); }
 
@@ -129,6 +136,7 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   gate.prepare = GatePrepare;
   gate.record = GateRecord;
   gate.run = GateRun;
+  gate.toSearchDialog = GateToSearchDialog;
   instance->input.dispatchDepth++;
   RunGatedCommand(&gate, command);
   instance->input.dispatchDepth--;
@@ -136,6 +144,13 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   // scroll ranges once for all of its edits.
   SyncSelectionShown(instance);
   FinishEditRelayout(instance);
+}
+
+void BringSearchDialogForward(EditorInstance* instance) {
+  ClientPart* client = &instance->client;
+  if (!client->modalSearchDialog) return;
+  SetActiveWindow(client->modalSearchDialog);
+  if (client->modalSearchFocus) SetFocus(client->modalSearchFocus);
 }
 
 void CloseEditorWindowNow(EditorInstance* instance) {

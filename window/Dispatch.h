@@ -13,6 +13,10 @@ struct EditorInstance;
 // a macro reads) to 0.
 void ExecuteCommand(EditorInstance* instance, uint16_t command);
 
+// While a search dialog of the window runs its own loop: the dialog comes forward, with
+// the focus where it last stood in it.
+void BringSearchDialogForward(EditorInstance* instance);
+
 // Closes the window at once: its placement is kept when the settings ask for it and the
 // frame is destroyed. The save question comes with the window commands, which then stand
 // in front of this.
@@ -25,6 +29,9 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next);
 // commands of parts this window does not have (divided views, panes, desktops, tab
 // mode), which are refused the way the window refuses what it cannot do.
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command);
+// WMX_TOPMOST_CHANGED: in tab mode a window that is a top-level frame of its own takes the
+// topmost state of its group's front window; the always-on-top button shows it.
+void FollowGroupTopmost(EditorInstance* instance);
 
 // The link commands, the environment's bar switches, the wrap-column modes and full
 // screen (window/DispatchKeys.cpp).

@@ -2,6 +2,7 @@
 // link under the caret, the environment's bar switches, the wrap-column modes and full
 // screen.
 #include "shell/AppShell.h"
+#include "platform/CommandSend.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
@@ -88,7 +89,7 @@ void FullScreen(EditorInstance* instance) {
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
   if (!top) return;
   if (IsTabbedWindow(instance) && top != instance->hwndFrame) {
-    SendCommand(top, CMD_FULL_SCREEN);
+    RunCommandIn(top, CMD_FULL_SCREEN, COMMAND_NOW);
     return;
   }
   if (IsZoomedOverWorkArea(top)) {

@@ -5,6 +5,10 @@
 #include "shell/EditorProcesses.h"
 #include "shell/SharedMemLink.h"
 #include "shell/WindowWrappers.h"
+#include "shell/EditorWindows.h"
+#include "shell/TabGroups.h"
+#include "platform/Messages.h"
+#include "bars/Toolbar.h"
 #include "edit/CaretPlace.h"
 #include "window/Dispatch.h"
 #include "lists/TreeInfo.h"
@@ -28,6 +32,16 @@ void AlwaysOnTop(EditorInstance* instance) {
   if (!top) return;
   const bool topmost = (GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   SetWindowPos(top, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The other tabs of the group follow: without common frames each is a top-level window
+  // of its own, and the one that comes to the front next must stand where this one stood.
+  if (TabModeOn(instance)) {
+    const TAB_GROUP* group = OwnTabSlot(instance);
+    const int count = TabWindowCount(group);
+    for (int e = 0; e < count; e++) {
+      HWND w = TabWindow(group->order[e]);
+      if (w != instance->hwndFrame && IsFrameClassWindow(w)) PostMessageW(w, WMX_TOPMOST_CHANGED, 0, 0);
+    }
+  }
   TouchWindowOrder(instance);
 }
 
@@ -56,6 +70,20 @@ void JustBeforeActive(EditorInstance* instance) {
 }
 
 }  // namespace
+
+void FollowGroupTopmost(EditorInstance* instance) {
+  const bool ownTopLevel = !instance->hwndTop || instance->hwndTop == instance->hwndFrame;
+  HWND front = TabModeOn(instance) ? OwnFrontWindow(instance) : nullptr;
+  if (ownTopLevel && front && front != instance->hwndFrame && IsFrameClassWindow(front)) {
+    HWND frontTop = GetAncestor(front, GA_ROOT);
+    const bool on = frontTop && (GetWindowLongPtrW(frontTop, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    const bool own = (GetWindowLongPtrW(instance->hwndFrame, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (on != own)
+      SetWindowPos(instance->hwndFrame, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_ALWAYS_ON_TOP);
+}
 
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
   if (IsNetworkCommandNumber(command)) {

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "shell/EditorInstance.h"
+#include "platform/CommandSend.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
 #include "shell/ProgramHost.h"
@@ -221,7 +222,7 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
       return 0;
     case SC_CLOSE:
       // Only this editor window closes, not the common frame around it.
-      if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_EXIT, 0);
+      if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, CMD_EXIT, COMMAND_QUEUED);
       return 0;
     case SC_RESTORE: {
       TarnwickShareMem2ex* view = instance->shared.link.view;

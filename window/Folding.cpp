@@ -1,4 +1,5 @@
 #include "window/Folding.h"
+#include "platform/CommandSend.h"
 
 #include "shell/AppShell.h"
 #include "shell/DialogRunners.h"
@@ -409,7 +410,7 @@ void ShowFoldingMenu(EditorInstance* instance, int onMargin, int64_t row) {
     case 0:
       return;
     case 7304:
-      SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+      RunCommandIn(instance->hwndFrame, CMD_FILETYPE_CONFIG, COMMAND_NOW);
       return;
     case 7307:
       ExecuteCommand(instance, CMD_FOLDING_MARGIN);
@@ -419,7 +420,7 @@ void ShowFoldingMenu(EditorInstance* instance, int onMargin, int64_t row) {
       return;
     default:
       if (row >= 0) MoveCaretTo(Caret(instance), static_cast<uint32_t>(row), 0, PLACE_SCROLL);
-      if (instance->hwndClient) SendMessageW(instance->hwndClient, WM_COMMAND, chosen, 0);
+      if (instance->hwndClient) RunCommandIn(instance->hwndClient, chosen, COMMAND_NOW);
       return;
   }
 }

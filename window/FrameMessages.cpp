@@ -301,6 +301,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TOPMOST_CHANGED:
+      FollowGroupTopmost(instance);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TAB_CYCLE_END:

@@ -327,8 +327,7 @@ LRESULT OnActivate(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM l
   if (client->inactive) return 0;
   if (client->modalSearch && client->modalSearchDialog && LOWORD(wParam) &&
       (reinterpret_cast<HWND>(lParam) != client->modalSearchDialog || !client->searchMayKeepActivation)) {
-    SetActiveWindow(client->modalSearchDialog);
-    if (client->modalSearchFocus) SetFocus(client->modalSearchFocus);
+    BringSearchDialogForward(instance);
     return 0;
   }
   ToTextWindow(instance, WM_ACTIVATE, wParam, lParam);
@@ -438,8 +437,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
   }
   if (client->modalSearch) {
     if (message == WM_COMMAND && client->modalSearchDialog && !IsCommandAllowedWhileSearching(LOWORD(wParam))) {
-      SetActiveWindow(client->modalSearchDialog);
-      if (client->modalSearchFocus) SetFocus(client->modalSearchFocus);
+      BringSearchDialogForward(instance);
       return 0;
     }
     if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) return 0;

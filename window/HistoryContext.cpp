@@ -1,4 +1,5 @@
 #include "window/HistoryContext.h"
+#include "platform/CommandSend.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -188,7 +189,7 @@ int HistoryMenuContext(EditorInstance* instance, HMENU menu, UINT position) {
   } else if (action == HISTCTX_MENU_EDIT) {
     // the dialog comes up once the menu has closed, as the menu bar's own item would
     SendMessageW(owner, WM_CANCELMODE, 0, 0);
-    PostMessageW(owner, WM_COMMAND, CMD_EDIT_USER_MENU, 0);
+    RunCommandIn(owner, CMD_EDIT_USER_MENU, COMMAND_QUEUED);
   } else if (action && RunHistoryItemAction(instance, id, action, owner)) {
     if (action == HISTCTX_PIN) {
       // The open menu shows the pin mark: paint it again.
@@ -235,5 +236,5 @@ void HistoryMenuCommand(EditorInstance* instance, WPARAM action, LPARAM kindInde
   }
   lstrcpynA(instance->currentDirectory, path, sizeof instance->currentDirectory);
   SetCurrentDirectoryText(path);
-  PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_OPEN, 0);
+  RunCommandIn(instance->hwndFrame, CMD_OPEN, COMMAND_QUEUED);
 }

@@ -2,6 +2,7 @@
 // key assignment, the selection that Shift extends, and the typing of characters into the
 // document.
 #include "window/WindowInput.h"
+#include "platform/CommandSend.h"
 
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
@@ -189,7 +190,7 @@ void SendKeyCommand(EditorInstance* instance, uint16_t command) {
   if (instance->hwndClient && PeekMessageW(&msg, instance->hwndClient, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD) &&
       msg.message == WM_QUIT)
     PostQuitMessage(static_cast<int>(msg.wParam));
-  if (command && instance->hwndClient) SendMessageW(instance->hwndClient, WM_COMMAND, command, 0);
+  if (command && instance->hwndClient) RunCommandIn(instance->hwndClient, command, COMMAND_NOW);
 }
 
 bool IsArrowKey(UINT key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
@@ -216,7 +217,7 @@ int EscPrefixKey(EditorInstance* instance, UINT key, LPARAM lParam) {
       if (accel >= 'a' && accel <= 'z') accel -= 32;
       if (accel <= ' ' || accel == MENU_ACCEL_SEPARATOR || accel != c) continue;
       DiscardKeyMessages();
-      SendMessageW(instance->hwndClient, WM_COMMAND, MenuRecordCommand(block, kMenu8, i), 0);
+      RunCommandIn(instance->hwndClient, MenuRecordCommand(block, kMenu8, i), COMMAND_NOW);
       break;
     }
     return 1;
@@ -352,7 +353,7 @@ void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
     return;
   }
   // As every assigned key: WM_COMMAND to the frame, which hands it to the text window.
-  SendCommand(instance->hwndFrame, static_cast<WPARAM>(MapCloseFileCommand(instance, command)));
+  RunCommandIn(instance->hwndFrame, MapCloseFileCommand(instance, command), COMMAND_NOW);
 }
 
 }  // namespace

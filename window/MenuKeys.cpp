@@ -1,4 +1,5 @@
 #include "window/MenuKeys.h"
+#include "platform/CommandSend.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -228,7 +229,7 @@ int FilterMenuMessage(EditorInstance* instance, MSG* msg) {
   if (msg->message == WM_KEYDOWN && msg->wParam >= VK_F1 && msg->wParam <= VK_F12 && !(msg->lParam & 0x40000000)) {
     const int command = KeyToCommand(instance, (UINT)msg->wParam, (uint32_t)msg->lParam | KEYFLAG_LIVE);
     if (IsUserMenuCommandNumber(command)) {
-      PostMessageW(instance->hwndFrame, WM_COMMAND, (WPARAM)command, 0);
+      RunCommandIn(instance->hwndFrame, command, COMMAND_QUEUED);
       msg->wParam = VK_ESCAPE;
       return 1;
     }

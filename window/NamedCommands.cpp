@@ -15,7 +15,10 @@
 #include "platform/WideApi.h"
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
 #include "shell/EditorWindows.h"
+#include "shell/TabGroups.h"
+#include "platform/Messages.h"
 #include "shell/WindowWrappers.h"
 #include "window/Dispatch.h"
 #include "window/HistoryMenus.h"
@@ -32,9 +35,48 @@ int Result(EditorInstance* instance, int result) {
   return 1;
 }
 
-// The visible, not minimised editor windows in stacking order, this one first.
+// The windows the arrangement and minimise-all place. Outside tab mode the visible, not
+// minimised editor windows in stacking order, this one first; in tab mode one a tab group
+// (with common frames the frames themselves, from this window's frame on).
 int ArrangedWindows(EditorInstance* instance, HWND* out, int capacity) {
-  return EnumEditorWindowsByZOrder(instance, out, capacity, 0);
+  if (!TabModeOn(instance)) return EnumEditorWindowsByZOrder(instance, out, capacity, 0);
+  if (CommonFramesOn(instance))
+    return EnumEditorWindowsByZOrder(instance, out, capacity, EDITOR_LIST_GROUP_FRAMES | EDITOR_LIST_FROM_TOP);
+  return TabGroupFrontWindows(instance, out, capacity, 0);
+}
+
+// The top-level windows of the list, each once and in the list's order: a common frame
+// and the front tab inside it are one window on the screen.
+int TopLevelWindows(const HWND* windows, int n, HWND* out) {
+  int count = 0;
+  for (int k = 0; k < n; k++) {
+    HWND top = GetAncestor(windows[k], GA_ROOT);
+    if (!top) continue;
+    bool seen = false;
+    for (int i = 0; i < count && !seen; i++) seen = out[i] == top;
+    if (!seen) out[count++] = top;
+  }
+  return count;
+}
+
+// The tabs of this window's group, hidden ones too, this window first.
+int OwnGroupTabs(EditorInstance* instance, HWND* out, int capacity) {
+  int n = 0;
+  out[n++] = instance->hwndFrame;
+  const TAB_GROUP* group = OwnTabSlot(instance);
+  const int count = TabWindowCount(group);
+  for (int e = 0; e < count && n < capacity; e++) {
+    HWND w = TabWindow(group->order[e]);
+    if (w != instance->hwndFrame && IsFrameClassWindow(w)) out[n++] = w;
+  }
+  return n;
+}
+
+// Each tab forms a group of its own. The tabs behind go first and this window (entry 0, the
+// front) last: a front that left first would hand the front to a tab behind it, which
+// then takes the front's place on the screen.
+void PartTabs(const HWND* tabs, int n) {
+  for (int k = n - 1; k >= 0; k--) SendMessageW(tabs[k], WMX_FRAME_JOINTABGROUP, 0, 0);
 }
 
 }  // namespace
@@ -112,14 +154,27 @@ int ArrangeWindowsCommand(EditorInstance* instance, uint16_t command, uint16_t*)
   MONITORINFO monitor = {sizeof monitor};
   if (!GetMonitorInfoW(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), &monitor)) return Result(instance, 0);
   const RECT& work = monitor.rcWork;
-  HWND windows[EDITOR_LIST_MAX];
-  const int n = ArrangedWindows(instance, windows, EDITOR_LIST_MAX);
+  HWND listed[EDITOR_LIST_MAX], windows[EDITOR_LIST_MAX];
+  int n = TopLevelWindows(listed, ArrangedWindows(instance, listed, EDITOR_LIST_MAX), windows);
+  // Every tab in one group: the tabs are laid out each as a window of its own, each then
+  // in a group of its own (with common frames they part first and their frames are placed).
+  HWND parted[EDITOR_LIST_MAX];
+  int partAfter = 0;
+  if (TabModeOn(instance) && n <= 1) {
+    const int tabs = OwnGroupTabs(instance, parted, EDITOR_LIST_MAX);
+    if (tabs > 1 && CommonFramesOn(instance)) {
+      PartTabs(parted, tabs);
+      n = TopLevelWindows(listed, ArrangedWindows(instance, listed, EDITOR_LIST_MAX), windows);
+    } else if (tabs > 1) {
+      n = TopLevelWindows(parted, tabs, windows);
+      partAfter = tabs;
+    }
+  }
   if (n < 1) return Result(instance, 0);
   const int step = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
   HideCaret(instance->hwndClient);
   for (int k = 0; k < n; k++) {
-    HWND window = GetAncestor(windows[k], GA_ROOT);
-    if (!window) continue;
+    HWND window = windows[k];
     if (IsZoomed(window)) AppShowWindow(window, SW_RESTORE);
     RECT now = {};
     GetWindowRect(window, &now);
@@ -128,16 +183,16 @@ int ArrangeWindowsCommand(EditorInstance* instance, uint16_t command, uint16_t*)
     AppSetWindowPos(window, nullptr, cell.x, cell.y, cell.cx, cell.cy, SWP_NOACTIVATE | SWP_NOZORDER);
     if (window != top) PlaceBehindTopmostAware(window, top);
   }
+  PartTabs(parted, partAfter);
   ShowCaret(instance->hwndClient);
   UpdateCaret(&instance->caret, 0);
   return Result(instance, 1);
 }
 
 int MinimizeAllCommand(EditorInstance* instance, uint16_t, uint16_t*) {
-  HWND windows[EDITOR_LIST_MAX];
-  const int n = ArrangedWindows(instance, windows, EDITOR_LIST_MAX);
-  for (int k = 0; k < n; k++)
-    if (HWND window = GetAncestor(windows[k], GA_ROOT)) AppShowWindow(window, SW_MINIMIZE);
+  HWND listed[EDITOR_LIST_MAX], windows[EDITOR_LIST_MAX];
+  const int n = TopLevelWindows(listed, ArrangedWindows(instance, listed, EDITOR_LIST_MAX), windows);
+  for (int k = 0; k < n; k++) AppShowWindow(windows[k], SW_MINIMIZE);
   return Result(instance, n > 0);
 }
 

@@ -2,6 +2,7 @@
 // The pane's list is a CLIST of its own over the window's document; the list code
 // (highlight/) builds it through the window's list host, whose pane fields point here.
 #include "window/OutlinePane.h"
+#include "platform/CommandSend.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -403,7 +404,7 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
   }
   if (command >= 7000 && command <= 7999) return toList(command);
   if (text) SetFocus(text);
-  if (p->instance->hwndFrame) PostMessageW(p->instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (p->instance->hwndFrame) RunCommandIn(p->instance->hwndFrame, command, COMMAND_QUEUED);
   return 1;
 }
 
@@ -826,7 +827,7 @@ void OnPaneButtonUp(OUTLINE_PANE* p, HWND window, POINT at) {
     BarContextMenu(p->instance, BAR_MENU_OUTLINE_TITLE, 0, window,
                    Vertical(p) || p->placement == OUTLINE_FLOATING ? TPM_RIGHTALIGN : 0);
   } else if (d.kind == DRAG_CLOSE_BUTTON && HitButton(p, at) == 2) {
-    PostMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+    RunCommandIn(p->instance->hwndFrame, CMD_OUTLINE_PANE, COMMAND_QUEUED);
   }
   InvalidateRect(window, nullptr, FALSE);
 }
@@ -980,16 +981,16 @@ void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
     case OPC_PASTE:
       // At the entry's place: the caret goes there first.
       if (JumpToSelectedEntry(&p->clist, p->list) && p->instance->hwndFrame) {
-        SendMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_PASTE, 0);
+        RunCommandIn(p->instance->hwndFrame, CMD_PASTE, COMMAND_NOW);
         RefreshOutlineNow(p);
       }
       return;
     case OPC_RANGE_EDIT_IN:
       if (JumpToSelectedEntry(&p->clist, p->list)) SelectEntryLines(&p->clist, p->list, 0, 1);
-      if (p->instance->hwndFrame) SendMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_RANGE_EDIT_IN, 0);
+      if (p->instance->hwndFrame) RunCommandIn(p->instance->hwndFrame, CMD_RANGE_EDIT_IN, COMMAND_NOW);
       return;
     case OPC_RANGE_EDIT_OUT:
-      if (p->instance->hwndFrame) SendMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_RANGE_EDIT_OUT, 0);
+      if (p->instance->hwndFrame) RunCommandIn(p->instance->hwndFrame, CMD_RANGE_EDIT_OUT, COMMAND_NOW);
       return;
     case 7140:
     case 7151:
@@ -1017,7 +1018,7 @@ void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
       if (JumpToSelectedEntry(&p->clist, p->list)) {
         SelectEntryLines(&p->clist, p->list, 0, 1);
         if (command != OPC_SELECT && p->instance->hwndFrame)
-          SendMessageW(p->instance->hwndFrame, WM_COMMAND, command == OPC_COPY ? CMD_COPY : CMD_CUT, 0);
+          RunCommandIn(p->instance->hwndFrame, command == OPC_COPY ? CMD_COPY : CMD_CUT, COMMAND_NOW);
         if (command == OPC_CUT) RefreshOutlineNow(p);
       }
       return;

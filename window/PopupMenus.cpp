@@ -1,4 +1,5 @@
 #include "window/PopupMenus.h"
+#include "platform/CommandSend.h"
 #include "platform/CrossProcess.h"
 
 #include <stdio.h>
@@ -170,7 +171,7 @@ int RunQuickKeyWait(EditorInstance* instance, int index) {
       int accel = MenuRecordAccel(block, index, i) & 0xFF;
       if (accel >= 'a' && accel <= 'z') accel -= 32;
       if (accel > ' ' && accel != MENU_ACCEL_SEPARATOR && accel == c) {
-        PostMessageW(instance->hwndFrame, WM_COMMAND, MenuRecordCommand(block, index, i), 0);
+        RunCommandIn(instance->hwndFrame, MenuRecordCommand(block, index, i), COMMAND_QUEUED);
         return true;
       }
     }

@@ -1,4 +1,5 @@
 #include "window/SmallCommands.h"
+#include "platform/CommandSend.h"
 #include "bars/PaneHostWindow.h"
 
 #include <windows.h>
@@ -135,7 +136,7 @@ void ShowClipboardHistoryPopup(EditorInstance* instance) {
     instance->macroRun.lastResult = 0;
     return;
   }
-  PostMessageW(resident, WM_COMMAND, CMD_CLIPBOARD_HISTORY, 0);
+  RunCommandIn(resident, CMD_CLIPBOARD_HISTORY, COMMAND_QUEUED);
 }
 
 void RegisterImeWord(EditorInstance* instance) {

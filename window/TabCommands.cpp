@@ -1,4 +1,5 @@
 #include "window/TabCommands.h"
+#include "platform/CommandSend.h"
 
 #include <string.h>
 
@@ -171,7 +172,7 @@ void CloseTabsCommand(EditorInstance* instance, int command) {
   for (int i = 0; i < n; ++i) s->exitAllList[i] = TabHandle(close[i]);
   // The windows of the list close one after the other, each passing the close on.
   if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->exitAllState = 1;
-  PostMessageW(close[0], WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
+  RunCommandIn(close[0], CMD_CLOSE_AND_PASS_ON, COMMAND_QUEUED);
 }
 
 void SeparateTab(EditorInstance* instance, int target, const RECT* position, int keepBackground, int noDialog) {

@@ -1,4 +1,5 @@
 #include "window/TabSwitch.h"
+#include "platform/CommandSend.h"
 
 #include "window/RestoreStrip.h"
 #include "window/WindowOrders.h"
@@ -364,7 +365,7 @@ int ConfirmCloseFrame(EditorInstance* instance, HWND frame, WPARAM command) {
     s->exitAllCount = 0;
     s->exitAllPosition = 0;
   }
-  SendMessageW(frame, WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
+  RunCommandIn(frame, CMD_CLOSE_AND_PASS_ON, COMMAND_NOW);
   return 1;
 }
 

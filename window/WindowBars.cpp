@@ -43,6 +43,11 @@ void LastGrepStatus(EditorInstance* instance) {
   if (GREP_STATE* grep = WindowGrep(instance)) ShowLastGrepStatus(grep, nullptr);
 }
 
+void RefreshVisibleOutline(EditorInstance* instance) {
+  OUTLINE_PANE* p = instance->outlinePane;
+  if (p && p->window && IsWindowVisible(p->window)) RefreshOutline(p, 1, 1);
+}
+
 }  // namespace
 
 static void ToolbarBoxCompletion(EditorInstance* instance, HWND combo, int attach) {
@@ -74,6 +79,7 @@ void FillBarHost(BarHost* host) {
   host->outlinePaneMenu = BuildOutlinePaneMenu;
   host->outlinePaneCommand = RunOutlinePaneCommand;
   host->outlineHeadline = CaretHeadline;
+  host->refreshVisibleOutline = RefreshVisibleOutline;
   host->separateTab = SeparateTab;
   host->compareResultShown = IsCompareResultShown;
   host->closeCompareDisplay = CloseCompareDisplay;

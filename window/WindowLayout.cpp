@@ -1,4 +1,5 @@
 #include "window/WindowLayout.h"
+#include "platform/CommandSend.h"
 
 #include <limits.h>
 #include <string.h>
@@ -448,7 +449,7 @@ void RulerClick(EditorInstance* instance, int x, int y, int clicks) {
   ClientPart* client = &instance->client;
   if (client->modalSearch || IsDocumentLoading(instance)) return;
   if (clicks == 1 && x < 12 && y < 10 && client->rulerHeight >= 10) {
-    if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_COMMAND, kCmdLeftMarginForFolding, 0);
+    if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, kCmdLeftMarginForFolding, COMMAND_NOW);
     return;
   }
   if (clicks != 1 || x < instance->view.leftMargin) return;
@@ -480,6 +481,6 @@ void RulerDoubleClick(EditorInstance* instance, int x, int y, int column) {
   ClientPart* client = &instance->client;
   if (client->modalSearch || IsDocumentLoading(instance)) return;
   if (x < 12 && y < 10 && instance->hwndFrame)
-    SendMessageW(instance->hwndFrame, WM_COMMAND, kCmdLeftMarginForFolding, 0);
+    RunCommandIn(instance->hwndFrame, kCmdLeftMarginForFolding, COMMAND_NOW);
   (void)column;
 }

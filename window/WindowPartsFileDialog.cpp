@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "platform/CommandSend.h"
 #include "window/Completion.h"
 #include "window/WindowParts_int.h"
 
@@ -232,7 +233,7 @@ void HostSetDocumentBom(FileDialogHost* host, int on) {
 
 void HostRunCommand(FileDialogHost* host, int command) {
   EditorInstance* instance = InstanceOf(host);
-  if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, command, COMMAND_NOW);
 }
 
 // --- window services around a dialog ----------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "platform/CommandSend.h"
 #include "window/Completion.h"
 #include "window/WindowParts_int.h"
 
@@ -271,7 +272,7 @@ HWND TabGroupResultWindow(GrepHost* host, int set, HWND window) {
 // A window started only for the grep dialog goes when the dialog is cancelled: posted, so
 // that the grep's own call returns before the window is destroyed.
 void CloseWithoutAsking(GrepHost* host) {
-  if (HWND frame = Instance(host)->hwndFrame) PostMessageW(frame, WM_COMMAND, CMD_QUIT_UNASKED, 0);
+  if (HWND frame = Instance(host)->hwndFrame) RunCommandIn(frame, CMD_QUIT_UNASKED, COMMAND_QUEUED);
 }
 
 // The "&\\" menu lists the file types of the open dialog's filter: name and file mask.

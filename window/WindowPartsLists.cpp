@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "platform/CommandSend.h"
 #include "window/WindowParts_int.h"
 
 #include <string.h>
@@ -56,7 +57,7 @@ void MoveCaret(ListHost* host, uint32_t row, uint32_t column, int placement, int
 }
 
 void ExecuteCommand(ListHost* host, int command) {
-  if (HWND frame = Instance(host)->hwndFrame) SendMessageW(frame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (HWND frame = Instance(host)->hwndFrame) RunCommandIn(frame, command, COMMAND_NOW);
 }
 
 void TextRows(ListHost* host, uint32_t* top, uint32_t* visible) {

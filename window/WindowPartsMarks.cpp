@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "platform/CommandSend.h"
 #include "lists/Marks.h"
 
 #include <stdio.h>
@@ -214,7 +215,7 @@ int SearchStartShown(MarkHost* host) {
 }
 
 void GoSearchStart(MarkHost* host) {
-  if (HWND frame = Instance(host)->hwndFrame) PostMessageW(frame, WM_COMMAND, MARK_GO_SEARCH_START, 0);
+  if (HWND frame = Instance(host)->hwndFrame) RunCommandIn(frame, MARK_GO_SEARCH_START, COMMAND_QUEUED);
 }
 
 void SetResult(MarkHost* host, int value) { Instance(host)->macroRun.lastResult = value; }

@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "platform/CommandSend.h"
 #include "window/OutlinePane.h"
 #include "window/WindowParts_int.h"
 
@@ -354,8 +355,8 @@ void SendCommand(SearchHost* host, HWND target, int command, int post) {
   if (target == SEARCH_TARGET_FOREGROUND) target = GetForegroundWindow();
   if (!target) target = instance->hwndFrame;
   if (!target) return;
-  if (post) PostMessageW(target, WM_COMMAND, static_cast<WPARAM>(command), 0);
-  else SendMessageW(target, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (post) RunCommandIn(target, command, COMMAND_QUEUED);
+  else RunCommandIn(target, command, COMMAND_NOW);
 }
 
 // What the search records into a key macro being recorded (the recorder writes nothing
@@ -1023,7 +1024,7 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
     if (h->shared.lastResultWindow && *h->shared.lastResultWindow == reinterpret_cast<uintptr_t>(instance->hwndFrame))
       *h->shared.lastResultWindow = 0;
     h->stdoutMode = 0;
-    if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_QUIT_UNASKED, 0);
+    if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, CMD_QUIT_UNASKED, COMMAND_QUEUED);
   }
   return 1;
 }

@@ -31,6 +31,7 @@ void ModelessDialog(SearchHost* host, HWND dialog, int state) {
   switch (state) {
     case SEARCH_MODELESS_BEGIN:
       client->modalSearch = 1;
+      client->searchLoopDepth = Instance(host)->input.dispatchDepth;
       break;
     case SEARCH_MODELESS_OPEN:
       client->modalSearch = 1;

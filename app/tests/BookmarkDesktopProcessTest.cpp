@@ -379,7 +379,10 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
                 link.view->activationList[i] == reinterpret_cast<uintptr_t>(fb);
     return listed == 2;
   })) << Listed();
+  // Each activation is listed before the next one: the two processes take their
+  // activations each in its own time, and the later one could be listed first.
   ASSERT_TRUE(Activate(fb));
+  ASSERT_TRUE(Heads(fb, fa)) << "the activation of b heads the list: " << Listed();
   ASSERT_TRUE(Activate(fa));
   ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list: " << Listed()
                               << BoxesShownBy(ea.pi.dwProcessId) << BoxesShownBy(eb.pi.dwProcessId);

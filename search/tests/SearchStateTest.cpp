@@ -193,15 +193,6 @@ TEST(SearchLinks, ASearchThatRunsOutGoesOnInTheNextWindow) {
   }
 }
 
-TEST(SearchLinks, CommandsAllowedWhileADialogSearches) {
-  struct Case {
-    int command, caretMove, ctrlInsert, allowed;
-  } const cases[] = {{2, 0, 0, 1}, {458, 0, 0, 1}, {84, 0, 0, 1}, {62, 0, 0, 0}, {62, 1, 0, 1}, {77, 0, 77, 1},
-                     {77, 0, 0, 0}, {459, 0, 0, 0}};
-  for (const auto& c : cases)
-    EXPECT_EQ(c.allowed, IsCommandAllowedInSearchLoop(c.command, c.caretMove, c.ctrlInsert)) << c.command;
-}
-
 // --- colour marking ---------------------------------------------------------------------------
 
 TEST(ColorMarking, ColourOrderCyclesAndStartsAgainWithoutAList) {

@@ -28,6 +28,7 @@ const Slot kSlots[] = {
     SLOT(outlinePaneCommand), SLOT(outlineHeadline),    SLOT(separateTab),
     SLOT(compareResultShown), SLOT(closeCompareDisplay), SLOT(goColorMarker),
     SLOT(showLastGrepStatus), SLOT(boxCompletion),
+    SLOT(refreshVisibleOutline),
 };
 #undef SLOT
 // A slot added to the record needs its line above.

@@ -32,6 +32,7 @@ struct FakeWindow {
       return Of(g)->probeAnswer;
     };
     gate.record = [](CommandGate* g, uint16_t c) { Of(g)->Note("rec:" + std::to_string(c)); };
+    gate.toSearchDialog = [](CommandGate* g) { Of(g)->Note("dialog"); };
     gate.run = [](CommandGate* g, uint16_t c, uint16_t* next) {
       FakeWindow* w = Of(g);
       w->Note("run:" + std::to_string(c));
@@ -80,6 +81,12 @@ TEST(CommandGate, PrologueRefusesRecordsAndRunsInOrder) {
        CMD_KEY_BACKSPACE_OR_UNDO, CMD_UNDO, 0, "rec:91 run:91 msg:undo"},
       {"a drag begun by the first command ends the chain", 0, 0, 1, CMD_KEY_SHIFT_INSERT, CMD_KEY_SHIFT_INSERT,
        CMD_PASTE, GATE_MOUSE_CAPTURE, "rec:83 run:83"},
+      {"a search dialog's loop takes copy", GATE_SEARCH_LOOP, 0, 1, CMD_COPY, 0, 0, 0, "rec:40 run:40"},
+      {"a search dialog's loop takes a caret move", GATE_SEARCH_LOOP, 0, 1, CMD_NEXT_HEADLINE, 0, 0, 0,
+       "rec:376 run:376"},
+      {"a search dialog's loop answers find with the dialog", GATE_SEARCH_LOOP, 0, 1, CMD_FIND, 0, 0, 0, "dialog"},
+      {"Ctrl+Insert in a search loop runs as copy", GATE_SEARCH_LOOP, 0, 1, CMD_KEY_CTRL_INSERT, CMD_KEY_CTRL_INSERT,
+       CMD_COPY, 0, "rec:84 run:84 rec:40 run:40"},
   };
   for (const Case& c : cases) {
     FakeWindow w;
@@ -91,6 +98,40 @@ TEST(CommandGate, PrologueRefusesRecordsAndRunsInOrder) {
     w.stateAfterRun = c.stateAfterRun;
     RunGatedCommand(&w.gate, c.command);
     EXPECT_EQ(c.events, w.events) << c.what;
+  }
+}
+
+// The classes the gate reads from the rows of the command table, number by number.
+TEST(CommandGate, TheRowsClassEveryNumber) {
+  struct Class {
+    uint16_t command;
+    int loading, switching, caretMove, searchLoop, memoryExempt;
+  } const cases[] = {
+      {CMD_SAVE, 1, 0, 0, 0, 1},          {CMD_SAVE_AS, 1, 0, 0, 0, 1},       {CMD_LOAD, 0, 1, 0, 0, 0},
+      {CMD_PRINT, 1, 1, 0, 0, 0},         {CMD_RESTORE_DESKTOP, 1, 1, 0, 0, 0}, {CMD_CLOSE_FILE, 0, 1, 0, 0, 0},
+      {CMD_BACKUP_ENVIRONMENT, 0, 1, 0, 0, 0}, {CMD_FILETYPE_CONFIG, 1, 0, 0, 0, 0}, {CMD_ENVIRONMENT, 1, 0, 0, 0, 0},
+      {CMD_OUTLINE, 1, 0, 0, 0, 0},       {CMD_EXECUTE_MACRO, 1, 0, 0, 0, 0},  {CMD_MACRO_BLOCK1, 1, 0, 0, 0, 0},
+      {160, 1, 0, 0, 0, 0},               {CMD_MACRO_BLOCK3_LAST, 1, 0, 0, 0, 0}, {CMD_COPY_WITH_REFERENCE, 0, 0, 0, 1, 0},
+      {CMD_EXIT, 0, 0, 0, 0, 1},          {CMD_EXIT_ALL_RULED_NEXT, 0, 0, 0, 0, 1}, {CMD_SAVE_ALL_UPDATED_NEXT, 0, 0, 0, 0, 1},
+      {CMD_CURSOR_UP, 0, 0, 1, 0, 0},     {CMD_JUMP_TO_PARENTHESIS, 0, 0, 1, 0, 0}, {CMD_FAST_CURSOR_DOWN, 0, 0, 1, 0, 0},
+      {CMD_LAST_UPDATED, 0, 0, 1, 0, 0},  {CMD_NEXT_FUNCTION, 0, 0, 1, 0, 0},  {CMD_PREVIOUS_FOLDABLE, 0, 0, 1, 0, 0},
+      {CMD_NEXT_HEADLINE, 0, 0, 1, 0, 0}, {CMD_TO_BOTTOM_OF_LINE_2, 0, 0, 1, 0, 0}, {CMD_GO_LOGICAL_LINE_END, 0, 0, 1, 0, 0},
+      // Taken by a search loop, but no caret moves: a caret-only macro beeps at them.
+      {CMD_JUMP_TO_TAG, 0, 0, 0, 1, 0},   {CMD_EDIT_MARK_UP, 0, 0, 0, 1, 0},   {CMD_PREVIOUS_POSITION, 0, 0, 0, 1, 0},
+      {CMD_FORWARD_TAB, 0, 0, 0, 1, 0},   {CMD_MARKED_LINE_UP, 0, 0, 0, 1, 0}, {CMD_KEY_CTRL_INSERT, 0, 0, 0, 1, 0},
+      {CMD_HEADLINE_BAR, 0, 0, 0, 1, 0},  {CMD_NEXT_COLOR_MARKER, 0, 0, 0, 1, 0}, {CMD_COPY_IT, 0, 0, 0, 1, 0},
+      // Nothing special.
+      {CMD_OPEN, 0, 0, 0, 0, 0},          {CMD_FIND, 0, 0, 0, 0, 0},           {CMD_PASTE, 0, 0, 0, 0, 0},
+      {CMD_MAKE_TAGS, 0, 0, 0, 0, 0},      {CMD_MOVE_TO_WORD_BOTTOM, 0, 0, 1, 0, 0}, {CMD_RESERVED_FIRST, 0, 0, 0, 0, 0},
+      {CMD_NONE, 0, 0, 0, 0, 0},
+  };
+  for (const Class& c : cases) {
+    EXPECT_EQ(c.loading, IsCommandBlocked(GATE_LOADING, c.command)) << c.command;
+    EXPECT_EQ(c.switching, IsCommandBlocked(GATE_SWITCHING, c.command)) << c.command;
+    EXPECT_EQ(0, IsCommandBlocked(0, c.command)) << c.command;
+    EXPECT_EQ(c.caretMove, IsCaretMoveCommand(c.command)) << c.command;
+    EXPECT_EQ(c.caretMove || c.searchLoop, IsCommandAllowedWhileSearching(c.command)) << c.command;
+    EXPECT_EQ(c.memoryExempt, IsMemoryTestExempt(c.command)) << c.command;
   }
 }
 

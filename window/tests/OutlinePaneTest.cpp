@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Messages.h"
 #include "config/SettingsStore.h"
 #include "platform/RegistryTable.h"
 #include "lists/TreeInfo.h"
@@ -475,6 +476,27 @@ TEST_F(OutlinePane, TheHighlightListFollowsTheHighlightedFoundString) {
 // A second editor of the same file type follows the first one's pane: the list mode
 // changed in one pane is read again by the other (message 1198 with 0), and so is the
 // pane made floating (1198 with 1); of the floating panes the front window's is in sight.
+// A pane's request to refresh the outline (106, from another process) builds the shown
+// list again from the text: the headings of a list emptied from outside come back.
+// Without the pane shown the request answers 0 and makes none.
+TEST_F(OutlinePane, APanesRefreshRequestBuildsTheShownListAgain) {
+  Settle();
+  if (Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_EQ(nullptr, Pane());
+  EXPECT_EQ(0, Ask(frame_, WMX_PANE_REQUEST, PANEREQ_REFRESHOUTLINE));
+  EXPECT_EQ(nullptr, Pane()) << "the request made a pane";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() && Headings(Tree()) == "[alpha] [beta] [gamma] "; }))
+      << (Tree() ? Headings(Tree()) : "no list");
+  HWND tree = Tree();
+  Ask(tree, LB_RESETCONTENT);
+  ASSERT_EQ(0, Ask(tree, LB_GETCOUNT));
+  EXPECT_EQ(0, Ask(frame_, WMX_PANE_REQUEST, PANEREQ_REFRESHOUTLINE));
+  EXPECT_TRUE(WaitFor([&] { return Tree() && Headings(Tree()) == "[alpha] [beta] [gamma] "; }))
+      << (Tree() ? Headings(Tree()) : "no list");
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
 TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);

@@ -343,7 +343,8 @@ TEST_F(SearchWindow, FindDialogEnterFindNextAndReturnToTheSearchStartMoveTheCare
 
 // While the find dialog runs its own loop the window takes only the commands the search
 // allows: a caret move goes through, a deletion sent from a menu or button is held (the
-// dialog is activated instead).
+// dialog is activated instead), and so is one sent to the text window itself, past the
+// frame (the way the function keys and the mouse assignments send theirs).
 TEST_F(SearchWindow, TheFindDialogsLoopHoldsTheCommandsItDoesNotAllow) {
   std::string path = TempPath("tw-search-restricted.txt");
   files_.push_back(path);
@@ -355,6 +356,7 @@ TEST_F(SearchWindow, TheFindDialogsLoopHoldsTheCommandsItDoesNotAllow) {
   HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
   ASSERT_NE(dialog, nullptr);
   Command(CMD_DELETE_LINE);
+  PostMessageW(text_, WM_COMMAND, CMD_DELETE_LINE, 0);
   Command(CMD_CURSOR_DOWN);
   const POINT down = CaretMovedFrom(top);
   EXPECT_GT(down.y, top.y) << "a caret move is allowed";

@@ -11,6 +11,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <stdlib.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -180,6 +182,18 @@ class TabModeProcess : public ::testing::Test {
     EXPECT_EQ(1, shown) << "frame shown " << IsWindowVisible(common) << ", front " << front;
   }
   void Command(HWND frame, WPARAM command) { PostMessageW(frame, WM_COMMAND, command, 0); }
+  // The window fills the upper (0) or lower (1) half of its monitor's work area, as
+  // "Window vertical" places two windows (an odd height gives the lower one row more).
+  static bool InHalf(HWND w, int index) {
+    MONITORINFO monitor = {sizeof monitor};
+    if (!w || !GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &monitor)) return false;
+    const RECT& work = monitor.rcWork;
+    const int half = (work.bottom - work.top) / 2;
+    RECT r = {};
+    GetWindowRect(w, &r);
+    return r.left == work.left && r.right == work.right && r.top == work.top + index * half &&
+           abs(r.bottom - r.top - half) <= 1;
+  }
   void Click(POINT p) {
     SetCursorPos(p.x, p.y);
     INPUT in[2] = {};
@@ -284,6 +298,30 @@ TEST_F(TabModeProcess, OneFrameHoldsTheTabsThatSwitchCloseSeparateAndLeave) {
     EXPECT_NE(nullptr, ChildOf(own, L"TW32CLIENT"));
     EXPECT_EQ(nullptr, ChildOf(own, L"TW32TABEDIT"));
   }
+}
+
+// Window vertical with both tabs in one common frame: the tabs part into a frame each,
+// and the two frames stand one above the other over the work area, the frame of the
+// window given the command on top; All minimize then minimises both frames.
+TEST_F(TabModeProcess, ArrangingOneFramePartsItsTabsIntoFramesOneAboveTheOther) {
+  WriteSettings(1);
+  StartEditors(2);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  HWND front = Front(0);
+  const size_t own = ProcessOf(front) == Pid(0) ? 0 : 1;
+  Command(front, CMD_WINDOW_VERTICAL);
+  HWND first = nullptr, second = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    first = FrameHolding({own});
+    second = FrameHolding({1 - own});
+    return first && second && first != second && IsWindowVisible(first) && IsWindowVisible(second) &&
+           InHalf(first, 0) && InHalf(second, 1);
+  }, kSwitchWaitMs)) << "frames " << CommonFrames().size() << ", own " << first << ", other " << second;
+  Command(front, CMD_MINIMIZE_ALL);
+  EXPECT_TRUE(WaitFor([&] { return first && second && IsIconic(first) && IsIconic(second); }, kWaitMs))
+      << "every frame minimised";
 }
 
 TEST_F(TabModeProcess, ExitAllOverTheTabsClosesThemInOrderAndAsksAboutTheModifiedOne) {
@@ -414,6 +452,31 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   EXPECT_TRUE(frontIs(c)) << "a new Ctrl+Tab goes back to the tab used last, not to " << name(Front(0)) << "; "
                           << orders();
   WriteSettings(0, false);
+}
+
+// Window vertical with every tab in one group: the tabs part, each a window of its own in
+// a group of its own, one above the other over the work area (the window given the command
+// on top); All minimize then minimises one window a group, here both.
+TEST_F(TopLevelTabs, ArrangingOneGroupPartsItsTabsOneAboveTheOther) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  WriteSettings(1, false);
+  Command(a, CMD_TAB_MODE);
+  ASSERT_TRUE(WaitFor([&] {
+    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
+           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
+  }, kSwitchWaitMs));
+  Command(a, CMD_WINDOW_VERTICAL);
+  EXPECT_TRUE(WaitFor([&] {
+    return IsWindowVisible(a) && IsWindowVisible(b) && GroupOf(a) >= 0 && GroupOf(b) >= 0 && GroupOf(a) != GroupOf(b) &&
+           Front(GroupOf(a)) == a && Front(GroupOf(b)) == b && InHalf(a, 0) && InHalf(b, 1) &&
+           SwitchLockFree();
+  }, kSwitchWaitMs)) << "shown " << IsWindowVisible(a) << IsWindowVisible(b) << ", groups " << GroupOf(a) << " "
+                     << GroupOf(b);
+  Command(b, CMD_MINIMIZE_ALL);
+  EXPECT_TRUE(WaitFor([&] { return IsIconic(a) && IsIconic(b); }, kWaitMs))
+      << "minimised " << IsIconic(a) << IsIconic(b) << ", shown " << IsWindowVisible(a) << IsWindowVisible(b)
+      << ", groups " << GroupOf(a) << " " << GroupOf(b) << ", fronts " << (Front(GroupOf(a)) == a) << (Front(GroupOf(b)) == b);
 }
 
 // The output pane belongs to the group: the tab that comes to the front takes it over
