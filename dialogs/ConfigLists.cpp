@@ -314,7 +314,7 @@ void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity) {
   }
   if (type != 3 && type != 4) {
     if (Get32(end + PART_OPTIONS) & 8) Join(s, "Use tag at end string from begin string(&5)");
-    if (entry[MULTI_BYTE1] == 2) Join(s, "Twice end string(&6)");
+    if (entry[MULTI_END_REPEAT] == 2) Join(s, "Twice end string(&6)");
     if (((options >> 8) & 0xF) == 2) Join(s, "Html color(&7)");
   }
   if (type == 2) {

@@ -506,7 +506,7 @@ TEST(ConfigRows, MultiLineEntriesRoundTrip) {
     SCOPED_TRACE(c.what);
     uint8_t entry[HILIGHT_ENTRY_BUFFER] = {}, back[HILIGHT_ENTRY_BUFFER] = {};
     const int size = BuildMultiEntry(entry, c.attribute, c.options, c.begin, c.beginFlags, c.end, c.endFlags);
-    entry[MULTI_BYTE1] = c.repeat;
+    entry[MULTI_END_REPEAT] = c.repeat;
     SetMultiRow(932, view.list, row, entry);
     EXPECT_EQ(c.text, view.Text(row));
     char text[MULTI_ROW_BYTES];
@@ -612,7 +612,7 @@ TEST(ConfigRows, Summaries) {
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
   char text[300];
   BuildMultiEntry(entry, 1, 0x00070202, "<", 0, ">", 8);
-  entry[MULTI_BYTE1] = 2;
+  entry[MULTI_END_REPEAT] = 2;
   SummarizeMultiEntry(entry, text, sizeof text);
   EXPECT_STREQ("Use tag at end string from begin string, Twice end string, Html color, Include nest, Nest to other, "
                "Nest to self",
