@@ -216,7 +216,7 @@ void BufferToBlock(const Text& text, SizedBlock* block) {
 
 int ParseMultiLine(const char* line, uint8_t* entry) try {
   const char* p = line;
-  uint32_t option1 = HexField(p), option2 = HexField(p), byte1 = HexField(p), byte2 = HexField(p);
+  uint32_t option1 = HexField(p), option2 = HexField(p), repeat = HexField(p), reserved = HexField(p);
   uint32_t startOptions = HexField(p);
   Text start = QuotedField(p);
   SkipQuoteAndComma(p);
@@ -224,8 +224,8 @@ int ParseMultiLine(const char* line, uint8_t* entry) try {
   Text end = QuotedField(p);
   if (12 + 2 * 13 + start.size() + end.size() + 2 > (size_t)HILIGHT_ENTRY_BUFFER) return 0;
   int size = BuildMultiEntry(entry, (uint16_t)option1, option2, start.c_str(), startOptions, end.c_str(), endOptions);
-  entry[MULTI_BYTE1] = (uint8_t)byte1;
-  entry[MULTI_BYTE2] = (uint8_t)byte2;
+  entry[MULTI_END_REPEAT] = (uint8_t)repeat;
+  entry[MULTI_RESERVED_ESCAPE] = (uint8_t)reserved;
   return size;
 } catch (const std::bad_alloc&) {
   return 0;
@@ -237,7 +237,7 @@ void FormatMultiLine(const uint8_t* entry, char* line, int size) try {
   Text s1 = Escaped(reinterpret_cast<const char*>(start + PART_TEXT), Get16(start + PART_LENGTH));
   Text s2 = Escaped(reinterpret_cast<const char*>(end + PART_TEXT), Get16(end + PART_LENGTH));
   snprintf(line, size, "%04X,%08X,%02X,%02X,%08X,\"%s\",%08X,\"%s\"", Get16(entry + MULTI_OPTION1),
-           Get32(entry + MULTI_OPTION2), entry[MULTI_BYTE1], entry[MULTI_BYTE2], Get32(start + PART_OPTIONS),
+           Get32(entry + MULTI_OPTION2), entry[MULTI_END_REPEAT], entry[MULTI_RESERVED_ESCAPE], Get32(start + PART_OPTIONS),
            s1.c_str(), Get32(end + PART_OPTIONS), s2.c_str());
 } catch (const std::bad_alloc&) {
   if (size > 0) line[0] = 0;

@@ -519,7 +519,7 @@ int BuildMultiEntry(uint8_t* out, uint16_t option1, uint32_t option2, const char
   Put16(out + MULTI_HEADER, 10);
   Put16(out + MULTI_OPTION1, option1);
   Put32(out + MULTI_OPTION2, option2);
-  out[MULTI_BYTE1] = out[MULTI_BYTE2] = 0;
+  out[MULTI_END_REPEAT] = out[MULTI_RESERVED_ESCAPE] = 0;
   return size;
 }
 

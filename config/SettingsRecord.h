@@ -299,9 +299,13 @@ enum TreeWordOffsets {
   TREE_SIZE = 0, TREE_LEVEL = 2, TREE_KIND = 4, TREE_THIRD = 6, TREE_FLAGS = 8, TREE_FLAGS2 = 12,
   TREE_PATTERN = 16, TREE_PAIR = 20, TREE_LEN1 = 24, TREE_LEN2 = 26, TREE_TEXT1 = 28,
 };
-// Layout of a multi-line entry and its parts.
+// Layout of a multi-line entry and its parts. MULTI_END_REPEAT: how often the end string
+// must appear (2 twice; 0 counts as once), the highlighter's count of end parts.
+// MULTI_RESERVED_ESCAPE: reserved for the editing dialogs, which leave it as stored; the
+// highlighter takes it as the escape byte of the end (0 none).
 enum MultiOffsets {
-  MULTI_SIZE = 0, MULTI_HEADER = 2, MULTI_OPTION1 = 4, MULTI_OPTION2 = 6, MULTI_BYTE1 = 10, MULTI_BYTE2 = 11,
+  MULTI_SIZE = 0, MULTI_HEADER = 2, MULTI_OPTION1 = 4, MULTI_OPTION2 = 6, MULTI_END_REPEAT = 10,
+  MULTI_RESERVED_ESCAPE = 11,
   MULTI_START = 12,
   PART_SIZE = 0, PART_OPTIONS = 2, PART_PATTERN = 6, PART_LENGTH = 10, PART_TEXT = 12,
 };

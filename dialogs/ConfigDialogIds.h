@@ -438,3 +438,39 @@
 #define IDC_IFDEF_INVALID_DEFINE 1295   // "Invalid d&efine value for #ifdef"
 #define IDC_IFDEF_VALID_IF 1297         // "Valid &value for #if"
 #define IDC_IFDEF_INVALID_IF 1298       // "Invalid value for #if"
+
+// --- "Multi line highlight property" (template 1622) ------------------------------------------
+#define IDD_MULTI_PROPERTY 1622
+#define IDC_MP_BEGIN 1543              // "String(&1):"
+#define IDC_MP_BEGIN_CASE 1544         // "&Case sensitive"
+#define IDC_MP_BEGIN_WORD 1545         // "&Word only"
+#define IDC_MP_BEGIN_REGEX 1546        // "&Regular Expression"
+#define IDC_MP_END 1547                // "String(&2):"
+#define IDC_MP_END_CASE 1548           // "C&ase sensitive"
+#define IDC_MP_END_WORD 1549           // "Wor&d only"
+#define IDC_MP_END_REGEX 1550          // "Re&gular Expression"
+#define IDC_MP_ESCAPE 1551             // "Esca&pe character:" (the entry's reserved byte, shown only)
+#define IDC_MP_END_LABEL 1610
+#define IDC_MP_ESCAPE_LABEL 1611
+#define IDC_MP_END_GROUP 1612
+#define IDC_MP_TAG 1331                // "Use &tag at end string from begin string"
+#define IDC_MP_COLOR 1542              // "Color(&V):"
+#define IDC_MP_NORMAL 1712             // "&Kind": kind 2
+#define IDC_MP_SINGLE_LINE 1653        // kind 3
+#define IDC_MP_SINGLE_WORD 1713        // kind 4
+#define IDC_MP_HERE_DOCUMENT 1714      // kind 0 (and the stored kind 1)
+#define IDC_MP_TWICE 1715              // "Twice e&nd string"
+#define IDC_MP_HTML 1716               // "&Html color"
+#define IDC_MP_INCLUDE_NEST 2117       // "&Include nest"
+#define IDC_MP_NEST_OTHER 2118         // "N&est to other highlight"
+#define IDC_MP_NEST_SELF 2119          // "Nest to &self"
+#define IDC_MP_NEST_COLOR 2120         // the nest target's colour
+#define IDC_MP_NEST_LABEL 2121
+#define IDC_MP_NEST_TO 2122            // "to"
+#define IDC_MP_SUMMARY 1524            // "Option:" summary
+#define IDC_MP_ROW 1552                // hidden: the row text, kept in step with the boxes
+#define IDC_MP_SUMMARY_LABEL 1525      // "Option:"
+#define IDC_MP_OPTION_BUTTON 1523      // "&Option >>" / "&Option <<"
+#define IDC_MP_EXPANDED 1718           // hidden: the expanded size (Env "HilightMultiPropEx" bit 0)
+#define IDC_MP_COMPACT_FRAME 1717
+#define IDC_MP_EXPANDED_FRAME 1719

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "config/HilightText.h"
+#include "dialogs/ColorDesign.h"
 #include "dialogs/DialogControls.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/SettingsContext.h"
 #include "dialogs/TextLists.h"
+#include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 #include "search/SearchCompile.h"
+#include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
 
 namespace {
@@ -314,7 +317,7 @@ void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity) {
   }
   if (type != 3 && type != 4) {
     if (Get32(end + PART_OPTIONS) & 8) Join(s, "Use tag at end string from begin string(&5)");
-    if (entry[MULTI_BYTE1] == 2) Join(s, "Twice end string(&6)");
+    if (entry[MULTI_END_REPEAT] == 2) Join(s, "Twice end string(&6)");
     if (((options >> 8) & 0xF) == 2) Join(s, "Html color(&7)");
   }
   if (type == 2) {
@@ -349,4 +352,55 @@ void SummarizeTreeEntry(const uint8_t* entry, char* out, int capacity) {
   if (o & (1u << 15)) Join(s, "Not target of headline bar");
   if (o & (1u << 26)) Join(s, "Show lineno");
   snprintf(out, capacity, "%s", s.c_str());
+}
+
+void LowerHilightText(UINT codePage, char* text, bool expression) {
+  if (!expression) {
+    LowerCaseText(text);
+    return;
+  }
+  for (char* p = text; *p; ++p) {
+    if (IsDBCSLeadByteEx(codePage, static_cast<BYTE>(*p)) && p[1]) {
+      ++p;
+    } else if (*p == '\\' && p[1]) {
+      ++p;
+    } else if (*p >= 'A' && *p <= 'Z') {
+      *p = static_cast<char>(*p - 'A' + 'a');
+    }
+  }
+}
+
+void FitComboItemHeight(HWND combo) {
+  int height = 20;
+  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0))) {
+    HDC dc = GetDC(combo);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm;
+    if (GetTextMetricsW(dc, &tm)) height = tm.tmHeight + 2;
+    SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+  }
+  SendMessageW(combo, CB_SETITEMHEIGHT, 0, height);
+}
+
+void DrawColorComboItem(SettingsContext* context, const DRAWITEMSTRUCT* item, int slot, UINT nameId) {
+  COLORREF text, back;
+  uint32_t style = 0;
+  if (item->itemState & ODS_DISABLED) {
+    text = GetSysColor(COLOR_BTNTEXT);
+    back = GetSysColor(COLOR_BTNFACE);
+  } else {
+    SlotSampleColors(context, slot, &text, &back, &style);
+  }
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(item->hDC, &item->rcItem, brush);
+  DeleteObject(brush);
+  char name[40] = "";
+  LoadStringInternal(nameId, name, sizeof name);
+  SetBkMode(item->hDC, TRANSPARENT);
+  SetTextColor(item->hDC, text);
+  RECT at = item->rcItem;
+  at.left += 2;
+  DrawTextA(item->hDC, name, -1, &at, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (item->itemState & ODS_FOCUS) DrawFocusRect(item->hDC, &item->rcItem);
 }

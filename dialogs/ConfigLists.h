@@ -78,4 +78,12 @@ void DrawListCell(HDC dc, RECT cell, const WCHAR* text, COLORREF ink);
 // The summaries of the property dialogs: captions joined with ", ", a trailing mnemonic
 // "(&x)" left out.
 void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity);
+
+// The property dialogs' strings in lower case when case is ignored; a regular expression
+// keeps its escapes ("\W" is not "\w").
+void LowerHilightText(UINT codePage, char* text, bool expression);
+// An owner-drawn colour combo: items as high as its font and 2 more (20 without a font);
+// an item drawn with its name in the colours of its slot (the button colours when disabled).
+void FitComboItemHeight(HWND combo);
+void DrawColorComboItem(SettingsContext* context, const DRAWITEMSTRUCT* item, int slot, UINT nameId);
 void SummarizeTreeEntry(const uint8_t* entry, char* out, int capacity);

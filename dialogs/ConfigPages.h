@@ -57,3 +57,9 @@ void DescribeTreeRow(const uint8_t* entry, int row, char* level, char* kind, cha
 // "#ifdef values" (template 1555) over the Multi line comment page: the page's four lists
 // (1291, 1295, 1297, 1298) copied in, and back on OK (the page stores them with its own OK).
 INT_PTR OpenIfdefValuesDialog(SettingsContext* context, HWND page);
+// "Multi line highlight property" (template 1622) over the selected row of a page's
+// multi-line list (a new row at the end when none is selected); the row is selected, shown
+// and the list focused afterwards. IDOK when the row was written.
+INT_PTR OpenMultiPropertyDialog(SettingsContext* context, HWND page, HWND list, UINT codePage);
+// The dialog's option summary (1524) and enabling for the entry its boxes show.
+void DescribeMultiProperties(HWND dialog, const uint8_t* entry);

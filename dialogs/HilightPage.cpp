@@ -483,45 +483,10 @@ struct WordDialog {
   char word[HILIGHT_WORD_BYTES];  // at the start
 };
 
-// Regular expressions keep their escapes ("\W" is not "\w").
-void LowerWord(UINT codePage, char* text, bool expression) {
-  if (!expression) {
-    LowerCaseText(text);
-    return;
-  }
-  for (char* p = text; *p; ++p) {
-    if (IsDBCSLeadByteEx(codePage, static_cast<BYTE>(*p)) && p[1]) {
-      ++p;
-    } else if (*p == '\\' && p[1]) {
-      ++p;
-    } else if (*p >= 'A' && *p <= 'Z') {
-      *p = static_cast<char>(*p - 'A' + 'a');
-    }
-  }
-}
-
 void DrawKindItem(WordDialog* d, const DRAWITEMSTRUCT* item) {
   if (item->itemID == static_cast<UINT>(-1) || item->itemID >= 16) return;
   const WordKind& kind = kWordKinds[item->itemID];
-  COLORREF text, back;
-  uint32_t style = 0;
-  if (item->itemState & ODS_DISABLED) {
-    text = GetSysColor(COLOR_BTNTEXT);
-    back = GetSysColor(COLOR_BTNFACE);
-  } else {
-    SlotSampleColors(d->context, HilightWordColorSlot(kind.attribute), &text, &back, &style);
-  }
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(item->hDC, &item->rcItem, brush);
-  DeleteObject(brush);
-  char name[40] = "";
-  LoadStringInternal(static_cast<UINT>(kind.nameId), name, sizeof name);
-  SetBkMode(item->hDC, TRANSPARENT);
-  SetTextColor(item->hDC, text);
-  RECT at = item->rcItem;
-  at.left += 2;
-  DrawTextA(item->hDC, name, -1, &at, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  if (item->itemState & ODS_FOCUS) DrawFocusRect(item->hDC, &item->rcItem);
+  DrawColorComboItem(d->context, item, HilightWordColorSlot(kind.attribute), static_cast<UINT>(kind.nameId));
 }
 
 void InitWordDialog(WordDialog* d, HWND dialog) {
@@ -545,16 +510,7 @@ void InitWordDialog(WordDialog* d, HWND dialog) {
   SendDlgItemMessageW(dialog, IDC_HW_WORD, EM_LIMITTEXT, HILIGHT_WORD_BYTES - 1, 0);
   SetDlgItemTextCp(d->codePage, dialog, IDC_HW_WORD, d->word);
   HWND combo = GetDlgItem(dialog, IDC_HW_COLOR);
-  int height = 20;
-  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0))) {
-    HDC dc = GetDC(combo);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW tm;
-    if (GetTextMetricsW(dc, &tm)) height = tm.tmHeight + 2;
-    SelectObject(dc, old);
-    ReleaseDC(combo, dc);
-  }
-  SendMessageW(combo, CB_SETITEMHEIGHT, 0, height);
+  FitComboItemHeight(combo);
   for (const WordKind& kind : kWordKinds) {
     char name[40] = "";
     LoadStringInternal(static_cast<UINT>(kind.nameId), name, sizeof name);
@@ -578,7 +534,7 @@ bool TakeWord(WordDialog* d, HWND dialog, bool* changed) {
   if (!IsChecked(dialog, IDC_HW_CASE)) attribute |= WORD_IGNORE_CASE;
   if (IsChecked(dialog, IDC_HW_WHOLE)) attribute |= WORD_WHOLE_WORD;
   if (IsChecked(dialog, IDC_HW_REGEX)) attribute |= WORD_REGEX;
-  if (attribute & WORD_IGNORE_CASE) LowerWord(d->codePage, word, (attribute & WORD_REGEX) != 0);
+  if (attribute & WORD_IGNORE_CASE) LowerHilightText(d->codePage, word, (attribute & WORD_REGEX) != 0);
   EditorInstance* instance = d->context->instance;
   SEARCH_STATE* search = instance ? instance->search : nullptr;
   if (search) {

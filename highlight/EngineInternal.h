@@ -56,8 +56,8 @@ void NotePassTime(ColorView* view, uint32_t pass, DWORD started);
 // --- multi-line definitions (the configuration's "HilightMulti" entries) -----------------------------
 // Option word 1: low byte the colour class, high byte the second class of nested levels.
 // Option word 2: bits 0-3 the area kind, bits 8-11 and 16-18 kind bits of the region,
-// bit 5 the region does not go on past its line. Option byte 1: the escape byte.
-// Option byte 2: the number of delimited parts (0 counts as 1).
+// bit 5 the region does not go on past its line. The end-repeat byte: the number of
+// delimited parts (0 counts as 1). The reserved byte after it: the escape byte.
 // Options of the begin and the end: bit 0 regular expression, bit 1 case sensitive, bit 2 whole word,
 // end bit 3 back-references to the begin match, begin bit 17 the parts are "\f"-separated.
 struct MultiDef {

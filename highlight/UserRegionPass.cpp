@@ -29,8 +29,8 @@ void ReadMultiDef(const ColorView* view, const uint8_t* entry, MultiDef* def) {
   def->area = (int)(def->kind & 15);
   def->cls = ClassByte(option1 & 0xFF);
   def->cls2 = ClassByte(option1 >> 8);
-  def->escape = entry[MULTI_BYTE1];
-  def->parts = entry[MULTI_BYTE2] ? entry[MULTI_BYTE2] : 1;
+  def->escape = entry[MULTI_RESERVED_ESCAPE];
+  def->parts = entry[MULTI_END_REPEAT] ? entry[MULTI_END_REPEAT] : 1;
   def->continues = !(def->kind & MULTI_NO_CONTINUE);
   const uint8_t* begin = entry + MULTI_START;
   const uint8_t* end = begin + Get16(begin + PART_SIZE);

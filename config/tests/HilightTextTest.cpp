@@ -148,7 +148,7 @@ TEST_F(HilightTextTest, WriteThenReadRestoresEverySection) {
   c.RulerBackEx = 0x00C0FFEE;
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
   BuildMultiEntry(entry, 0x12, 0x3456, "\"quote\\", 0x7, "end\x95\\", 0x9);
-  entry[MULTI_BYTE1] = 0xAB;
+  entry[MULTI_END_REPEAT] = 0xAB;
   AddHilightMulti(part, entry);
   BuildMultiEntry(entry, 1, 2, "<!--", 0, "-->", 0);
   AddHilightMulti(part, entry);

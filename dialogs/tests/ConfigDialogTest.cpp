@@ -32,6 +32,7 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/SettingsFileDialog.h"
+#include "dialogs/TextLists.h"
 #include "dialogs/tests/DialogsTestSupport.h"
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
@@ -506,7 +507,7 @@ TEST(ConfigRows, MultiLineEntriesRoundTrip) {
     SCOPED_TRACE(c.what);
     uint8_t entry[HILIGHT_ENTRY_BUFFER] = {}, back[HILIGHT_ENTRY_BUFFER] = {};
     const int size = BuildMultiEntry(entry, c.attribute, c.options, c.begin, c.beginFlags, c.end, c.endFlags);
-    entry[MULTI_BYTE1] = c.repeat;
+    entry[MULTI_END_REPEAT] = c.repeat;
     SetMultiRow(932, view.list, row, entry);
     EXPECT_EQ(c.text, view.Text(row));
     char text[MULTI_ROW_BYTES];
@@ -612,7 +613,7 @@ TEST(ConfigRows, Summaries) {
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
   char text[300];
   BuildMultiEntry(entry, 1, 0x00070202, "<", 0, ">", 8);
-  entry[MULTI_BYTE1] = 2;
+  entry[MULTI_END_REPEAT] = 2;
   SummarizeMultiEntry(entry, text, sizeof text);
   EXPECT_STREQ("Use tag at end string from begin string, Twice end string, Html color, Include nest, Nest to other, "
                "Nest to self",
@@ -1323,4 +1324,92 @@ TEST_F(ConfigKit, TheIfdefValuesDialogCopiesThePagesLists) {
     EXPECT_EQ(ending == IDOK ? L"1\r\nVERSION>2" : L"", text(page, IDC_IFDEF_VALID_IF));
     EXPECT_EQ(L"DEBUG\r\nWIN32", text(page, IDC_IFDEF_VALID_DEFINE));
   }
+}
+
+// "Multi line highlight property" over a list's rows: a click keeps the held row text and
+// the summary in step with the whole entry; OK writes the edited row (its reserved escape
+// byte as stored) and Cancel leaves it; with no row selected, a single-line entry needs no
+// end string and is appended.
+TEST_F(ConfigKit, TheMultiPropertyDialogEditsTheSelectedRow) {
+  Bind(Backend::Registry, "configmultiprop");
+  ListView view;
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  BuildMultiEntry(entry, 3, 0x00010002, "/*", 2, "*/", 2);
+  entry[MULTI_RESERVED_ESCAPE] = '\\';
+  SetMultiRow(932, view.list, 0, entry);
+  char stored[MULTI_ROW_BYTES];
+  FormatMultiLine(entry, stored, sizeof stored);
+  auto rowText = [&](int row) {
+    uint8_t back[HILIGHT_ENTRY_BUFFER];
+    char text[MULTI_ROW_BYTES] = "";
+    GetMultiRow(932, view.list, row, back, text);
+    return std::string(text);
+  };
+  auto dialogText = [](HWND dialog, int id) {
+    char t[600] = "";
+    GetDlgItemTextA(dialog, id, t, sizeof t);
+    return std::string(t);
+  };
+  auto tick = [](HWND dialog, int id) {
+    SendDlgItemMessageW(dialog, id, BM_SETCHECK, BST_CHECKED, 0);
+    SendClick(dialog, id);
+  };
+  SetEnvDword("HilightMultiPropEx", 0);
+  for (int ending : {IDCANCEL, IDOK}) {
+    SelectListRow(view.list, 0);
+    DialogDriver driver([&](DialogDriver& d) {
+      HWND dialog = nullptr;
+      if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), L"Multi line highlight property")); },
+                     10000, "the multi-line property dialog"))
+        return;
+      // The first opening is compact; "&Option >>" expands it, and the next opening keeps that.
+      const bool expanded = ending == IDOK;
+      d.Check(IsWindowVisible(GetDlgItem(dialog, IDC_MP_SUMMARY)) == (expanded ? TRUE : FALSE), "the summary's place");
+      if (!expanded) {
+        RECT before, after;
+        GetWindowRect(dialog, &before);
+        SendClick(dialog, IDC_MP_OPTION_BUTTON);
+        GetWindowRect(dialog, &after);
+        d.Check(after.bottom - after.top > before.bottom - before.top, "expanded is taller");
+        d.Check(dialogText(dialog, IDC_MP_OPTION_BUTTON) == "&Option <<", dialogText(dialog, IDC_MP_OPTION_BUTTON));
+      }
+      d.Check(dialogText(dialog, IDC_MP_BEGIN) == "/*", "the begin string " + dialogText(dialog, IDC_MP_BEGIN));
+      d.Check(dialogText(dialog, IDC_MP_SUMMARY) == "Include nest", "summary " + dialogText(dialog, IDC_MP_SUMMARY));
+      d.Check(dialogText(dialog, IDC_MP_ESCAPE) == "\\", "the escape byte shown");
+      d.Check(IsWindowEnabled(GetDlgItem(dialog, IDC_MP_INCLUDE_NEST)) != 0, "nesting offered to a plain entry");
+      tick(dialog, IDC_MP_TWICE);
+      d.Check(dialogText(dialog, IDC_MP_ROW) == "0003,00010002,02,5C,00000002,\"/*\",00000002,\"*/\"",
+              "the held row " + dialogText(dialog, IDC_MP_ROW));
+      d.Check(dialogText(dialog, IDC_MP_SUMMARY) == "Twice end string", "summary " + dialogText(dialog, IDC_MP_SUMMARY));
+      d.Check(!IsWindowEnabled(GetDlgItem(dialog, IDC_MP_INCLUDE_NEST)), "no nesting with a twice end string");
+      SetDlgItemTextA(dialog, IDC_MP_BEGIN, "(*");
+      SetDlgItemTextA(dialog, IDC_MP_END, "*)");
+      PostMessageW(dialog, WM_COMMAND, ending, 0);
+    });
+    EXPECT_EQ(ending, OpenMultiPropertyDialog(context, view.parent, view.list, 932));
+    driver.Join();
+    EXPECT_EQ("", driver.failures());
+    EXPECT_EQ(1, ListView_GetItemCount(view.list));
+    EXPECT_EQ(ending == IDOK ? "0003,00010002,02,5C,00000002,\"(*\",00000002,\"*)\"" : std::string(stored), rowText(0));
+  }
+  SelectListRow(view.list, -1);
+  DialogDriver adder([&](DialogDriver& d) {
+    HWND dialog = nullptr;
+    if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), L"Add multi line highlight")); }, 10000,
+                   "the add caption"))
+      return;
+    SetDlgItemTextA(dialog, IDC_MP_BEGIN, "REM");
+    SendDlgItemMessageW(dialog, IDC_MP_NORMAL, BM_SETCHECK, BST_UNCHECKED, 0);
+    tick(dialog, IDC_MP_SINGLE_LINE);
+    d.Check(!IsWindowEnabled(GetDlgItem(dialog, IDC_MP_END)), "a single line has no end string");
+    d.Check(dialogText(dialog, IDC_MP_SUMMARY) == "Single line", "summary " + dialogText(dialog, IDC_MP_SUMMARY));
+    SendDlgItemMessageW(dialog, IDC_MP_COLOR, CB_SETCURSEL, 2, 0);   // "Highlight1"
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(IDOK, OpenMultiPropertyDialog(context, view.parent, view.list, 932));
+  adder.Join();
+  EXPECT_EQ("", adder.failures());
+  ASSERT_EQ(2, ListView_GetItemCount(view.list));
+  EXPECT_EQ("0004,00000003,00,00,00000002,\"REM\",00000002,\"\"", rowText(1));
+  EXPECT_EQ(1, ListView_GetNextItem(view.list, -1, LVNI_SELECTED)) << "the new row selected";
 }

@@ -117,8 +117,8 @@ void HighlightDoc::AddMulti(uint16_t option1, uint32_t option2, uint8_t escape, 
                             uint32_t beginOptions, const char* end, uint32_t endOptions) {
   uint8_t entry[600];
   BuildMultiEntry(entry, option1, option2, begin, beginOptions, end, endOptions);
-  entry[MULTI_BYTE1] = escape;
-  entry[MULTI_BYTE2] = parts;
+  entry[MULTI_END_REPEAT] = parts;
+  entry[MULTI_RESERVED_ESCAPE] = escape;
   AddHilightMulti(part.get(), entry);
 }
 
