@@ -1051,7 +1051,9 @@ int GetWordBeforeCaret(CompletionContext* c, char* buffer, int capacity, int cou
   }
   if (TextWindowBlocksCompletion(c)) return 0;
   EditorInstance* instance = c->instance;
-  if (instance->edit.selection) return 0;
+  // The ranges of a multiple selection, all empty once typed into: the word stands at the caret.
+  if (instance->edit.selection && !(IsSelectionActive(&instance->editing, 0) && AreRangesEmpty(&instance->editing)))
+    return 0;
   static char line[kLineBytes];
   int caret = 0;
   uint32_t firstRow = 0;
