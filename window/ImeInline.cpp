@@ -320,6 +320,9 @@ int ImeInputModeOf(EditorInstance* instance) {
 
 int IsInlineCompositionOn(EditorInstance* instance) {
   if (instance->ime.bypassInline) return 0;
+  // The composition windows are laid out along horizontal rows; in vertical writing the
+  // input method's own window, at the turned caret point, shows the composition.
+  if (ImeVerticalWriting(instance)) return 0;
   switch (ImeInputModeOf(instance)) {
     case IME_INLINE_NONE: return 0;
     case IME_INLINE_TRUE: return 1;

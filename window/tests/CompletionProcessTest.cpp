@@ -846,7 +846,7 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
   char narrow[MAX_PATH * 2];
   WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.setting);
+    SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.value));
     const std::wstring prefix = c.prefix;
     const std::wstring a = prefix + L"ile-a.txt", b = prefix + L"ile-b.txt";
     files_.push_back(TempFile(a.c_str(), "x"));
@@ -865,12 +865,16 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
     for (int id : {IDC_NAME_COMBO_REPLACED, IDC_SYS_NAME_COMBO, IDC_SYS_NAME_EDIT})
       if (!c.box && !box && IsWindowVisible(GetDlgItem(dialog, id))) box = GetDlgItem(dialog, id);
     ASSERT_NE(box, nullptr) << "not the dialog asked for";
+    // The edit of the box: its child, the child of the combo box an extended combo box
+    // holds, or the box itself.
     HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
-    if (!edit) edit = box;   // a plain edit as the name box
+    if (HWND inner = edit ? nullptr : FindWindowExW(box, nullptr, L"ComboBox", nullptr))
+      edit = FindWindowExW(inner, nullptr, L"Edit", nullptr);
+    if (!edit) edit = box;
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
     HWND popup = WaitShown(e, L"TarnwickAutocomp");
-    ASSERT_NE(popup, nullptr) << "no list under the box";
+    ASSERT_NE(popup, nullptr) << "no list under the box " << GetDlgCtrlID(box);
     std::vector<std::string> items;
     EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + BoxUtf8(a), std::string(narrow) + BoxUtf8(b)}, &items))
         << Joined(items);
