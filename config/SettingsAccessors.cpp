@@ -703,6 +703,36 @@ static int MakeFolderCurrent(const char* stored) {
 
 int ChangeDirToMacroFolder(SettingsPart* part) { return MakeFolderCurrent(part->live.fields.env.MacroPath); }
 
+int MacroFolderPath(const SettingsPart* part, char* out, int size) {
+  if (!out || size <= 0) return 0;
+  out[0] = 0;
+  char program[260];
+  GetProgramFolder(program);
+  const char* stored = part->live.fields.env.MacroPath;
+  WCHAR expanded[MAX_PATH * 2], joined[MAX_PATH * 3], full[MAX_PATH * 2];
+  if (!stored[0]) {
+    MultiByteToWideChar(CP_ACP, 0, program, -1, joined, MAX_PATH * 3);
+  } else {
+    WIDETEXT text;
+    DWORD n = ExpandEnvironmentStringsW(WideTextOf(&text, stored), expanded, MAX_PATH * 2);
+    if (n == 0 || n > MAX_PATH * 2) return 0;
+    const bool unc = expanded[0] == L'\\' && expanded[1] == L'\\';
+    if (unc || expanded[1] == L':') {
+      wcscpy(joined, expanded);
+    } else {
+      MultiByteToWideChar(CP_ACP, 0, program, -1, joined, MAX_PATH);
+      if (wcslen(joined) + 1 + wcslen(expanded) >= MAX_PATH * 3) return 0;
+      wcscat(joined, L"\\");
+      wcscat(joined, expanded);
+    }
+  }
+  DWORD n = GetFullPathNameW(joined, MAX_PATH * 2, full, nullptr);
+  if (n == 0 || n >= MAX_PATH * 2) return 0;
+  const DWORD a = GetFileAttributesW(full);
+  if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return 0;
+  return WideCharToMultiByte(CP_ACP, 0, full, -1, out, size, nullptr, nullptr) > 0;
+}
+
 int ChangeDirToSettingFolder(SettingsPart*) {
   char folder[260];
   ReadSettingPath(folder, sizeof(folder));

@@ -25,6 +25,10 @@ int InitFirstRunEnv(SettingsPart* part, const char* macroPath, const char* setti
 // The program folder is made current for an empty folder, and before a relative one.
 // Environment variables in the stored folder are expanded. 1 when the folder became current.
 int ChangeDirToMacroFolder(SettingsPart* part);
+// The macro folder as ChangeDirToMacroFolder finds it, without making it current (a worker
+// thread may ask): the program folder for an empty setting, environment variables expanded,
+// a relative folder below the program folder. 1 when it names a folder that exists.
+int MacroFolderPath(const SettingsPart* part, char* out, int size);
 int ChangeDirToSettingFolder(SettingsPart* part);
 // The user's application-data folder + "\Orvande\Tarnwick\Macro" (or "\Setting");
 // with create each level is made. path holds 260 bytes. 1 on success.

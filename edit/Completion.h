@@ -67,6 +67,7 @@ struct CompletionContext {
   uint32_t previewing;         // a preview insert is under way
   uint32_t previewInText;      // a previewed item stands in the document
   uint32_t previewMode;        // moving through the list previews the item
+  int32_t previewReplaced;     // characters before the caret the previewed item replaced (-1: it replaced none)
   int32_t triggerKind;         // 0 automatic; 1-3 the explicit modes
   uint32_t layered;
   int32_t alpha;               // of the fade; 0 while not fading

@@ -128,11 +128,6 @@ int FileDialogUseBinaryMode(const FileDialogContext* fd) {
   return s && s->fields.env.UseBinaryMode;
 }
 
-int FileDialogCompletionInDialogs(const FileDialogContext* fd) {
-  const SettingsRecord* s = FileDialogSettings(fd);
-  return s && s->fields.env.AutocompEnv[1];
-}
-
 void FileDialogDocumentExtension(FileDialogContext* fd, char* out, int size) {
   FileDialogDocument doc;
   FileDialogGetDocument(fd, &doc);

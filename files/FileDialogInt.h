@@ -19,7 +19,6 @@ void PostCancel(HWND dialog);
 // The live settings record, or null without one.
 const SettingsRecord* FileDialogSettings(const FileDialogContext* fd);
 int FileDialogUseBinaryMode(const FileDialogContext* fd);
-int FileDialogCompletionInDialogs(const FileDialogContext* fd);
 // The document's extension with its dot ("" when none).
 void FileDialogDocumentExtension(FileDialogContext* fd, char* out, int size);
 // Stores the context in a dialog window's user data; FileDialogFromWindow reads it back.

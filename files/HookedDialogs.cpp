@@ -818,6 +818,14 @@ void SetUpAddedControls(FileDialogContext* fd, HWND dialog, HWND hookDialog, int
   }
   AddFolderShortcuts(fd, dialog, kind != FDKIND_WIN31, 0, 7);
   if (kind == FDKIND_WIN31) AddShellFolderShortcuts(fd, dialog);
+  // The name box completes file names as the editor's own dialogs do; the context belongs
+  // to the box and goes with the dialog.
+  if (host && host->attachCompletion)
+    if (HWND box = GetDlgItem(dialog, NameBoxOf(dialog, kind))) {
+      // An extended combo box holds the combo box whose edit takes the typing.
+      if (HWND inner = FindWindowExW(box, nullptr, L"ComboBox", nullptr)) box = inner;
+      host->attachCompletion(host, box);
+    }
   if (host && host->filterPatterns && LastPathSeparator(host->filterPatterns))
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   if (fd->readOnly) CheckDlgButton(hookDialog, IDC_READ_ONLY, BST_CHECKED);

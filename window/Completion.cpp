@@ -18,6 +18,7 @@
 #include "shell/WindowWrappers.h"
 #include "edit/Caret.h"
 #include "edit/Edit.h"
+#include "edit/Undo.h"
 #include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
@@ -719,6 +720,14 @@ void DropWaitingChar(HWND window, UINT character) {
     PeekMessageW(&msg, window, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD);
 }
 
+// The window's key-macro recorder while it records, else null.
+MACRO_RUN_STATE* Recording(EditorInstance* instance) {
+  MACRO_RUN_STATE* rs = instance->macroRunState;
+  return rs && rs->recording ? rs : nullptr;
+}
+
+void RecordReplacement(MACRO_RUN_STATE* recorder, int replaced, const char* text);
+
 int InsertItem(CompletionContext* c, const char* text) {
   EditorInstance* instance = c->instance;
   if (c->editBox) {
@@ -735,6 +744,19 @@ int InsertItem(CompletionContext* c, const char* text) {
     return 1;
   }
   EditState* e = &instance->editing;
+  // With several ranges the word was typed at each: at every range the typed characters
+  // give way to the item, all in one undo step.
+  if (IsSelectionActive(e, 0)) {
+    if (IsDocReadOnly(e)) {
+      EditBeep(e);
+      return 0;
+    }
+    UndoBeginGroup(e->undo);
+    for (int i = 0; i < c->wordChars; ++i) DeleteAtAllRanges(e, 1);
+    const int done = InsertAtAllRanges(e, text);
+    UndoEndGroup(e->undo);
+    return done;
+  }
   if (!CheckEditable(e)) return 0;
   // The typed part becomes the selection that the item replaces, in one undo step.
   const uint32_t row = instance->caret.nRow;
@@ -752,23 +774,57 @@ int InsertItem(CompletionContext* c, const char* text) {
   else EditClearSelection(e);
   // The key macro replays what the insert did: select back over the replaced characters,
   // delete them, put the item in.
-  MACRO_RUN_STATE* recorder = instance->macroRunState && instance->macroRunState->recording ? instance->macroRunState
-                                                                                            : nullptr;
-  if (recorder && !c->previewing && typed) {
-    const int replaced = c->wordChars + (c->wordStartColumn - start);
+  MACRO_RUN_STATE* recorder = Recording(instance);
+  const int replaced = typed ? c->wordChars + (c->wordStartColumn - start) : -1;
+  // A preview is recorded only once it is chosen (RecordChosenPreview).
+  if (c->previewing) c->previewReplaced = replaced;
+  else if (recorder) RecordReplacement(recorder, replaced, nullptr);
+  const int done = typed ? ReplaceSelectionWithText(e, text) : InsertStringAtCaret(e, text);
+  if (recorder && !c->previewing && done) RecordReplacement(recorder, -1, text);
+  return done;
+}
+
+// What the key macro replays of a chosen item: select back over the replaced characters
+// (replaced >= 0) and delete them; then the item's text (text not null).
+void RecordReplacement(MACRO_RUN_STATE* recorder, int replaced, const char* text) {
+  if (replaced >= 0) {
     RecordCommand(recorder, CMD_BEGIN_SELECTION);
     // The recorder takes Left one press at a time (and merges the presses).
     for (int i = 0; i < replaced; ++i) RecordRepeatKey(recorder, VK_LEFT, 1);
     RecordCommand(recorder, CMD_DELETE);
   }
-  const int done = typed ? ReplaceSelectionWithText(e, text) : InsertStringAtCaret(e, text);
-  if (recorder && !c->previewing && done) RecordInsertText(recorder, text, static_cast<int>(strlen(text)));
-  return done;
+  if (text) RecordInsertText(recorder, text, static_cast<int>(strlen(text)));
 }
+
+// The previewed item, now chosen, goes into the key macro as a choice made at once would.
+void RecordChosenPreview(CompletionContext* c) {
+  MACRO_RUN_STATE* recorder = Recording(c->instance);
+  char item[kItemBytes];
+  const int selected = Selected(c);
+  if (!recorder || c->editBox || selected < 0 || !ItemAt(c, selected, item, sizeof item)) return;
+  RemoveAnnotation(c);
+  ItemAt(c, selected, item, sizeof item);
+  RecordReplacement(recorder, c->previewReplaced, CompletionItemText(item));
+}
+
+// While a preview goes in or out the key macro records nothing: the undo that takes a
+// preview back is no step of the user's.
+struct RecordingPaused {
+  MACRO_RUN_STATE* rs;
+  uint8_t was;
+  explicit RecordingPaused(EditorInstance* instance)
+      : rs(instance->macroRunState), was(instance->macroRunState ? instance->macroRunState->recording : 0) {
+    if (rs) rs->recording = 0;
+  }
+  ~RecordingPaused() {
+    if (rs) rs->recording = was;
+  }
+};
 
 void PreviewSelected(CompletionContext* c) {
   if (c->editBox || !c->previewMode || c->previewing) return;
   EditorInstance* instance = c->instance;
+  RecordingPaused paused(instance);
   c->previewing = 1;
   if (c->previewInText) {
     RunCommandIn(instance->hwndFrame, CMD_UNDO, COMMAND_NOW);
@@ -787,6 +843,7 @@ void PreviewSelected(CompletionContext* c) {
 
 void UndoPreview(CompletionContext* c) {
   if (!c->previewInText) return;
+  RecordingPaused paused(c->instance);
   c->previewing = 1;
   RunCommandIn(c->instance->hwndFrame, CMD_UNDO, COMMAND_NOW);
   c->previewInText = 0;
@@ -937,6 +994,7 @@ int InsertChosenCandidate(CompletionContext* c) {
   if (!c->popup) return 0;
   if (c->previewInText && !c->previewing) {
     // The previewed item already stands in the text: choosing it is closing the list.
+    RecordChosenPreview(c);
     c->previewInText = 0;
     CloseCompletionList(c);
     return 1;
@@ -994,7 +1052,9 @@ int GetWordBeforeCaret(CompletionContext* c, char* buffer, int capacity, int cou
   }
   if (TextWindowBlocksCompletion(c)) return 0;
   EditorInstance* instance = c->instance;
-  if (instance->edit.selection) return 0;
+  // The ranges of a multiple selection, all empty once typed into: the word stands at the caret.
+  if (instance->edit.selection && !(IsSelectionActive(&instance->editing, 0) && AreRangesEmpty(&instance->editing)))
+    return 0;
   static char line[kLineBytes];
   int caret = 0;
   uint32_t firstRow = 0;

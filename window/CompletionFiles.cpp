@@ -1,6 +1,7 @@
 // File names as completion candidates: the names in the typed folder (relative to the
-// document's folder for a word, to the current folder in a file box), then the file and
-// folder histories. Names the exclusion patterns name (".bak*" always) are still offered,
+// document's folder for a word, to the current folder in a file box), in a file box also
+// those of the configured search folders and, for macros, of the macro folder; then the
+// file and folder histories. Names the exclusion patterns name (".bak*" always) are still offered,
 // ranked behind the others.
 #include "window/CompletionFiles.h"
 
@@ -14,6 +15,8 @@
 #include "platform/SharedMem.h"
 #include "shell/EditorInstance.h"
 #include "shell/SharedMemLink.h"
+#include "config/SettingsAccessors.h"
+#include "config/SettingsRecord.h"
 
 namespace {
 
@@ -128,6 +131,62 @@ void OfferHistoryPath(WORDLIST* list, const char* path, const char* base, const 
   AddCandidate(list, text, rank, folder, q->keepCase);
 }
 
+// How found names are matched: the name part, the search pattern the folders are read
+// with, and the exclusions.
+struct Matching {
+  const char* part;
+  const char* search;
+  int findMiddle;
+  bool matchAll;
+  const Exclusions* exclusions;
+};
+
+// The names of one folder (with its trailing backslash) that match, offered with shown
+// before them. The typed folder ranks before the search folders. False when interrupted.
+bool OfferFolderNames(WORDLIST* list, const FileNameRequest* q, const Matching* m, const char* folder, const char* shown,
+                      int searchFolder) {
+  char where[MAX_PATH * 3];
+  if (snprintf(where, sizeof where, "%s%s", folder, m->search) >= static_cast<int>(sizeof where)) return true;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA(where, &found);
+  if (find == INVALID_HANDLE_VALUE) return true;
+  do {
+    if (q->interrupted && q->interrupted(q->param)) {
+      FindClose(find);
+      return false;
+    }
+    const char* name = found.cFileName;
+    if (!strcmp(name, ".") || !strcmp(name, "..")) continue;
+    const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (q->kind == 0 && isFolder) continue;
+    const int at = m->matchAll ? 0 : MatchAt(name, m->part, m->findMiddle, q->caseSensitive);
+    if (at < 0) continue;
+    char text[MAX_PATH * 3];
+    if (snprintf(text, sizeof text, "%s%s", shown, name) >= static_cast<int>(sizeof text)) continue;
+    uint32_t rank;
+    const int excluded = Excluded(m->exclusions, name);
+    const uint32_t a = static_cast<uint32_t>(at);
+    if (q->sort == 3) rank = kRankLongFirst - static_cast<uint32_t>(strlen(text));
+    else if (excluded == 1) rank = a - (searchFolder ? 1042u : 2082u);
+    else if (excluded == 2 && q->kind == 0) rank = a + (searchFolder ? 0x80000410u : 0x80000000u);
+    else if (excluded == 2) rank = a + (searchFolder ? 1040u : 0u);
+    else rank = a - (searchFolder ? kSearchFolderOffset : kTypedFolderOffset);
+    AddCandidate(list, text, rank, isFolder && q->kind != 0, q->keepCase);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return true;
+}
+
+// A folder as found names are shown under it: with one trailing backslash. 0 when it does
+// not fit.
+int FolderWithSlash(const char* folder, char* out, size_t size) {
+  const size_t n = strlen(folder);
+  if (!n || n + 2 > size) return 0;
+  if (out != folder) memcpy(out, folder, n + 1);
+  if (out[n - 1] != '\\') out[n] = '\\', out[n + 1] = 0;
+  return 1;
+}
+
 }  // namespace
 
 int CollectFileNames(const EditorInstance* instance, WORDLIST* list, const FileNameRequest* q) {
@@ -184,34 +243,31 @@ int CollectFileNames(const EditorInstance* instance, WORDLIST* list, const FileN
   BuildExclusions(instance, &x);
 
   if (q->kind != 2) {
-    char where[MAX_PATH * 3];
     const bool absolute = (folderPart[0] && folderPart[1] == ':') || (folderPart[0] == '\\' && folderPart[1] == '\\');
-    snprintf(where, sizeof where, "%s%s%s", absolute ? "" : base, folderPart, search);
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(where, &found);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        if (q->interrupted && q->interrupted(q->param)) {
-          FindClose(find);
-          return 0;
-        }
-        const char* name = found.cFileName;
-        if (!strcmp(name, ".") || !strcmp(name, "..")) continue;
-        const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (q->kind == 0 && folder) continue;
-        int at = matchAll ? 0 : MatchAt(name, part, findMiddle, q->caseSensitive);
-        if (at < 0) continue;
-        char text[MAX_PATH * 2];
-        snprintf(text, sizeof text, "%s%s", folderPart, name);
-        uint32_t rank;
-        const int excluded = Excluded(&x, name);
-        if (q->sort == 3) rank = kRankLongFirst - static_cast<uint32_t>(strlen(text));
-        else if (excluded == 1) rank = static_cast<uint32_t>(at) - 2082u;
-        else if (excluded == 2) rank = q->kind == 0 ? static_cast<uint32_t>(at) + 0x80000000u : static_cast<uint32_t>(at);
-        else rank = static_cast<uint32_t>(at) - kTypedFolderOffset;
-        AddCandidate(list, text, rank, folder && q->kind != 0, q->keepCase);
-      } while (FindNextFileA(find, &found));
-      FindClose(find);
+    char where[MAX_PATH * 3];
+    snprintf(where, sizeof where, "%s%s", absolute ? "" : base, folderPart);
+    Matching m = {part, search, findMiddle, matchAll, &x};
+    if (!OfferFolderNames(list, q, &m, where, folderPart, 0)) return 0;
+    // A file box looks in the configured search folders too, and for macros in the macro
+    // folder; a typed folder of its own is not looked for there.
+    if (q->kind == 1 && !absolute) {
+      const SettingsRecord& live = instance->config.live;
+      for (int i = 0; i < SEARCH_PATH_SLOTS && live.searchPaths[i]; ++i) {
+        char folder[MAX_PATH * 2];
+        if (!FolderWithSlash(live.searchPaths[i], folder, sizeof folder) || !_stricmp(folder, base)) continue;
+        snprintf(where, sizeof where, "%s%s", folder, folderPart);
+        char shown[MAX_PATH * 3];
+        snprintf(shown, sizeof shown, "%s%s", folder, folderPart);
+        if (!OfferFolderNames(list, q, &m, where, shown, 1)) return 0;
+      }
+      const size_t n = strlen(part);
+      char macros[MAX_PATH * 2];
+      if (n >= 4 && _stricmp(part + n - 4, ".mac") == 0 &&
+          MacroFolderPath(&instance->config, macros, sizeof macros) && FolderWithSlash(macros, macros, sizeof macros)) {
+        Matching all = {part, "*.mac", findMiddle, matchAll, &x};
+        const bool current = !_stricmp(macros, base);
+        if (!OfferFolderNames(list, q, &all, macros, current ? "" : macros, current ? 0 : 1)) return 0;
+      }
     }
   }
 

@@ -22,6 +22,7 @@
 #include "platform/Messages.h"
 #include "platform/SharedMem.h"
 #include "shell/EditorInstance.h"
+#include "shell/SenderCheck.h"
 #include "shell/EditorWindows.h"
 #include "text/Rows.h"
 #include "config/SettingsRecord.h"
@@ -473,9 +474,10 @@ LRESULT AskWindowForWords(WordRequest* r) {
   LRESULT merged = 0;
   HANDLE there = DuplicateHandleToWindow(r->target, request);
   DWORD_PTR answer = 0;
-  const LRESULT sent = there ? SendMessageTimeoutW(r->target, WMX_WORDS_COLLECT, reinterpret_cast<WPARAM>(there),
-                                                   reinterpret_cast<LPARAM>(r->requester),
-                                                   SMTO_ABORTIFHUNG | SMTO_BLOCK, kWaitMs, &answer)
+  // Sent as an editor's: the resident process gives its history's words only to a sender
+  // that its editors' windows vouch for.
+  const LRESULT sent = there ? SendAsEditor(r->target, WMX_WORDS_COLLECT, reinterpret_cast<WPARAM>(there),
+                                            reinterpret_cast<LPARAM>(r->requester), kWaitMs, &answer)
                              : 0;
   if (sent && answer != 0 && answer != static_cast<DWORD_PTR>(-1) && IsWindow(r->target)) {
     HANDLE mapping = reinterpret_cast<HANDLE>(answer);

@@ -27,6 +27,8 @@
 #include "window/RangeEdit.h"
 #include "window/TextWindowSetup.h"
 #include "bars/Toolbar.h"
+#include "window/ImeInline.h"
+#include "window/Ime.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowParts.h"
@@ -48,6 +50,14 @@ bool RecordingTypedText(EditorInstance* instance) {
   const int last = rs->recorderOffsets[0];
   const KEYMACRO_BUFFER* b = &instance->shared.link.view->keyMacro;
   return last >= 0 && last < b->length && (b->code[last] == 19 || b->code[last] == 21);
+}
+
+// A command meets the text without a composition the editor shows itself: the input
+// method's composition is cancelled and its windows close.
+void EndCompositionForCommand(EditorInstance* instance) {
+  if (!InlineCompositionShown(instance) && !instance->ime.inlineActive) return;
+  CancelImeComposition(instance);
+  EndInlineComposition(instance, 0);
 }
 
 uint32_t GateState(CommandGate* gate) {
@@ -79,6 +89,7 @@ void GateMessage(CommandGate* gate, const char* text) { ShowMessageEx(Of(gate), 
 int GateProbe(CommandGate* gate) { return MemoryReserveProbe(Of(gate)->hwndFrame); }
 
 void GatePrepare(CommandGate* gate, uint16_t command) {
+  EndCompositionForCommand(Of(gate));
   CommandInputState* input = &Of(gate)->input;
   if (command != CMD_RESUME_CAPSLOCK) input->capsLockRow = -1;
   if (command != CMD_RECONVERT) input->reconvertAnchor = -1;

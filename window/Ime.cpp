@@ -11,6 +11,9 @@
 #include "edit/Edit.h"
 #include "config/CommandNumbers.h"
 #include "text/TextStore.h"
+#include "draw/Tateconv.h"
+#include "draw/ViewDrawState.h"
+#include "window/ImeInline.h"
 
 namespace {
 
@@ -40,24 +43,58 @@ int ImeEnabled(EditorInstance* instance) {
 }
 
 void UpdateCompositionWindowPos(EditorInstance* instance, int force) {
-  if (!ImeEnabled(instance) || !instance->caret.text) return;
+  ImeState* ime = &instance->ime;
+  if (ime->inlineBusy || !instance->caret.text || ImeInputModeOf(instance) == IME_INLINE_NONE) return;
+  if ((ime->inlineActive && InlineCompositionShown(instance) && !force) || !ImeEnabled(instance)) return;
+  const bool ended = force && ime->inlineActive;
+  if (ended) EndInlineComposition(instance, 1);
   POINT at = {};
-  CaretPixelPos(&instance->caret, &at, 0, 0);
+  CaretPixelPos(&instance->caret, &at, 0, 1);
   const ViewDrawState& v = instance->view;
   const int top = instance->client.rulerHeight;
   const int pitch = instance->fontSet.rowPitch > 0 ? instance->fontSet.rowPitch : 16;
+  const int width = instance->fontSet.charWidth > 0 ? instance->fontSet.charWidth : 8;
   // Within the text area, so that the composition never stands below the window.
   if (at.y > v.clientHeight - pitch) at.y = v.clientHeight - pitch;
   if (at.y < top) at.y = top;
-  ImeState* ime = &instance->ime;
   if (!force && at.x == ime->lastPoint.x && at.y == ime->lastPoint.y) return;
   Context c(instance);
   if (!c.imc) return;
-  COMPOSITIONFORM form = {};
-  form.dwStyle = CFS_RECT;
-  form.ptCurrentPos = at;
-  form.rcArea = RECT{0, top, v.clientWidth, v.clientHeight};
-  if (ImmSetCompositionWindow(c.imc, &form)) ime->lastPoint = at;
+  ImeForms forms = {};
+  ImeCompositionForms(at, RECT{0, top, v.clientWidth, v.clientHeight}, pitch, width,
+                      ImeVerticalWriting(instance) ? v.geometry.textExtent : -1, &forms);
+  if (ImmSetCompositionWindow(c.imc, &forms.composition)) ime->lastPoint = at;
+  if (IsInlineCompositionOn(instance)) {
+    ImmSetCandidateWindow(c.imc, &forms.candidate);
+    ImmSetCandidateWindow(c.imc, &forms.exclude);
+  }
+  if (InlineCompositionShown(instance) || ended) UpdateComposition(instance);
+}
+
+void ImeCompositionForms(POINT at, RECT area, int pitch, int width, int verticalExtent, ImeForms* out) {
+  out->composition.dwStyle = CFS_RECT;
+  out->candidate.dwStyle = CFS_CANDIDATEPOS;
+  out->exclude.dwStyle = CFS_EXCLUDE;
+  if (verticalExtent < 0) {
+    out->composition.ptCurrentPos = at;
+    out->composition.rcArea = area;
+    out->candidate.ptCurrentPos = POINT{at.x, at.y + pitch + 2};
+    out->exclude.ptCurrentPos = at;
+    out->exclude.rcArea = RECT{at.x, at.y, at.x + width, at.y + pitch + 2};
+    return;
+  }
+  // Vertical writing: the point and the area turned to the window's own coordinates, the
+  // point one pixel back so that it stands on the right edge of the column; the line runs
+  // down from it and the next line lies to its left.
+  int32_t x = at.x, y = at.y;
+  TatePointToDevice(verticalExtent, &x, &y);
+  --x;
+  TateRectToDevice(verticalExtent, &area);
+  out->composition.ptCurrentPos = POINT{x, y};
+  out->composition.rcArea = area;
+  out->candidate.ptCurrentPos = POINT{x - pitch - 2, y};
+  out->exclude.ptCurrentPos = POINT{x, y};
+  out->exclude.rcArea = RECT{x - pitch - 2, y, x, y + width};
 }
 
 void ResetImeCompositionWindow(EditorInstance* instance) {
@@ -225,7 +262,7 @@ void SetImeCompositionFont(EditorInstance* instance) {
   if (c.imc) ImmSetCompositionFontA(c.imc, &font);
 }
 
-int ImeVerticalWriting(const EditorInstance* instance) { return instance->fontSet.rotatedFont != nullptr; }
+int ImeVerticalWriting(const EditorInstance* instance) { return ViewIsVertical(&instance->view); }
 
 void RefreshImeFocus(EditorInstance* instance) {
   static bool inside = false;

@@ -5,6 +5,7 @@
 // the document is window/ImeText.h.
 #pragma once
 #include <windows.h>
+#include <imm.h>
 #include <stdint.h>
 
 struct EditorInstance;
@@ -14,6 +15,16 @@ int ImeEnabled(EditorInstance* instance);
 // The composition window at the caret (CFS_RECT over the text area). Nothing when the point
 // is the one set last, unless force.
 void UpdateCompositionWindowPos(EditorInstance* instance, int force);
+// What UpdateCompositionWindowPos gives the input method for the caret point `at` (client
+// px of horizontal writing) in the text area: the composition window (CFS_RECT) and, for
+// inline compositions, the candidate list below the point (CFS_CANDIDATEPOS) and kept off
+// the character there (CFS_EXCLUDE). verticalExtent >= 0: vertical writing with that text
+// extent, every form in the window's turned coordinates.
+struct ImeForms {
+  COMPOSITIONFORM composition;
+  CANDIDATEFORM candidate, exclude;
+};
+void ImeCompositionForms(POINT at, RECT area, int pitch, int width, int verticalExtent, ImeForms* out);
 void ResetImeCompositionWindow(EditorInstance* instance);
 void SetImeOpen(EditorInstance* instance, int open);
 // Command 121.

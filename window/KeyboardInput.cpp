@@ -417,8 +417,22 @@ int KeyDownToCommand(EditorInstance* instance, UINT key, LPARAM lParam) {
 }
 
 void InsertImeResult(EditorInstance* instance, const WCHAR* text, int units) {
-  for (int i = 0; i < units; i++) {
-    if (text[i] < 32) continue;
-    TypeWide(instance, text[i]);
+  // In insert mode the result goes in as one block, one undo step; overwriting, a box, a
+  // multiple selection and a leading "}" (which may outdent) type it character by character.
+  EditState* e = EditingPart(instance);
+  WCHAR kept[1024];
+  int n = 0;
+  for (int i = 0; i < units && n < 1023; i++)
+    if (text[i] >= 32) kept[n++] = text[i];
+  if (!n) return;
+  const bool oneBlock = e && !GetSharedModeValue(instance) && !IsSelectionActive(e, 0) && !(e->selectionExists && e->box) &&
+                        kept[0] != L'}' && !(instance->pLoad && instance->pLoad->loading);
+  if (!oneBlock) {
+    for (int i = 0; i < n; i++) TypeWide(instance, kept[i]);
+    return;
   }
+  char bytes[4 * 1024 + 1];
+  *WideToInternal(bytes, kept, n) = 0;
+  if (InsertStringAtCaret(e, bytes))
+    if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordInsertText(rs, bytes, static_cast<int>(strlen(bytes)));
 }

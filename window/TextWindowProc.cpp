@@ -52,6 +52,7 @@
 #include "window/ImeText.h"
 #include "window/Completion.h"
 #include "window/Ime.h"
+#include "window/ImeInline.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "bars/Toolbar.h"
@@ -550,7 +551,10 @@ LRESULT OnImeRequest(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
 LRESULT OnImeComposition(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
   ClientPart* client = &instance->client;
   if (client->imeReadLock) return DefWindowProcW(window, WM_IME_COMPOSITION, wParam, lParam);
+  const bool inlineOn = IsInlineCompositionOn(instance) != 0;
   if ((lParam & GCS_RESULTSTR) && !instance->edit.readOnly) {
+    // The composition shown in the text gives way to the result that replaces it.
+    if (instance->ime.inlineActive) EndInlineComposition(instance, 1);
     HIMC context = ImmGetContext(window);
     if (context) {
       LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
@@ -567,6 +571,10 @@ LRESULT OnImeComposition(EditorInstance* instance, HWND window, WPARAM wParam, L
     }
     lParam &= ~0x1E00;
     if (!lParam) return 0;
+  }
+  if (inlineOn) {
+    UpdateComposition(instance);
+    return 0;
   }
   return DefWindowProcW(window, WM_IME_COMPOSITION, wParam, lParam);
 }
@@ -804,18 +812,25 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (inactive) return 0;
       client->imeComposing = 1;
       ImeWindowMessage(instance, message, wParam, lParam);
+      // The window shows the composition itself: the input method's own window stays shut.
+      if (IsInlineCompositionOn(instance)) return 0;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_ENDCOMPOSITION:
       if (inactive) return 0;
       client->imeComposing = 0;
       client->imeReconvert = 0;
       SetTimer(window, TIMER_TAB_FOCUS, 50, nullptr);
+      if (instance->ime.inlineActive || InlineCompositionShown(instance)) {
+        EndInlineComposition(instance, 0);
+        return 0;
+      }
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_COMPOSITION:
       return inactive ? 0 : OnImeComposition(instance, window, wParam, lParam);
     case WM_IME_REPORT:
       return 0;
     case WM_IME_SETCONTEXT:
+      if (IsInlineCompositionOn(instance)) lParam &= ~static_cast<LPARAM>(ISC_SHOWUICOMPOSITIONWINDOW);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_NOTIFY:
       if (wParam == IMN_SETOPENSTATUS) client->imeStateWord = 0;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <string>
@@ -21,6 +22,7 @@
 #include "search/GrepStrings.h"
 #include "files/FileDialogIds.h"
 #include "window/tests/RunningEditor.h"
+#include "app/tests/ResidentTestSupport.h"
 #include "window/tests/TextProbe.h"
 
 namespace {
@@ -395,6 +397,221 @@ TEST_F(CompletionEditor, CompositionWindowFollowsTheCaretAndTheToggleSwitches) {
   CloseHandle(mapping);
 }
 
+// The clipboard history the resident process keeps: words of copies older than the
+// clipboard's text are offered (the clipboard itself is not a source here).
+TEST_F(CompletionEditor, TheResidentClipboardHistoryOffersWordsOfOlderCopies) {
+  SavedEnv env;
+  env.Set({{"Resident", 1}, {"ClipHistFlag", 1}, {"ClipHistNum", 100}});
+  SharedBlocks blocks;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  HANDLE read = CreateEventW(nullptr, FALSE, FALSE, L"TarnwickTSRClipHistSync");
+  ResidentProcess resident;
+  // The resident process ends with the test however the test ends.
+  struct Ender {
+    ResidentProcess& r;
+    ~Ender() { r.Close(); }
+  } ender{resident};
+  ASSERT_TRUE(resident.Start(blocks)) << "no resident process";
+  EXPECT_EQ(WaitForSingleObject(read, 10000), static_cast<DWORD>(WAIT_OBJECT_0)) << "the clipboard was not read";
+  CloseHandle(read);
+  // Copies of another program: the pending byte first, the history clears it once it took them.
+  for (const wchar_t* copy : {L"qhalpha qhbeta", L"unrelated words"}) {
+    ShareClipboardPending(blocks.link.helper) = 1;
+    ASSERT_TRUE(SetClipboardTextAs(copy, false));
+    ASSERT_TRUE(WaitFor([&] { return ShareClipboardPending(blocks.link.helper) == 0; }, 10000))
+        << "the history never took the copy";
+  }
+  Completion().Set(AC_CURRENT, 0).Set(11, 1).Write();
+  RunningEditor& e = Open(L"tw-complete-cliphist.txt", "\r\n");
+  ASSERT_TRUE(TypeInto(e.frame, L"qh"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list from the clipboard history";
+  std::vector<std::string> items;
+  bool both = false;
+  for (DWORD start = GetTickCount(); !both && GetTickCount() - start < kBoundMs; Sleep(50)) {
+    items = ListItems(popup);
+    for (std::string& item : items)
+      if (item.find("   (") != std::string::npos) item.resize(item.find("   ("));
+    std::sort(items.begin(), items.end());
+    both = items == std::vector<std::string>{"qhalpha", "qhbeta"};
+  }
+  EXPECT_TRUE(both) << Joined(items);
+  ASSERT_TRUE(KeysInto(e.frame, "Escape"));
+  e.Close();
+  EXPECT_TRUE(resident.Close()) << "the resident process did not end";
+}
+
+// The input mode of the environment's IME page (ExEnv2 byte 2), put back when the test ends.
+struct ImeInputMode {
+  uint8_t kept[78] = {};
+  int keptSize = 0;
+  explicit ImeInputMode(uint8_t mode) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    ReadSettingBinary(key, "ExEnv2", kept, sizeof kept, &keptSize);
+    uint8_t changed[78] = {};
+    memcpy(changed, kept, sizeof changed);
+    changed[2] = mode;
+    WriteSettingBinary(key, "ExEnv2", changed, sizeof changed);
+    CloseSettingsKey(key);
+  }
+  ~ImeInputMode() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    if (keptSize > 0) WriteSettingBinary(key, "ExEnv2", kept, keptSize);
+    else RegistryApi.DeleteValue(key, "ExEnv2");
+    CloseSettingsKey(key);
+  }
+};
+
+// The probe library in a running editor: what its window's own thread does to the input
+// context, and what the program shows of an inline composition.
+struct ImeProbe {
+  HANDLE mapping = nullptr;
+  TextProbeBlock* block = nullptr;
+  HMODULE local = nullptr;
+  HANDLE process = nullptr;
+  bool Load(RunningEditor& e) {
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TextProbeBlock), kTextProbeBlockName);
+    if (!mapping) return false;
+    block = static_cast<TextProbeBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
+    const std::wstring probe = BinFolder() + L"\\WindowTextProbe.dll";
+    process = e.editor.pi.hProcess;
+    local = LoadLibraryW(probe.c_str());
+    return block && local && LoadLibraryInProcess(process, probe);
+  }
+  ~ImeProbe() {
+    if (local) FreeLibrary(local);
+    if (block) UnmapViewOfFile(block);
+    if (mapping) CloseHandle(mapping);
+  }
+  // The op on the window's thread; true when the input method took it.
+  bool Do(ImeProbeOp op, const wchar_t* text = L"") {
+    block->imeOp = op;
+    wcsncpy(block->imeComposition, text, 63);
+    block->imeComposition[63] = 0;
+    return CallInProcess(process, L"WindowTextProbe.dll", local, "ImeOnWindowThread", nullptr) == 1 &&
+           block->imeOpDone == 1;
+  }
+  const ImeInlineInfo& Inline() {
+    memset(&block->inlineInfo, 0, sizeof block->inlineInfo);
+    CallInProcess(process, L"WindowTextProbe.dll", local, "ReadImeInline", nullptr);
+    return block->inlineInfo;
+  }
+  std::wstring Row() { return std::wstring(Inline().row, Inline().rowUnits); }
+  // Waits for the program's inline state to satisfy the condition.
+  bool WaitInline(const std::function<bool(const ImeInlineInfo&)>& holds) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
+      if (holds(Inline())) return true;
+    return false;
+  }
+};
+
+// True inline mode: the composition the input method holds stands in the text at the caret,
+// follows every change of the composition, and gives way to the result, which alone is an
+// edit (one undo step); a cancelled composition and a command during one leave the text as
+// it was.
+TEST_F(CompletionEditor, TrueInlineCompositionStandsInTheTextUntilTheResult) {
+  ImeInputMode mode(1);
+  RunningEditor& e = Open(L"tw-ime-inline.txt", "abc\r\ndef\r\n");
+  e.Measure();
+  e.Command(CMD_GO_LOGICAL_LINE_END);
+  const POINT caret = e.Caret();
+  ImeProbe ime;
+  ASSERT_TRUE(ime.Load(e));
+  ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"xyz")) << "the input method refused the composition string";
+  ASSERT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.active && i.windowCount == 1; }))
+      << "no inline composition: active " << ime.Inline().active << ", windows " << ime.Inline().windowCount;
+  ImeInlineInfo shown = ime.Inline();
+  EXPECT_EQ(1, shown.inText);
+  EXPECT_EQ(L"abcxyz", ime.Row());
+  EXPECT_EQ(6, shown.caretCol) << "plain input: the caret at the input method's cursor";
+  EXPECT_EQ(caret.x, shown.windows[0].left) << "the composition window starts at the caret";
+  EXPECT_GT(shown.windows[0].right, shown.windows[0].left);
+  EXPECT_GE(shown.windows[0].top, caret.y) << "the window lies on the caret's row";
+  EXPECT_EQ(caret.y + e.pitch, shown.windows[0].bottom) << "the window lies on the caret's row";
+
+  ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"xy"));
+  EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.active && i.compositionUnits == 2; }));
+  EXPECT_EQ(L"abcxy", ime.Row()) << "the changed composition replaced the one before";
+
+  ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE));
+  EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; }));
+  EXPECT_EQ(L"abcxy", ime.Row()) << "the result went in once";
+  std::string got;
+  EXPECT_TRUE(SavedReads(e, 0, "abcxy\r\ndef\r\n", &got)) << got;
+
+  ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"q"));
+  EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.active; }));
+  EXPECT_EQ(L"abcxyq", ime.Row());
+  ime.Do(IME_PROBE_CANCEL);
+  EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; }));
+  EXPECT_EQ(L"abcxy", ime.Row()) << "a cancelled composition left the text";
+
+  ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"zz"));
+  EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.active; }));
+  e.Command(CMD_TOP_OF_FILE);
+  EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; }))
+      << "a command left the composition standing";
+  EXPECT_EQ(L"abcxy", ime.Row());
+  e.Command(CMD_UNDO);
+  EXPECT_TRUE(SavedReads(e, 0, "abc\r\ndef\r\n", &got)) << "one undo takes the result back, and only it: " << got;
+}
+
+// Normal inline mode with the file type's composition colour: the composition is drawn
+// over the text, which stays as it is, in windows of the editor's own; a composition longer
+// than the rest of the row goes on in a second window on the next row, and the windows show
+// on the screen.
+TEST_F(CompletionEditor, NormalInlineCompositionIsDrawnOverTheTextInRows) {
+  ImeInputMode mode(0);
+  HKEY key = OpenSettingsKey("Default", 1);
+  WriteSettingDword(key, "ImeColorCurLine", 2);
+  CloseSettingsKey(key);
+  RunningEditor& e = Open(L"tw-ime-over.txt", "abc\r\ndef\r\n");
+  // Narrow, so that the composition passes the right edge.
+  SetWindowPos(e.frame, HWND_TOP, 0, 0, 300, 400, SWP_SHOWWINDOW);
+  key = OpenSettingsKey("Default", 1);
+  RegistryApi.DeleteValue(key, "ImeColorCurLine");
+  CloseSettingsKey(key);
+  e.Command(CMD_GO_LOGICAL_LINE_END);
+  ImeProbe ime;
+  ASSERT_TRUE(ime.Load(e));
+  const std::wstring longer(60, L'w');
+  ASSERT_TRUE(ime.Do(IME_PROBE_SET, longer.c_str()));
+  ASSERT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.active && i.windowCount >= 2; }))
+      << "windows: " << ime.Inline().windowCount;
+  const ImeInlineInfo shown = ime.Inline();
+  EXPECT_EQ(0, shown.inText);
+  EXPECT_EQ(L"abc", ime.Row()) << "the text took the composition in";
+  EXPECT_EQ(shown.windows[0].bottom, shown.windows[1].top) << "the second row follows the first";
+  EXPECT_LT(shown.windows[1].left, shown.windows[0].left) << "the next row starts at the text's left";
+  // The windows stand on the screen with the composition drawn in them (more than one colour).
+  HWND first = nullptr;
+  for (HWND child = FindWindowExW(e.text, nullptr, L"Static", nullptr); child && !first;
+       child = FindWindowExW(e.text, child, L"Static", nullptr)) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, e.text, reinterpret_cast<POINT*>(&r), 2);
+    if (EqualRect(&r, &shown.windows[0])) first = child;
+  }
+  ASSERT_NE(first, nullptr) << "no composition window among the text window's children";
+  EXPECT_TRUE(IsWindowVisible(first));
+  bool drawn = false;
+  for (DWORD start = GetTickCount(); !drawn && GetTickCount() - start < kBoundMs; Sleep(100)) {
+    RECT r;
+    GetWindowRect(first, &r);
+    HDC screen = GetDC(nullptr);
+    const COLORREF corner = GetPixel(screen, r.left, r.top);
+    for (int x = r.left; x < r.right && !drawn; ++x)
+      for (int y = r.top; y < r.bottom && !drawn; ++y) drawn = GetPixel(screen, x, y) != corner;
+    ReleaseDC(nullptr, screen);
+  }
+  EXPECT_TRUE(drawn) << "the composition window is blank on the screen";
+  ime.Do(IME_PROBE_CANCEL);
+  EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; }));
+  EXPECT_FALSE(IsWindow(first)) << "a composition window stayed";
+}
+
 }  // namespace
 
 namespace {
@@ -580,8 +797,37 @@ TEST_F(CompletionEditor, ContainedMatchReplacesTheTextBeforeAndRecordsAsEdits) {
 
 namespace {
 
+// With the preview on, moving through the list puts each item into the text for a look;
+// recorded, only the item finally chosen goes into the key macro, as a choice made at once
+// would (no undo of a preview, no previewed item that was left).
+TEST_F(CompletionEditor, PreviewedChoiceRecordsOnlyTheChoice) {
+  Completion().Set(30, 1).Write();
+  RunningEditor& e = Open(L"tw-complete-preview.txt", kWords);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  e.Command(CMD_RECORD);
+  ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alpine", "alphabet", "alpha"}, &items)) << Joined(items);
+  ASSERT_TRUE(KeysInto(e.frame, "Down"));
+  ASSERT_TRUE(KeysInto(e.frame, "Down"));
+  ASSERT_TRUE(KeysInto(e.frame, "Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  e.Command(CMD_RECORD);
+  const std::string recorded = Saved(e, 0);
+  ASSERT_EQ(0u, recorded.find(kWords)) << recorded;
+  const std::string chosen = recorded.substr(strlen(kWords));
+  EXPECT_TRUE(chosen == "alpine" || chosen == "alphabet" || chosen == "alpha") << "the text reads " << chosen;
+  ASSERT_TRUE(KeysInto(e.frame, "Return"));
+  e.Command(CMD_PLAY);
+  std::string got;
+  EXPECT_TRUE(SavedReads(e, 0, recorded + "\r\n" + chosen, &got)) << "the key macro played: " << got;
+}
+
 // The file-name boxes of the dialogs complete file names: a typed folder's names, whole
-// paths. The grep dialog's Files box and the name box of the editor's own open dialog.
+// paths. The grep dialog's Files box and the name box of the editor's own open dialog and
+// of the system's open dialogs.
 TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
   struct Case {
     const char* setting;   // the dialog of the editor's own kind
@@ -591,13 +837,16 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
   } cases[] = {
       {"GrepDlg", 2, CMD_GREP, IDC_GREP_FILES, L"qgf"},
       {"OpenDlg", 11, CMD_OPEN, IDC_OWN_NAME, L"qof"},
+      // the system's dialogs, hooked: their name box is whichever of the ids the system made
+      {"OpenDlg", 15, CMD_OPEN, 0, L"qsf"},
+      {"OpenDlg", 13, CMD_OPEN, 0, L"qxf"},
   };
   WCHAR folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
   char narrow[MAX_PATH * 2];
   WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.setting);
+    SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.value));
     const std::wstring prefix = c.prefix;
     const std::wstring a = prefix + L"ile-a.txt", b = prefix + L"ile-b.txt";
     files_.push_back(TempFile(a.c_str(), "x"));
@@ -612,19 +861,92 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
     PostMessageW(e.frame, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
     HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
     ASSERT_NE(dialog, nullptr) << "no dialog";
-    HWND box = GetDlgItem(dialog, c.box);
-    ASSERT_NE(box, nullptr) << "not the dialog of the editor's own kind";
+    HWND box = c.box ? GetDlgItem(dialog, c.box) : nullptr;
+    for (int id : {IDC_NAME_COMBO_REPLACED, IDC_SYS_NAME_COMBO, IDC_SYS_NAME_EDIT})
+      if (!c.box && !box && IsWindowVisible(GetDlgItem(dialog, id))) box = GetDlgItem(dialog, id);
+    ASSERT_NE(box, nullptr) << "not the dialog asked for";
+    // The edit of the box: its child, the child of the combo box an extended combo box
+    // holds, or the box itself.
     HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
-    ASSERT_NE(edit, nullptr);
+    if (HWND inner = edit ? nullptr : FindWindowExW(box, nullptr, L"ComboBox", nullptr))
+      edit = FindWindowExW(inner, nullptr, L"Edit", nullptr);
+    if (!edit) edit = box;
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
     HWND popup = WaitShown(e, L"TarnwickAutocomp");
-    ASSERT_NE(popup, nullptr) << "no list under the box";
+    ASSERT_NE(popup, nullptr) << "no list under the box " << GetDlgCtrlID(box);
     std::vector<std::string> items;
     EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + BoxUtf8(a), std::string(narrow) + BoxUtf8(b)}, &items))
         << Joined(items);
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   }
+}
+
+// The open dialog's name box offers the names of the configured search folders after those
+// of the current folder, under their folder; the macros of the macro folder come for a
+// macro pattern asked for with Alt+Enter.
+TEST_F(CompletionEditor, TheNameBoxLooksInTheSearchFoldersAndTheMacroFolder) {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring searched = std::wstring(temp) + L"tw-complete-search", macros = std::wstring(temp) + L"tw-complete-macros";
+  CreateDirectoryW(searched.c_str(), nullptr);
+  CreateDirectoryW(macros.c_str(), nullptr);
+  const std::wstring made[] = {searched + L"\\qspfile-a.txt", searched + L"\\qspfile-b.txt",
+                               macros + L"\\tw-one.mac", macros + L"\\tw-two.mac"};
+  for (const std::wstring& path : made) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(f);
+  }
+  Completion().Write();
+  WriteBoxSwitches();
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "OpenDlg", 11);
+  WriteSettingString(env, "SearchPath", BoxUtf8(searched).c_str());
+  WriteSettingString(env, "MacroPath", BoxUtf8(macros).c_str());
+  CloseSettingsKey(env);
+  RunningEditor& e = Open(L"tw-complete-folders.txt", kWords);
+  env = OpenSettingsKey("Env", 1);
+  RegistryApi.DeleteValue(env, "SearchPath");
+  RegistryApi.DeleteValue(env, "MacroPath");
+  CloseSettingsKey(env);
+  PostMessageW(e.frame, WM_COMMAND, CMD_OPEN, 0);
+  HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
+  ASSERT_NE(dialog, nullptr) << "no dialog";
+  HWND box = GetDlgItem(dialog, IDC_OWN_NAME);
+  ASSERT_NE(box, nullptr);
+  HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  for (wchar_t ch : std::wstring(L"qspf")) PostMessageW(edit, WM_CHAR, ch, 1);
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list for a name of a search folder";
+  std::vector<std::string> items;
+  const std::string folder = BoxUtf8(searched) + "\\";
+  EXPECT_TRUE(WaitItems(popup, {folder + "qspfile-a.txt", folder + "qspfile-b.txt"}, &items)) << Joined(items);
+  ASSERT_TRUE(KeysInto(dialog, "Escape"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  // The current folder may hold macros of its own: the macro folder's must be among them.
+  SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*.mac"));
+  SendMessageW(edit, EM_SETSEL, 5, 5);
+  ASSERT_TRUE(KeysInto(dialog, "alt+Return"));
+  popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list for the macro pattern";
+  const std::string macroFolder = BoxUtf8(macros) + "\\";
+  bool both = false;
+  for (DWORD start = GetTickCount(); !both && GetTickCount() - start < kBoundMs; Sleep(50)) {
+    items = ListItems(popup);
+    int found = 0;
+    for (std::string item : items) {
+      if (item.find("   (") != std::string::npos) item.resize(item.find("   ("));
+      found += item == macroFolder + "tw-one.mac" || item == macroFolder + "tw-two.mac";
+    }
+    both = found == 2;
+  }
+  EXPECT_TRUE(both) << Joined(items);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  for (const std::wstring& path : made) DeleteFileW(path.c_str());
+  RemoveDirectoryW(searched.c_str());
+  RemoveDirectoryW(macros.c_str());
 }
 
 }  // namespace

@@ -151,3 +151,70 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReadShownMenu(void*) {
   for (int i = 0; i < 8 && block->menuIds[i]; ++i) block->menuStates[i] = MenuItemState(menu, block->menuIds[i], 0);
   return 1;
 }
+
+namespace {
+
+UINT ImeProbeMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TwTextProbeImeOp");
+  return message;
+}
+
+// Runs on the text window's thread, before the window sees the probe's message: the input
+// context answers only the thread that owns it.
+LRESULT CALLBACK ImeOpHook(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  TextProbeBlock* block = Block();
+  if (code == HC_ACTION && call && block && call->message == ImeProbeMessage()) {
+    HIMC imc = ImmGetContext(call->hwnd);
+    BOOL done = FALSE;
+    if (imc) {
+      switch (block->imeOp) {
+        case IME_PROBE_SET: {
+          const DWORD bytes = static_cast<DWORD>(wcslen(block->imeComposition) * sizeof(WCHAR));
+          if (!ImmGetOpenStatus(imc)) ImmSetOpenStatus(imc, TRUE);
+          done = ImmSetCompositionStringW(imc, SCS_SETSTR, block->imeComposition, bytes, nullptr, 0);
+          break;
+        }
+        case IME_PROBE_COMPLETE: done = ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0); break;
+        case IME_PROBE_CANCEL: done = ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_CANCEL, 0); break;
+      }
+      ImmReleaseContext(call->hwnd, imc);
+    }
+    block->imeOpDone = done ? 1 : 0;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ImeOpHook), &module);
+  return module;
+}
+
+}  // namespace
+
+// The block's imeOp on the text window's own thread (through a hook of that thread and a
+// message sent to the window); what the input method then sends the window has been handled
+// when this returns.
+extern "C" __declspec(dllexport) DWORD WINAPI ImeOnWindowThread(void*) {
+  TextProbeBlock* block = Block();
+  HWND frame = FindOwnFrame();
+  HWND text = frame ? FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr) : nullptr;
+  if (!block || !text) return 0;
+  block->imeOpDone = -1;
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, ImeOpHook, ThisModule(), GetWindowThreadProcessId(text, nullptr));
+  if (!hook) return 0;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(text, ImeProbeMessage(), 0, 0, SMTO_NORMAL, 10000, &ignored);
+  UnhookWindowsHookEx(hook);
+  return 1;
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI ReadImeInline(void*) {
+  TextProbeBlock* block = Block();
+  using Read = int (*)(ImeInlineInfo*);
+  auto read = reinterpret_cast<Read>(GetProcAddress(GetModuleHandleW(nullptr), "EditorImeInline"));
+  if (!block || !read) return 0;
+  return static_cast<DWORD>(read(&block->inlineInfo));
+}

@@ -6,6 +6,7 @@
 #include <imm.h>
 
 #include "edit/CaretLayer.h"
+#include "window/ImeInline.h"
 
 constexpr const WCHAR* kTextProbeBlockName = L"TwTextProbeBlock";
 
@@ -29,4 +30,12 @@ struct TextProbeBlock {
   UINT menuIds[8];       // ReadShownMenu: the items asked for (0 ends) ...
   LONG menuStates[8];    // ... their state in the editor's shown popup menu or a submenu of
                          // it (MFS_ bits, 0x10000000 for a radio item), -1 when absent
+  LONG imeOp;            // ImeOnWindowThread: what the window's own thread does to its input
+                         // context (ImeProbeOp) ...
+  LONG imeOpDone;        // ... done (1), refused by the input method (0), or not run (-1)
+  ImeInlineInfo inlineInfo;   // ReadImeInline: the program's inline composition
 };
+
+// What ImeOnWindowThread asks of the input context: imeComposition becomes the composition
+// string (SCS_SETSTR), the composition is completed into a result string, or cancelled.
+enum ImeProbeOp { IME_PROBE_SET = 1, IME_PROBE_COMPLETE = 2, IME_PROBE_CANCEL = 3 };

@@ -2,7 +2,8 @@
 // rows, the margin's digit classes, the double-byte trail test, escape marks, the ruler
 // query's column table, the input method's reconversion records, the colour-marker
 // settings' migration, the multi-column toggle, the encoding menu, the control codes a
-// reconversion leaves out, menu separators and the Web submenu, the text area without its
+// reconversion leaves out, the inline composition's caret and rows and the input
+// method's forms in both writing directions, menu separators and the Web submenu, the text area without its
 // scroll bars, the filter library's load, and the dialogs of the markers, "fold all" and
 // the About box run as real dialogs.
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 
 #include "window/ColourMarkers.h"
 #include "window/Folding.h"
+#include "window/Ime.h"
+#include "window/ImeInline.h"
 #include "window/ImeText.h"
 #include "window/MenuHelpers.h"
 #include "window/SmallCommands.h"
@@ -302,6 +305,87 @@ TEST(ImeText, ControlCodesTrimTheReconvertedRun) {
     EXPECT_EQ(c.skip, skip) << c.bytes;
     EXPECT_EQ(c.keep, keep) << c.bytes;
   }
+}
+
+// The caret of an inline composition stands after the clause being converted, not inside it.
+TEST(ImeInline, CaretStandsAfterTheTargetClause) {
+  const uint8_t attrs[] = {ATTR_CONVERTED, ATTR_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_TARGET_CONVERTED,
+                           ATTR_TARGET_CONVERTED, ATTR_CONVERTED, ATTR_INPUT, ATTR_INPUT};
+  struct Case {
+    int cursor, caret;
+  } const cases[] = {
+      {2, 5},   // the cursor at the target clause: after it
+      {0, 2},   // a converted clause is stepped over too
+      {6, 6},   // plain input: at the cursor
+      {8, 8},   // the end
+      {12, 8},  // a cursor past the end is cut to it
+      {-1, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.caret, ImeCaretUnit(attrs, 8, c.cursor)) << c.cursor;
+  EXPECT_EQ(3, ImeCaretUnit(nullptr, 8, 3)) << "no attributes";
+}
+
+// A composition longer than the rest of the row goes on at the text's left on the next
+// row; rows past the most allowed stay out.
+TEST(ImeInline, CompositionRowsBreakAtTheRightEdge) {
+  const int widths[] = {10, 10, 10, 20, 20, 10, 10};
+  struct Case {
+    int startX, right, maxRows;
+    std::vector<int> firsts;
+    int laidOut;
+    std::vector<int> lefts;
+  } const cases[] = {
+      {40, 200, 16, {0}, 7, {40, 50, 60, 70, 90, 110, 120, 130}},
+      {40, 85, 16, {0, 3}, 7, {40, 50, 60, 0, 20, 40, 50, 60}},
+      // the first unit stays on the caret's row even when it passes the edge
+      {40, 45, 16, {0, 1, 4}, 7, {40, 0, 10, 20, 0, 20, 30, 40}},
+      {40, 45, 2, {0, 1}, 4, {40, 0, 10, 20, 40}},
+      // a unit wider than the whole row still stands first on its own row
+      {80, 15, 16, {0, 1, 2, 3, 4, 5, 6}, 7, {80, 0, 0, 0, 0, 0, 0, 10}},
+  };
+  for (const Case& c : cases) {
+    int32_t lefts[8] = {}, firsts[16] = {};
+    int laidOut = -1;
+    const int rows = LayOutCompositionRows(widths, 7, c.startX, 0, c.right, c.maxRows, lefts, firsts, &laidOut);
+    ASSERT_EQ(static_cast<int>(c.firsts.size()), rows) << c.startX << "/" << c.right;
+    for (int k = 0; k < rows; ++k) EXPECT_EQ(c.firsts[k], firsts[k]) << "row " << k;
+    EXPECT_EQ(c.laidOut, laidOut);
+    for (int u = 0; u <= laidOut; ++u) EXPECT_EQ(c.lefts[u], lefts[u]) << "unit " << u << " of " << c.right;
+  }
+  int32_t lefts[1], firsts[1];
+  int laidOut = -1;
+  EXPECT_EQ(0, LayOutCompositionRows(widths, 0, 5, 0, 100, 16, lefts, firsts, &laidOut));
+  EXPECT_EQ(0, laidOut);
+}
+
+// The forms the input method gets for a caret point: horizontally as they are; in
+// vertical writing turned about the text extent, the point one pixel back, the candidate
+// list left of the line.
+TEST(ImeInline, CompositionAndCandidateFormsInBothDirections) {
+  const POINT at = {100, 40};
+  const RECT area = {0, 20, 600, 400};
+  ImeForms h = {};
+  ImeCompositionForms(at, area, 18, 8, -1, &h);
+  EXPECT_EQ(static_cast<DWORD>(CFS_RECT), h.composition.dwStyle);
+  EXPECT_EQ(100, h.composition.ptCurrentPos.x);
+  EXPECT_EQ(40, h.composition.ptCurrentPos.y);
+  EXPECT_TRUE(EqualRect(&area, &h.composition.rcArea));
+  EXPECT_EQ(static_cast<DWORD>(CFS_CANDIDATEPOS), h.candidate.dwStyle);
+  EXPECT_EQ(60, h.candidate.ptCurrentPos.y) << "one row and 2 px below";
+  const RECT hx = {100, 40, 108, 60};
+  EXPECT_TRUE(EqualRect(&hx, &h.exclude.rcArea));
+
+  ImeForms v = {};
+  ImeCompositionForms(at, area, 18, 8, 500, &v);
+  // (x, y) -> (W - y, x), one back: (459, 100).
+  EXPECT_EQ(459, v.composition.ptCurrentPos.x);
+  EXPECT_EQ(100, v.composition.ptCurrentPos.y);
+  const RECT va = {100, 0, 480, 600};
+  EXPECT_TRUE(EqualRect(&va, &v.composition.rcArea)) << v.composition.rcArea.left << "," << v.composition.rcArea.top << ","
+                                                      << v.composition.rcArea.right << "," << v.composition.rcArea.bottom;
+  EXPECT_EQ(439, v.candidate.ptCurrentPos.x);
+  const RECT vx = {439, 100, 459, 108};
+  EXPECT_TRUE(EqualRect(&vx, &v.exclude.rcArea));
 }
 
 TEST(WindowServices, SeparatorsByPosition) {
