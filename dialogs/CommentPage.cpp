@@ -57,7 +57,8 @@ const Language kLanguages[] = {
 };
 
 const int kLanguageGroup[] = {IDC_COMMENT_LANGUAGE, IDC_COMMENT_NOTE, 0};
-const int kUserGroup[] = {IDC_COMMENT_LIST_LABEL, IDC_COMMENT_LIST, IDC_COMMENT_DELETE, IDC_COMMENT_REMOVE_ALL,
+const int kUserGroup[] = {IDC_COMMENT_LIST_LABEL, IDC_COMMENT_LIST, IDC_COMMENT_PROPERTY, IDC_COMMENT_INSERT,
+                          IDC_COMMENT_DELETE, IDC_COMMENT_REMOVE_ALL,
                           IDC_COMMENT_LIST_SAVE, IDC_COMMENT_LIST_LOAD, 0};
 // Every property control; which are shown depends on the language.
 const int kNoProperty[] = {IDC_COMMENT_NO_PROPERTY, 0};
@@ -301,6 +302,15 @@ void DeleteSelected(HWND page) {
   }
 }
 
+// The selected row in the multi-line property dialog; a beep when none is selected.
+void EditRow(SettingsContext* context, HWND page) {
+  if (ListView_GetNextItem(List(page), -1, LVNI_SELECTED) < 0) {
+    MessageBeep(0);
+    return;
+  }
+  OpenMultiPropertyDialog(context, page, List(page), CodePageOf(page));
+}
+
 void RunSettingsFile(SettingsContext* context, HWND page, bool save, uint32_t parts) {
   context->settingsFileMode = save ? SETTINGS_FILE_SAVE_HILIGHT : SETTINGS_FILE_LOAD_HILIGHT;
   context->settingsFileParts = parts;
@@ -347,6 +357,14 @@ bool CommentCommand(SettingsContext* context, HWND page, int id, int code) {
     case IDC_COMMENT_LIST_LOAD:
       RunSettingsFile(context, page, id == IDC_COMMENT_LIST_SAVE, HILIGHT_MULTI);
       return true;
+    case IDC_COMMENT_PROPERTY:
+      EditRow(context, page);
+      return true;
+    case IDC_COMMENT_INSERT:
+      // A new row: nothing selected, so the dialog adds one at the end.
+      ListView_SetItemState(List(page), -1, 0, LVIS_SELECTED);
+      OpenMultiPropertyDialog(context, page, List(page), CodePageOf(page));
+      return true;
     case IDC_COMMENT_DELETE:
       DeleteSelected(page);
       return true;
@@ -380,21 +398,6 @@ bool ListVeto(SettingsContext* context, HWND page) {
 }
 
 // The "Show" column: the name of the entry's colour, in that colour.
-struct ColorName {
-  int attribute;
-  int nameId;
-  int slot;
-};
-const ColorName kColorNames[] = {
-    {0, IDS_CI_NORMAL, 0},        {25, IDS_CI_SCRIPT, 25},         {4, IDS_CI_HILIGHT1, 4},
-    {7, IDS_CI_HILIGHT2, 7},      {22, IDS_CI_HILIGHT3, 22},       {23, IDS_CI_HILIGHT4, 23},
-    {29, IDS_CI_HILIGHT5, 36},    {30, IDS_CI_HILIGHT5 + 1, 37},   {31, IDS_CI_HILIGHT5 + 2, 38},
-    {32, IDS_CI_HILIGHT5 + 3, 39}, {20, IDS_CI_STRING, 20},        {6, IDS_CI_LINE_HILIGHT1, 6},
-    {9, IDS_CI_LINE_HILIGHT2, 9}, {35, IDS_CI_LINE_HILIGHT3, 42},  {36, IDS_CI_LINE_HILIGHT4, 43},
-    {3, IDS_CI_COMMENT, 3},       {26, IDS_CI_IFDEF, 26},          {5, IDS_CI_ESPECIALLY1, 5},
-    {8, IDS_CI_ESPECIALLY2, 8},   {33, IDS_CI_ESPECIALLY3, 40},    {34, IDS_CI_ESPECIALLY4, 41},
-};
-
 void DrawRow(SettingsContext* context, HWND page, const DRAWITEMSTRUCT* d) {
   HWND list = List(page);
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
@@ -426,13 +429,13 @@ void DrawRow(SettingsContext* context, HWND page, const DRAWITEMSTRUCT* d) {
       continue;
     }
     const int attribute = (entry[MULTI_OPTION1] | (entry[MULTI_OPTION1 + 1] << 8)) & 0x3F;
-    for (const ColorName& n : kColorNames) {
+    for (const MultiColor& n : kMultiColors) {
       if (n.attribute != attribute) continue;
       char name[64] = "";
       LoadStringInternal(static_cast<unsigned>(n.nameId), name, sizeof name);
       if (enabled) {
         COLORREF fore = 0, under = 0;
-        SlotSampleColors(context, n.slot, &fore, &under, nullptr);
+        SlotSampleColors(context, MultiColorSlot(n.attribute), &fore, &under, nullptr);
         HBRUSH sample = CreateSolidBrush(under);
         FillRect(d->hDC, &cell, sample);
         DeleteObject(sample);
@@ -505,6 +508,14 @@ INT_PTR MultiLineCommentPageProc(SettingsContext* context, HWND page, UINT messa
       if (h->idFrom == IDC_COMMENT_LIST && h->code == LVN_KEYDOWN &&
           reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE) {
         DeleteSelected(page);
+        return TRUE;
+      }
+      if (h->idFrom == IDC_COMMENT_LIST && (h->code == NM_DBLCLK || h->code == NM_RETURN)) {
+        EditRow(context, page);
+        return TRUE;
+      }
+      if (h->idFrom == IDC_COMMENT_LIST && h->code == NM_RCLICK) {
+        if (HilightWordMenu(page) == 100) EditRow(context, page);
         return TRUE;
       }
       break;

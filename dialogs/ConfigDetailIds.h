@@ -148,6 +148,8 @@
 #define IDC_COMMENT_NOTE 1629
 #define IDC_COMMENT_LIST_LABEL 1090    // "Multi line &highlight list:"
 #define IDC_COMMENT_LIST 1091          // the user-defined multi-line highlights
+#define IDC_COMMENT_PROPERTY 1029      // "&Property..." of the selected row (dialog 1622)
+#define IDC_COMMENT_INSERT 1100        // "&Insert..." a new row (dialog 1622)
 #define IDC_COMMENT_DELETE 1101        // "&Delete"
 #define IDC_COMMENT_REMOVE_ALL 1069    // "&Remove all"
 #define IDC_COMMENT_LIST_SAVE 125      // "Sa&ve..."

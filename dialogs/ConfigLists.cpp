@@ -7,6 +7,7 @@
 
 #include "config/HilightText.h"
 #include "dialogs/ColorDesign.h"
+#include "dialogs/ConfigDialogIds.h"
 #include "dialogs/DialogControls.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/SettingsContext.h"
@@ -130,6 +131,23 @@ void SetSortArrows(HWND list, int columns, int sorted, int descending) {
     if (i == sorted) item.fmt |= descending ? HDF_SORTDOWN : HDF_SORTUP;
     Header_SetItem(header, i, &item);
   }
+}
+
+const MultiColor kMultiColors[kMultiColorCount] = {
+    {IDS_CI_NORMAL, 0},          {IDS_CI_SCRIPT, 25},         {IDS_CI_HILIGHT1, 4},        {IDS_CI_HILIGHT2, 7},
+    {IDS_CI_HILIGHT3, 22},       {IDS_CI_HILIGHT4, 23},       {IDS_CI_HILIGHT5, 29},       {IDS_CI_HILIGHT5 + 1, 30},
+    {IDS_CI_HILIGHT5 + 2, 31},   {IDS_CI_HILIGHT5 + 3, 32},   {IDS_CI_STRING, 20},         {IDS_CI_LINE_HILIGHT1, 6},
+    {IDS_CI_LINE_HILIGHT2, 9},   {IDS_CI_LINE_HILIGHT3, 35},  {IDS_CI_LINE_HILIGHT4, 36},  {IDS_CI_COMMENT, 3},
+    {IDS_CI_IFDEF, 26},          {IDS_CI_ESPECIALLY1, 5},     {IDS_CI_ESPECIALLY2, 8},     {IDS_CI_ESPECIALLY3, 33},
+    {IDS_CI_ESPECIALLY4, 34},
+};
+
+int MultiColorSlot(int attribute) {
+  attribute &= 63;
+  if (attribute <= 26) return attribute;
+  if (attribute == 27) return 34;
+  if (attribute == 28) return 50;
+  return attribute <= 37 ? attribute + 7 : 0;
 }
 
 int HilightWordMenu(HWND window) {

@@ -46,6 +46,18 @@ void SetSortArrows(HWND list, int columns, int sorted, int descending);
 // 101; the chosen command or 0.
 int HilightWordMenu(HWND window);
 
+// The 21 colours a multi-line highlight may take, in the order its lists and its property
+// dialog show them: the name and the colour attribute it stores.
+struct MultiColor {
+  int nameId;
+  int attribute;
+};
+constexpr int kMultiColorCount = 21;
+extern const MultiColor kMultiColors[kMultiColorCount];
+// The colour table's slot of an attribute: the first 27 are their own slots, the second
+// block of highlights and line highlights sit from slot 36 on.
+int MultiColorSlot(int attribute);
+
 // Rows of the entry lists: a row is appended when row is at or past the end.
 void SetMultiRow(UINT codePage, HWND list, int row, const uint8_t* entry);
 // The row's entry (540 bytes) and, when text is not null, its text (MULTI_ROW_BYTES). The

@@ -45,31 +45,6 @@ constexpr uint32_t kIncludeNest = 1u << 16, kNestToOther = 1u << 17, kNestToSelf
 constexpr int kNestTargetShift = 24;
 constexpr uint8_t kTwiceEnd = 2;
 
-// The 21 colours an entry may take: the name and the colour attribute it stores.
-struct MultiColor {
-  int nameId;
-  int attribute;
-};
-const MultiColor kMultiColors[] = {
-    {IDS_CI_NORMAL, 0},          {IDS_CI_SCRIPT, 25},         {IDS_CI_HILIGHT1, 4},        {IDS_CI_HILIGHT2, 7},
-    {IDS_CI_HILIGHT3, 22},       {IDS_CI_HILIGHT4, 23},       {IDS_CI_HILIGHT5, 29},       {IDS_CI_HILIGHT5 + 1, 30},
-    {IDS_CI_HILIGHT5 + 2, 31},   {IDS_CI_HILIGHT5 + 3, 32},   {IDS_CI_STRING, 20},         {IDS_CI_LINE_HILIGHT1, 6},
-    {IDS_CI_LINE_HILIGHT2, 9},   {IDS_CI_LINE_HILIGHT3, 35},  {IDS_CI_LINE_HILIGHT4, 36},  {IDS_CI_COMMENT, 3},
-    {IDS_CI_IFDEF, 26},          {IDS_CI_ESPECIALLY1, 5},     {IDS_CI_ESPECIALLY2, 8},     {IDS_CI_ESPECIALLY3, 33},
-    {IDS_CI_ESPECIALLY4, 34},
-};
-constexpr int kMultiColorCount = static_cast<int>(sizeof kMultiColors / sizeof kMultiColors[0]);
-
-// The colour table's slot of an attribute: the first 27 are their own slots, the second
-// block of highlights and line highlights sit from slot 36 on.
-int SlotOfAttribute(int attribute) {
-  attribute &= 63;
-  if (attribute <= 26) return attribute;
-  if (attribute == 27) return 34;
-  if (attribute == 28) return 50;
-  return attribute <= 37 ? attribute + 7 : 0;
-}
-
 int ColorIndex(int attribute) {
   for (int i = 0; i < kMultiColorCount; ++i)
     if (kMultiColors[i].attribute == attribute) return i;
@@ -121,7 +96,7 @@ void FillColors(HWND dialog, int id, int attribute) {
 void DrawColorItem(MultiDialog* d, const DRAWITEMSTRUCT* item) {
   if (item->itemID == static_cast<UINT>(-1) || item->itemID >= static_cast<UINT>(kMultiColorCount)) return;
   const MultiColor& c = kMultiColors[item->itemID];
-  DrawColorComboItem(d->context, item, SlotOfAttribute(c.attribute), static_cast<UINT>(c.nameId));
+  DrawColorComboItem(d->context, item, MultiColorSlot(c.attribute), static_cast<UINT>(c.nameId));
 }
 
 // The compact or the expanded size, from the bottom of its invisible frame; the option

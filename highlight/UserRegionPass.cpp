@@ -28,7 +28,8 @@ void ReadMultiDef(const ColorView* view, const uint8_t* entry, MultiDef* def) {
   def->kind = Get32(entry + MULTI_OPTION2);
   def->area = (int)(def->kind & 15);
   def->cls = ClassByte(option1 & 0xFF);
-  def->cls2 = ClassByte(option1 >> 8);
+  // The class a nested level alternates with: the nest target of the definition's options.
+  def->cls2 = ClassByte(static_cast<int>(def->kind >> 24));
   def->escape = entry[MULTI_RESERVED_ESCAPE];
   def->parts = entry[MULTI_END_REPEAT] ? entry[MULTI_END_REPEAT] : 1;
   def->continues = !(def->kind & MULTI_NO_CONTINUE);

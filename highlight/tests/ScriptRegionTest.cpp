@@ -108,7 +108,7 @@ TEST(UserRegions, RegionEndsAndBackReferences) {
 
 TEST(UserRegions, NestedLevelsAlternateTheirClasses) {
   auto defs = [](HighlightDoc& d) {
-    d.AddMulti((uint16_t)(CLASS_HIGHLIGHT1 | CLASS_HIGHLIGHT2 << 8), 2 | 0x10000, 0, 0, "(", 2, ")", 2);
+    d.AddMulti(CLASS_HIGHLIGHT1, 2 | 0x10000 | static_cast<uint32_t>(CLASS_HIGHLIGHT2) << 24, 0, 0, "(", 2, ")", 2);
   };
   RunLanguageCases({{"nested", 27, "a(b(c)d)e\na(b(c\n)d)e\n", {".4477744.", ".4477", "744."}, {0, 0x9F, 0}, defs}});
 }
