@@ -363,6 +363,10 @@ void RedrawRulerMark(TextView* v, int draw) {
   // Frozen, the window is painted anew afterwards and the ruler's repaint draws the mark
   // at its recorded place.
   if (!v->view->noDraw) {
+    // The old mark's erasing and the new one's drawing share one drawing session: each
+    // session of its own takes a DC and hides and shows the caret, which under the
+    // system's caret costs more than the inversions themselves on every keystroke.
+    ViewDrawScope session(v->view);
     if (v->xRulerMark >= 0 && v->xRulerMark < v->view->clientWidth) DrawRulerMark(v, v->xRulerMark, v->nRulerMarkRow, 0);
     if (shown) DrawRulerMark(v, x, v->nScreenRow, 1);
   }

@@ -154,6 +154,24 @@ int ConvertOne(Converter* c, const char* p) {
   return 1;
 }
 
+// Of a text of megabytes nearly every byte goes over as it is: a run of such bytes (none
+// that ConvertOne or the caller would treat otherwise: the end, a line break, an escape's
+// 0x1A, ISO-2022-JP's ESC, a quote or the separator) is copied whole, at most `room`
+// bytes. Its length; 0 when the first byte needs ConvertOne.
+uint32_t CopyPlainRun(Converter* c, const char* p, uint32_t room) {
+  const unsigned char sep = c->t->layout.commaSeparator ? ',' : '\t';
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
+  uint32_t n = 0;
+  while (n < room) {
+    const unsigned char x = b[n];
+    if (x <= 0x1B && (x == 0 || x == '\r' || x == '\n' || x == 0x1A || x == 0x1B)) break;
+    if (x == '"' || x == sep) break;
+    n++;
+  }
+  if (n) Put(c, p, n);
+  return n;
+}
+
 // Text that arrives in ISO-2022-JP (a mail copied as it was sent): from its first
 // ESC $ B on, every byte but the line breaks goes through the decoder into Shift-JIS.
 struct JisPaste {
@@ -359,6 +377,8 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
         }
         PutDecoded(&conv, &jis, p);
         p++;
+      } else if (const uint32_t run = CopyPlainRun(&conv, p, kChunk - conv.used)) {
+        p += run;
       } else {
         p += ConvertOne(&conv, p);
       }

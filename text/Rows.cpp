@@ -1,6 +1,7 @@
 #include "text/Rows.h"
 #include "text/CharClass.h"
 #include "platform/CheckedAlloc.h"
+#include <emmintrin.h>
 #include <string.h>
 #include <limits.h>
 
@@ -239,6 +240,21 @@ static int HasSeparatorOrEscape(CText* t, const char* p, int n) {
   return 0;
 }
 
+// Whether the bytes hold a or b, 16 at a time. A row without either spans one cell a
+// byte, so a long wrapped line's rows before the caret's are summed at this speed on
+// every keystroke instead of stepped through character by character.
+static bool HoldsEither(const char* p, uint32_t n, unsigned char a, unsigned char b) {
+  const __m128i va = _mm_set1_epi8(static_cast<char>(a)), vb = _mm_set1_epi8(static_cast<char>(b));
+  uint32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)))) return true;
+  }
+  for (; i < n; i++)
+    if (static_cast<unsigned char>(p[i]) == a || static_cast<unsigned char>(p[i]) == b) return true;
+  return false;
+}
+
 int RowStartColumn(CText* t, uint32_t row) {
   if (t->layout.columnMode || IsLineStartRow(t, row)) return 0;
   uint32_t r = row;
@@ -248,6 +264,10 @@ int RowStartColumn(CText* t, uint32_t row) {
   for (; r < row; r++) {
     uint32_t len;
     const char* p = RowText(t, r, &len);
+    if (!HoldsEither(p, len, sep, 0x1A)) {
+      column += (int)len;
+      continue;
+    }
     const char* end = p + len;
     for (const char* q = p; q < end;) {
       if ((unsigned char)*q == sep) {

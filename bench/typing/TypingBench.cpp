@@ -10,6 +10,7 @@
 
 #include "bench/BenchClock.h"
 #include "bench/BenchEditor.h"
+#include "bench/typing/TypingProbe.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
@@ -70,13 +71,41 @@ struct Editor : BenchEditor {
     return (Now() - t0) / count;
   }
 
-  // The characters alone, the window painting once at the end: what the edit costs
-  // without the repaint of each character.
+  // The characters alone: typed on the window's own thread by the probe's message hook
+  // (bench/typing/TypingProbe.cpp), so that no character waits for a paint or crosses a
+  // process; the window paints once at the end, outside the time. Sent one by one from
+  // here, every character would also pay the round trip between the processes and the
+  // paint the window makes while it waits for the next one. -1 when the probe did not run.
   double EditPerCharacter(int count) {
-    double t0 = Now();
-    for (int i = 0; i < count; i++) SendMessageW(text, WM_CHAR, 'a' + i % 26, 1);
+    double result = -1;
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TypingProbeBlock),
+                                        kTypingProbeBlockName);
+    HANDLE done = CreateEventW(nullptr, FALSE, FALSE, kTypingProbeDoneName);
+    auto* block = mapping ? static_cast<TypingProbeBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0,
+                                                                         sizeof(TypingProbeBlock)))
+                          : nullptr;
+    HMODULE probe = LoadLibraryW((BenchFolder() + L"\\TypingProbe.dll").c_str());
+    auto hook = probe ? reinterpret_cast<HOOKPROC>(GetProcAddress(probe, "TypingProbeHook")) : nullptr;
+    HHOOK hooked = block && done && hook ? SetWindowsHookExW(WH_GETMESSAGE, hook, probe, GetWindowThreadProcessId(text, nullptr))
+                                         : nullptr;
+    if (hooked) {
+      block->count = count;
+      block->typed = 0;
+      PostMessageW(text, WM_NULL, kTypingProbeWParam, kTypingProbeLParam);
+      if (WaitForSingleObject(done, 120000) == WAIT_OBJECT_0 && block->typed == count)
+        result = block->seconds * 1000.0 / count;
+      else
+        fprintf(stderr, "the probe typed %ld of %d characters\n", block->typed, count);
+      UnhookWindowsHookEx(hooked);
+    } else {
+      fprintf(stderr, "the typing probe could not be hooked to the editor\n");
+    }
     RedrawWindow(text, nullptr, nullptr, RDW_UPDATENOW);
-    return (Now() - t0) / count;
+    if (probe) FreeLibrary(probe);
+    if (block) UnmapViewOfFile(block);
+    if (mapping) CloseHandle(mapping);
+    if (done) CloseHandle(done);
+    return result;
   }
 
   // A message to the text window that does nothing, and its answer: what every WM_CHAR
@@ -157,9 +186,12 @@ int main(int argc, char** argv) {
   if (withCompletion > 0)
     printf("typing into 100 MB, completion on vs off: ours %.3f ms, peer %.3f ms (completion off), ratio %.2f (goal: at least 0.91)\n",
            withCompletion, onBig, onBig / withCompletion);
-  printf("typed character, the edit alone (no repaint between characters): ours %.3f ms, peer 0.050 ms (the goal), "
-         "ratio %.2f (goal: at least 1)\n",
-         editOnly, editOnly > 0 ? 0.050 / editOnly : 0.0);
+  if (editOnly > 0)
+    printf("typed character, the edit alone (typed on the window's thread, no repaint between characters): ours "
+           "%.4f ms, peer 0.050 ms (the goal), ratio %.2f (goal: at least 1)\n",
+           editOnly, 0.050 / editOnly);
+  else
+    printf("# typed character, the edit alone: not measured (the probe did not run)\n");
   printf("# of a message to the text window and back that does nothing (WM_NULL): %.3f ms\n", roundTrip);
   return 0;
 }
