@@ -132,7 +132,10 @@ set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
 # rows, halves and tab frame.
 add_test(NAME ScreenTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/ScreenTest.sh ${TW_BIN_DIR})
 set_tests_properties(ScreenTest PROPERTIES TIMEOUT 480)
-tw_lane_test(TypingTest CaretLineTest ScreenTest)
+# Where the end-of-file mark stands on the screen of a real editor, and what a save keeps.
+add_test(NAME EndOfFileTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/EndOfFileTest.sh ${TW_BIN_DIR})
+set_tests_properties(EndOfFileTest PROPERTIES TIMEOUT 180)
+tw_lane_test(TypingTest CaretLineTest ScreenTest EndOfFileTest)
 # The file commands and the other commands of the menus and keys typed into real editors
 # and their dialogs through the display, and the pointer that typing hides, the
 # middle-button auto-scroll and Ctrl+Tab among editors.

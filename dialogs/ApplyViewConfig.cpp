@@ -25,7 +25,7 @@ bool IsUnicodeDocument(const EditorInstance* instance) {
   return IsUnicodeEncodingKind(instance->doc.text.encoding & 0x3F) != 0;
 }
 
-// The document holds more than the "[EOF]" row.
+// The document holds more than "[EOF]".
 bool HasText(const EditorInstance* instance) {
   const TextPageStore* s = &instance->doc.store;
   return instance->doc.text.rows && s->rows &&

@@ -199,6 +199,11 @@ int BoxPasteCommand(EditState* e, ClipHost* h) {
 namespace {
 
 uint32_t LastRowOf(EditState* e) { return e->text->store->lastRow; }
+// The byte column of "[EOF]" on the last row: the end of its text.
+int32_t LastRowTextEnd(EditState* e) {
+  const uint32_t n = RowLength(e->text->store->lastEntry);
+  return n >= 5 ? (int32_t)n - 5 : 0;
+}
 
 // The caret to a row and byte column without scrolling the view around on every line.
 void CaretTo(EditState* e, uint32_t row, int32_t col) { SetCaretRowCol(e->caret, row, col); }
@@ -242,20 +247,21 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
   int stopped = 0;
   CAddBuffer piece;
   for (const char* p = text; p < end;) {
-    // On the "[EOF]" row a line must first be made for the text, unless it starts at
-    // column 0, where the rest goes in as ordinary text.
-    while (row >= LastRowOf(e)) {
+    // On the last row, whose text ends before "[EOF]": an empty one at column 0 takes the
+    // rest as ordinary text; one whose text ends short of the target gets a line break at
+    // its end first, so that a row follows it, and is then padded as any other. (A last
+    // line with text at column 0 takes the box as every other row does.)
+    if (row >= LastRowOf(e)) {
       row = LastRowOf(e);
-      CaretTo(e, row, 0);
-      if (target == 0) {
+      const int32_t textEnd = LastRowTextEnd(e);
+      if (target == 0 && textEnd == 0) {
+        CaretTo(e, row, 0);
         InsertPiece(e, p);
         p = end;
-        break;
+      } else if (ByteToDisplayColumn(t, row, textEnd) < target) {
+        CaretTo(e, row, textEnd);
+        InsertPiece(e, "\n");
       }
-      // A last line that runs into "[EOF]" is ended first; then a new empty line is made.
-      int previousEnds = row == 0 || (t->store->rows[row - 1].flags & ROW_LINE_END);
-      InsertPiece(e, "\n");
-      if (!previousEnds) row = LastRowOf(e);
     }
     if (p >= end) break;
     const char* lf = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)));
@@ -263,6 +269,7 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
     const char* cut = lineEnd > p && lineEnd[-1] == '\r' && lf ? lineEnd - 1 : lineEnd;
     // The row's byte column at the target; a row that ends before it is padded with blanks.
     uint32_t len = RowLength(&t->store->rows[row]);
+    if (row == LastRowOf(e)) len = len >= 5 ? len - 5 : 0;   // never inside "[EOF]"
     int32_t col, pad = 0;
     if (pixels) {
       col = PixelToColumn(t, row, targetX);
@@ -292,7 +299,15 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
     p = lf + 1;
     if (p < end && *p == '\r') p++;
     if (p >= end) break;
-    row += 1 + (added > 0 ? added : 0);
+    // The next line's row: on the last row a line break goes at the end of its text first.
+    const uint32_t at = row + (added > 0 ? (uint32_t)added : 0);
+    if (at >= LastRowOf(e)) {
+      CaretTo(e, LastRowOf(e), LastRowTextEnd(e));
+      InsertPiece(e, "\n");
+      row = LastRowOf(e);
+    } else {
+      row = at + 1;
+    }
     if (!EditProgressStep(&progress)) {
       if (EditMessageBox(e, kBoxPasteStopQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES) {
         EditMessageBox(e, kBoxPasteStopped, MB_OK);

@@ -350,8 +350,9 @@ void ToggleCaseAtCaret(EditState* e) {
   CText* t = e->text;
   if (!CheckEditable(e)) return;
   TextPageStore* s = t->store;
-  if (v->nRow < s->lastRow && (s->rows[v->nRow].flags & ROW_RESIDENT || EnsureLinePage(s, v->nRow)) &&
-      (uint32_t)v->nCol < RowLength(&s->rows[v->nRow])) {
+  const uint32_t rowText = RowLength(&s->rows[v->nRow]) - (v->nRow == s->lastRow && RowLength(&s->rows[v->nRow]) >= 5 ? 5 : 0);
+  if (v->nRow <= s->lastRow && (s->rows[v->nRow].flags & ROW_RESIDENT || EnsureLinePage(s, v->nRow)) &&
+      (uint32_t)v->nCol < rowText) {
     unsigned char b = (unsigned char)RowBytes(s, v->nRow)[v->nCol];
     char other = 0;
     if (b >= 'a' && b <= 'z') other = (char)(b - 32);

@@ -18,6 +18,11 @@ namespace {
 
 uint32_t LastRow(EditState* e) { return e->text->store->lastRow; }
 uint32_t Len(EditState* e, uint32_t row) { return RowLength(&e->text->store->rows[row]); }
+// The row's text: "[EOF]" at the end of the last row is none, and is never deleted.
+uint32_t TextLen(EditState* e, uint32_t row) {
+  uint32_t len = Len(e, row);
+  return row == LastRow(e) ? (len >= 5 ? len - 5 : 0) : len;
+}
 int EndsLine(EditState* e, uint32_t row) { return (e->text->store->rows[row].flags & ROW_LINE_END) != 0; }
 
 void SetRange(UndoState* u, uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) {
@@ -52,9 +57,8 @@ void DeleteRangeCore(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t
   TextPageStore* s = t->store;
   if (r1 > s->lastRow) r1 = s->lastRow;
   if (r0 > r1) return;
-  if ((uint32_t)c0 > Len(e, r0)) c0 = (int32_t)Len(e, r0);
-  if ((uint32_t)c1 > Len(e, r1)) c1 = (int32_t)Len(e, r1);
-  if (r1 == s->lastRow) c1 = 0;
+  if ((uint32_t)c0 > TextLen(e, r0)) c0 = (int32_t)TextLen(e, r0);
+  if ((uint32_t)c1 > TextLen(e, r1)) c1 = (int32_t)TextLen(e, r1);
   if (r0 == r1 && c1 <= c0) {
     if (e->caret) SetCaretRowCol(e->caret, r0, c0);
     return;
@@ -261,14 +265,14 @@ void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t lef
   e->multiEdit = 1;
   e->multiEditByte = 1;
   int32_t rowsBefore = s->rowCount;
-  if (lastRow >= s->lastRow) lastRow = s->lastRow ? s->lastRow - 1 : 0;
+  if (lastRow > s->lastRow) lastRow = s->lastRow;
   EditProgress progress;
   EditProgressBegin(e, &progress, (int32_t)(lastRow - firstRow + 1), "Processing BOX cut/delete...");
   // From the bottom up: re-wrapping a row never moves the rows above it.
   for (uint32_t r = lastRow + 1; r-- > firstRow;) {
-    if (r < s->lastRow) {
+    {
       EnsureLinePage(s, r);
-      int32_t len = (int32_t)Len(e, r);
+      int32_t len = (int32_t)TextLen(e, r);
       int32_t lc = EditBoxEdgeColumn(e, r, left, pixels, 0);
       if (lc < len) {
         if (lc > 0 && IsMidCharInRow(t, r, lc)) lc--;
@@ -342,11 +346,11 @@ void DeleteCharAtCaret(EditState* e, int kind) {
   CText* t = e->text;
   uint32_t row = v->nRow;
   int32_t col = v->nCol;
-  if (row >= LastRow(e)) {
+  if (row > LastRow(e) || (row == LastRow(e) && (uint32_t)col >= TextLen(e, row))) {
     EditBeep(e);
     return;
   }
-  uint32_t len = Len(e, row);
+  uint32_t len = TextLen(e, row);
   // The line end of the edited range's last row joins nothing from outside it.
   const CaretEditableRange* range = EditableRange(e);
   if (range && row == range->last && (uint32_t)col >= len && !PassRangeBound(e)) return;
@@ -354,11 +358,11 @@ void DeleteCharAtCaret(EditState* e, int kind) {
   if ((uint32_t)col == len && !EndsLine(e, row)) {
     row++;
     col = 0;
-    if (row >= LastRow(e)) {
+    if (row > LastRow(e) || (row == LastRow(e) && TextLen(e, row) == 0)) {
       EditBeep(e);
       return;
     }
-    len = Len(e, row);
+    len = TextLen(e, row);
   }
   e->editKind = kind ? EDIT_KIND_BACKSPACE : EDIT_KIND_DELETE;
   uint32_t r1 = row;
@@ -394,7 +398,7 @@ void BackspaceCommand(EditState* e) {
     EditBeep(e);
     return;
   }
-  if ((uint32_t)v->nCol > Len(e, v->nRow)) {
+  if ((uint32_t)v->nCol > TextLen(e, v->nRow)) {
     CaretLeft(v, 0);
     return;
   }
@@ -433,8 +437,8 @@ void DeleteWord(EditState* e, int mode) {
     r0 = v->nRow;
     c0 = v->nCol;
   } else {
-    if ((uint32_t)col > Len(e, row)) return;
-    if ((uint32_t)col == Len(e, row)) {
+    if ((uint32_t)col > TextLen(e, row)) return;
+    if ((uint32_t)col == TextLen(e, row)) {
       DeleteCharAtCaret(e, 0);
       return;
     }
@@ -466,16 +470,17 @@ void DeleteRowCommand(EditState* e, int kind) {
   if (!CheckSelection(e)) return;
   TextView* v = e->caret;
   uint32_t row = v->nRow;
-  if (row >= LastRow(e)) {
+  if (row > LastRow(e) || (row == LastRow(e) && TextLen(e, row) == 0)) {
     EditBeep(e);
     return;
   }
   e->editKind = EDIT_KIND_DELETE_ROW;
   int32_t want = v->nWantCol;
-  // The last row of the edited range gives up its bytes and keeps its line end.
+  // The last row of the edited range gives up its bytes and keeps its line end; so does the
+  // document's last row, which keeps "[EOF]".
   const CaretEditableRange* range = EditableRange(e);
-  if (range && row == range->last) {
-    const int32_t len = (int32_t)Len(e, row);
+  if ((range && row == range->last) || row == LastRow(e)) {
+    const int32_t len = (int32_t)TextLen(e, row);
     if (!len) {
       EditBeep(e);
       e->editKind = EDIT_KIND_NONE;
@@ -502,10 +507,10 @@ void DeleteToLineEnd(EditState* e) {
   if (!CheckSelection(e)) return;
   TextView* v = e->caret;
   uint32_t row = v->nRow;
-  if (row >= LastRow(e)) return;
+  if (row > LastRow(e)) return;
   uint32_t end = row;
   while (end < LastRow(e) && !EndsLine(e, end)) end++;
-  int32_t endCol = end >= LastRow(e) ? 0 : (int32_t)Len(e, end);
+  int32_t endCol = (int32_t)TextLen(e, end);
   if (end == row && v->nCol >= endCol) return;
   e->editKind = EDIT_KIND_DELETE_TO_END;
   SetRange(e->undo, row, v->nCol, end, endCol);
@@ -520,7 +525,7 @@ void DeleteToLineStart(EditState* e) {
   TextView* v = e->caret;
   uint32_t row = v->nRow;
   int32_t col = v->nCol;
-  if ((uint32_t)col > Len(e, row)) col = (int32_t)Len(e, row);
+  if ((uint32_t)col > TextLen(e, row)) col = (int32_t)TextLen(e, row);
   uint32_t start = row;
   LineStartRow(e->text, &start);
   if (start == row && col == 0) return;

@@ -33,8 +33,9 @@ void EditRowOf(CText* t, uint32_t line, uint32_t offset, uint32_t* row, int32_t*
     l = t->store->lastRow;
     o = 0;
   }
-  if (o > RowLength(&t->store->rows[l])) o = RowLength(&t->store->rows[l]);
-  if (l == t->store->lastRow) o = 0;
+  uint32_t end = RowLength(&t->store->rows[l]);
+  if (l == t->store->lastRow) end = end >= 5 ? end - 5 : 0;   // never inside "[EOF]"
+  if (o > end) o = end;
   *row = l;
   *col = (int32_t)o;
 }
@@ -44,6 +45,7 @@ uint32_t EditLineBytes(CText* t, uint32_t row) {
   uint32_t n = 0;
   for (uint32_t last = t->store->lastRow; row <= last; ++row) {
     n += RowLength(&t->store->rows[row]);
+    if (row == last) n = n >= 5 ? n - 5 : 0;   // "[EOF]" is no text of the line
     if (t->store->rows[row].flags & ROW_LINE_END) break;
   }
   return n;
@@ -52,7 +54,7 @@ uint32_t EditLineBytes(CText* t, uint32_t row) {
 int EditRewrapLines(CText* t, uint32_t firstLine, uint32_t lastLine) {
   int ok = 1;
   uint32_t r = LineNumberToRow(t, firstLine);
-  for (uint32_t l = firstLine; l <= lastLine && r < t->store->lastRow; l++) {
+  for (uint32_t l = firstLine; l <= lastLine && r <= t->store->lastRow; l++) {
     if (!RewrapLine(t, r)) ok = 0;
     NextLineStartRow(t, &r);
   }
@@ -82,19 +84,14 @@ int EditPasteCursorFix(EditState* e) {
   return s && s->fields.env.PasteCursorFix;
 }
 
-// A position where text may go: the "[EOF]" row takes no bytes, so its column 0 stands for
-// the end of the row before it when that row runs on into it.
+// A position where text may go: on the last row, never inside or after "[EOF]".
 void EditInsertionPoint(CText* t, uint32_t* row, int32_t* col) {
   TextPageStore* s = t->store;
   if (*row > s->lastRow) *row = s->lastRow;
-  if (*row == s->lastRow) {
-    *col = 0;
-    if (*row > 0 && !(s->rows[*row - 1].flags & ROW_LINE_END)) {
-      (*row)--;
-      *col = (int32_t)RowLength(&s->rows[*row]);
-    }
-  }
-  if ((uint32_t)*col > RowLength(&s->rows[*row])) *col = (int32_t)RowLength(&s->rows[*row]);
+  int32_t end = (int32_t)RowLength(&s->rows[*row]);
+  if (*row == s->lastRow) end = end >= 5 ? end - 5 : 0;
+  if (*col > end) *col = end;
+  if (*col < 0) *col = 0;
 }
 
 namespace {
@@ -221,10 +218,10 @@ void AnimateInsertedRows(EditState* e, int32_t caretScreenRow, int32_t added) {
   }
 }
 
-// A text without a line break that goes into an ordinary row (not "[EOF]") and, once
-// converted, stays below a chunk and the wrap column: it goes straight into that row.
+// A text without a line break that, once converted, stays below a chunk and the wrap
+// column: it goes straight into the row (on the last row, before "[EOF]").
 bool InsertFitsItsRow(CText* t, uint32_t row, const char* text, const char* fold, int jisOn) {
-  if (fold || row >= t->store->lastRow) return false;
+  if (fold || row > t->store->lastRow) return false;
   const size_t n = strcspn(text, "\r\n");
   if (text[n]) return false;
   if (jisOn && strstr(text, "\x1b$B")) return false;
@@ -242,8 +239,9 @@ void RowOfLineOffset(CText* t, uint32_t lineRow, uint32_t offset, uint32_t* row,
     rest -= RowLength(&s->rows[r]);
     r++;
   }
-  if (r == s->lastRow) rest = 0;
-  if (rest > RowLength(&s->rows[r])) rest = RowLength(&s->rows[r]);
+  uint32_t end = RowLength(&s->rows[r]);
+  if (r == s->lastRow) end = end >= 5 ? end - 5 : 0;   // never inside "[EOF]"
+  if (rest > end) rest = end;
   *row = r;
   *col = (int32_t)rest;
 }
@@ -395,11 +393,8 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
         f &= ~(ROW_CR | ROW_LF);
         if (keepLineEnds) f |= (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
         // A break that ends the text needs no row of its own: the tail of the split is the
-        // line after it (at the line limit the row it would take may be the last one).
-        // When the tail is "[EOF]" alone the break gets its row while one is free, so that
-        // an empty row runs into "[EOF]" as before (a box paste writes its next line there).
-        const bool endsText = *p == 0 && !jis.active;
-        bool lastBreak = endsText && cur + 1 != s->lastRow;
+        // line after it ("[EOF]" alone when the text went in at the end of the document).
+        const bool lastBreak = *p == 0 && !jis.active;
         if (!lastBreak) {
           bool madeRow = true;
           if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
@@ -408,10 +403,7 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
           }
           if (madeRow && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) madeRow = false;
           // Any other break that got no row is not made: the text goes on no further.
-          if (!madeRow) {
-            if (endsText) lastBreak = true;
-            else ok = 0;
-          }
+          if (!madeRow) ok = 0;
         }
         if (!ok) break;
         if (fold) {
@@ -475,7 +467,8 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   u->rangeEndRow = r1;
   u->rangeEndCol = c1;
   if (e->doc->docKind != 1)
-    for (uint32_t r = r0; r <= r1 && r < s->lastRow; r++) s->rows[r].flags |= ROW_CHANGED;
+    for (uint32_t r = r0; r <= r1 && (r < s->lastRow || (r == s->lastRow && RowLength(&s->rows[r]) > 5)); r++)
+      s->rows[r].flags |= ROW_CHANGED;
 
   int32_t added = s->rowCount - rowsBefore;
   if (v) SetCaretRowCol(v, r0, c0);

@@ -7,7 +7,7 @@
 #include "edit/Edit.h"
 
 // (row, byte column) <-> (1-based logical line, byte offset); rows past the end clamp to
-// the "[EOF]" row.
+// the last row, before its "[EOF]".
 void EditLineOf(CText* t, uint32_t row, int32_t col, uint32_t* line, uint32_t* offset);
 void EditRowOf(CText* t, uint32_t line, uint32_t offset, uint32_t* row, int32_t* col);
 // Re-wraps the logical lines firstLine..lastLine; 0 when one could not be.

@@ -133,8 +133,9 @@ Pos ToPos(EditState* e, uint32_t row, int32_t col) {
 uint32_t LineBytes(CText* t, uint32_t line) {
   TextPageStore* s = t->store;
   uint32_t row = LineNumberToRow(t, line), bytes = 0;
-  for (; row < s->lastRow; row++) {
+  for (; row <= s->lastRow; row++) {
     bytes += RowLength(&s->rows[row]);
+    if (row == s->lastRow) bytes = bytes >= kEofMarkBytes ? bytes - kEofMarkBytes : 0;   // "[EOF]" is no text
     if (s->rows[row].flags & ROW_LINE_END) break;
   }
   return bytes;
@@ -261,7 +262,7 @@ void SelectionToMarkers(EditState* e, int perLine) {
     const ViewSelectionExtent& x = e->view->selection;
     const int32_t left = x.startColumn < x.endColumn ? x.startColumn : x.endColumn;
     const int32_t right = x.startColumn < x.endColumn ? x.endColumn : x.startColumn;
-    for (uint32_t row = r0; row <= r1 && row < t->store->lastRow; row++)
+    for (uint32_t row = r0; row <= r1 && row <= t->store->lastRow; row++)
       add(ToPos(e, row, DisplayColumnToByte(t, row, left)), ToPos(e, row, DisplayColumnToByte(t, row, right)));
     e->box = 0;
     e->rangesEmpty = 2;
@@ -460,7 +461,8 @@ void DeleteAtAllRanges(EditState* e, int backward) {
       uint32_t row;
       int32_t col;
       ToRowCol(e, p, &row, &col);
-      if (!backward && row >= t->store->lastRow) continue;   // the document's end
+      if (!backward && row == t->store->lastRow && col >= (int32_t)RowLength(&t->store->rows[row]) - (int32_t)kEofMarkBytes)
+        continue;   // the document's end
       if (backward && p.line <= 1 && p.offset == 0) continue;
       // What went is read back from the line lengths: the same line shorter, or two lines
       // joined into one.

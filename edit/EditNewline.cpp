@@ -20,9 +20,10 @@ int LineBytes(CText* t, uint32_t row, char* out, int cap) {
   TextPageStore* s = t->store;
   LineStartRow(t, &row);
   int n = 0;
-  for (uint32_t r = row; r < s->lastRow; r++) {
+  for (uint32_t r = row; r <= s->lastRow; r++) {
     EnsureLinePage(s, r);
     uint32_t len = RowLength(&s->rows[r]);
+    if (r == s->lastRow) len = len >= 5 ? len - 5 : 0;
     if (n + (int)len >= cap) len = (uint32_t)(cap - 1 - n);
     memcpy(out + n, RowBytes(s, r), len);
     n += (int)len;
@@ -315,7 +316,8 @@ void InsertNewline(EditState* e) {
   TextView* v = e->caret;
   CText* t = e->text;
   SettingsRecord* s = EditSettings(e);
-  uint32_t len = v->nRow < t->store->lastRow ? RowLength(&t->store->rows[v->nRow]) : 0;
+  uint32_t len = RowLength(&t->store->rows[v->nRow]);
+  if (v->nRow == t->store->lastRow) len = len >= 5 ? len - 5 : 0;   // "[EOF]" is no text
   int beyond = (uint32_t)v->nCol > len;
   if (beyond) SetCaretRowCol(v, v->nRow, (int32_t)len);
   int flags = Smart(e);
@@ -387,7 +389,9 @@ void InsertLineAbove(EditState* e) {
   int flags = Smart(e) & ~INDENT_SMART_C;
   char indent[1024] = "";
   int w = 0;
-  SetCaretRowCol(v, start, start < t->store->lastRow ? (int32_t)RowLength(&t->store->rows[start]) : 0);
+  int32_t startEnd = (int32_t)RowLength(&t->store->rows[start]);
+  if (start == t->store->lastRow) startEnd = startEnd >= 5 ? startEnd - 5 : 0;
+  SetCaretRowCol(v, start, startEnd);
   if (flags) ComputeLineIndent(e, flags, indent, sizeof indent, &w);
   SetCaretRowCol(v, start, 0);
   char text[1030];

@@ -111,12 +111,14 @@ struct LineBuffer {
 
   // Null when a long line's block could not be had.
   const char* Gather(TextPageStore* s, uint32_t row, uint32_t* next, uint32_t* length) {
+    // The line's rows, "[EOF]" at the end of the last one left out.
     uint32_t total = 0, r = row;
-    for (; r < s->lastRow; r++) {
+    for (; r <= s->lastRow; r++) {
       total += RowLength(&s->rows[r]);
+      if (r == s->lastRow) total = total >= 5 ? total - 5 : 0;
       if (s->rows[r].flags & ROW_LINE_END) break;
     }
-    *next = r < s->lastRow ? r + 1 : s->lastRow;
+    *next = r + 1;
     char* out;
     if (total <= (uint32_t)kScratchLine) {
       if (!scratch) scratch = AcquireScratchBuffer();
@@ -134,9 +136,10 @@ struct LineBuffer {
     }
     if (!out) return nullptr;
     uint32_t at = 0;
-    for (uint32_t k = row; k < *next && k < s->lastRow; k++) {
+    for (uint32_t k = row; k < *next && k <= s->lastRow; k++) {
       if (!(s->rows[k].flags & ROW_RESIDENT) && !EnsureLinePage(s, k)) continue;
       uint32_t n = RowLength(&s->rows[k]);
+      if (k == s->lastRow) n = n >= 5 ? n - 5 : 0;
       memcpy(out + at, RowBytes(s, k), n);
       at += n;
     }
@@ -229,7 +232,7 @@ int ComputeTsvColumnWidths(EditState* e, int32_t* widths, int32_t* count, uint32
   WidthProgress progress(e, !cooperative, o.tabMode, lastRow >= row ? lastRow - row + 1 : 0);
   int widestCellsBefore = fs->cells.layoutWidth;
   int lines = 0;
-  while (row < s->lastRow && row <= lastRow) {
+  while (row <= s->lastRow && row <= lastRow) {
     if (cooperative && (lines++ & 31) == 0) {
       if (InputWaiting()) {
         if (resumeRow) *resumeRow = row;

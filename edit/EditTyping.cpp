@@ -15,6 +15,11 @@
 namespace {
 
 uint32_t Len(CText* t, uint32_t row) { return RowLength(&t->store->rows[row]); }
+// The row's text: "[EOF]" at the end of the last row is none.
+uint32_t TextLen(CText* t, uint32_t row) {
+  uint32_t len = Len(t, row);
+  return row == t->store->lastRow ? (len >= 5 ? len - 5 : 0) : len;
+}
 
 
 // The bytes of a typed character; returns their count (1, 2, 4 or 8).
@@ -63,19 +68,9 @@ int EditInsertBytesAt(EditState* e, uint32_t row, int32_t col, const char* bytes
   EditLineOf(t, row, col, &line, &offset);
   int32_t rowsBefore = s->rowCount;
   int ok = 1;
-  if (row == s->lastRow) {
-    // Text at the document's end goes into a row of its own before "[EOF]". At the line
-    // limit there is none: nothing goes in, and the end is where it would have begun, so
-    // that the caller records nothing that is not there.
-    if (!InsertRowEntries(t, row, 1, 0, 0)) {
-      *endRow = row;
-      *endCol = col;
-      return 0;
-    }
-    s->rows[row].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
-  }
   // A row cut at its longest may need rows the line limit refuses: what went in is what
-  // the line grew by.
+  // the line grew by (nothing at all leaves the end where it would have begun, so that the
+  // caller records nothing that is not there).
   const uint32_t lineBefore = EditLineBytes(t, row);
   if (!InsertBytesInRow(t, row, (uint32_t)col, count, bytes)) ok = 0;
   const uint32_t inserted = ok ? count : EditLineBytes(t, row) - lineBefore;
@@ -101,8 +96,8 @@ int EditRemoveBytesAt(EditState* e, uint32_t row, int32_t col, int count, char* 
   CText* t = e->text;
   TextPageStore* s = t->store;
   int removed = 0, copied = 0;
-  while (count > 0 && row < s->lastRow) {
-    uint32_t len = Len(t, row);
+  while (count > 0 && row <= s->lastRow) {
+    uint32_t len = TextLen(t, row);
     if ((uint32_t)col >= len) {
       if (s->rows[row].flags & ROW_LINE_END) break;
       row++;
@@ -150,8 +145,8 @@ int ReplaceBytesAtCaret(EditState* e, int removeCount, int insertCount, const ch
 int FillFreeCursorGap(EditState* e) {
   TextView* v = e->caret;
   CText* t = e->text;
-  if (!v || v->nRow >= t->store->lastRow) return 0;
-  uint32_t len = Len(t, v->nRow);
+  if (!v) return 0;
+  uint32_t len = TextLen(t, v->nRow);
   if ((uint32_t)v->nCol <= len) return 0;
   int gap = v->nCol - (int)len;
   if (gap > 4000) gap = 4000;
@@ -276,8 +271,8 @@ void OverwriteCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
   TextView* v = e->caret;
   CText* t = e->text;
   TextPageStore* s = t->store;
-  uint32_t len = v->nRow < s->lastRow ? Len(t, v->nRow) : 0;
-  if (v->nRow >= s->lastRow || (uint32_t)v->nCol >= len) {
+  uint32_t len = TextLen(t, v->nRow);
+  if ((uint32_t)v->nCol >= len) {
     InsertCharAtCaret(e, ch, asEscape);
     return;
   }
@@ -348,7 +343,7 @@ void ExtendSelectionTo(EditState* e, uint32_t row, int32_t col) {
 // double-byte character by its two bytes; a line end matches nothing.
 bool TypedCharacterAt(CText* t, uint32_t row, int32_t col, uint32_t ch) {
   TextPageStore* s = t->store;
-  const uint32_t len = Len(t, row);
+  const uint32_t len = TextLen(t, row);
   if ((uint32_t)col >= len) return false;
   EnsureLinePage(s, row);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(RowBytes(s, row)) + col;
@@ -438,9 +433,10 @@ void BoxTyping(EditState* e, uint32_t ch, int asEscape) {
   int typed = 0;
   for (uint32_t line = firstLine; line <= lastLine; line++) {
     uint32_t row = LineNumberToRow(t, line);
-    if (row >= s->lastRow) break;
+    // The empty line that "[EOF]" alone makes is no line of the box.
+    if (row > s->lastRow || (row == s->lastRow && TextLen(t, row) == 0)) break;
     int32_t col = DisplayColumnToByte(t, row, left);
-    if ((uint32_t)col > Len(t, row) || ByteToDisplayColumn(t, row, col) < left) continue;
+    if ((uint32_t)col > TextLen(t, row) || ByteToDisplayColumn(t, row, col) < left) continue;
     if (ch == 0xFFFF) {
       if (col == 0) continue;
       EnsureLinePage(s, row);

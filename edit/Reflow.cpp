@@ -215,7 +215,7 @@ int ReflowWholeDocument(CText* t, TextView* caret, ViewDrawState* view, const Re
     }
     const uint32_t endFlags = s->rows[end].flags;
     const bool lastLine = end >= lastOld;
-    // The last line ends in "[EOF]", which gets a row of its own after the loop.
+    // The last line ends in "[EOF]", which is laid out after the loop and then joined to it.
     if (lastLine) length = length >= 5 ? length - 5 : 0;
     if (converting && length > 0) {
       length = ConvertLine(t, &w, length, from, to);
@@ -234,7 +234,7 @@ int ReflowWholeDocument(CText* t, TextView* caret, ViewDrawState* view, const Re
         break;
       }
       for (uint32_t r = firstNew; r <= s->lastRow; ++r) s->rows[r].flags = (s->rows[r].flags & ~ROW_CHANGED) | changed;
-      // A last line without its own line end runs into the "[EOF]" row.
+      // A last line without its own line end runs on into the "[EOF]" row until the join.
       if (lastLine) s->lastEntry->flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
     }
     i = end + 1;
@@ -259,6 +259,9 @@ int ReflowWholeDocument(CText* t, TextView* caret, ViewDrawState* view, const Re
     if (!OpenRowsForEdit(s, lastOld) || !DeleteRowRange(t, 0, lastOld + 1)) {
       DropTrailingRows(t, lastOld + 1);
       result = REFLOW_STOPPED;
+    } else {
+      // A last line without a line end takes "[EOF]" into its last row again.
+      JoinEndRowToLastLine(t);
     }
   } else if (s->lastRow > lastOld) {
     DropTrailingRows(t, lastOld + 1);

@@ -64,13 +64,15 @@ void RestoreMarks(UndoState* u, uint32_t first, uint32_t last, const uint8_t* ma
   TextPageStore* s = t->store;
   uint32_t r = first;
   LineStartRow(t, &r);
-  for (uint32_t i = 0; i < count && r <= last && r < s->lastRow; i++) {
+  // "[EOF]" alone is no line that carries a mark.
+  auto marked = [&](uint32_t row) { return row < s->lastRow || RowLength(&s->rows[row]) > 5; };
+  for (uint32_t i = 0; i < count && r <= last && marked(r); i++) {
     for (;;) {
       if (marks[i]) s->rows[r].flags |= ROW_CHANGED;
       else s->rows[r].flags &= ~ROW_CHANGED;
       int end = (s->rows[r].flags & ROW_LINE_END) != 0;
       r++;
-      if (end || r >= s->lastRow) break;
+      if (end || r > s->lastRow || !marked(r)) break;
     }
   }
 }

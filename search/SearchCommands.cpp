@@ -392,7 +392,8 @@ void ApplyFindDialogResult(SEARCH_STATE* st, int result, int up, int keepRange) 
     } else if (result == SEARCHDLG_PREVIOUS) {
       uint32_t row = st->range.lastRow < t->store->lastRow ? st->range.lastRow : t->store->lastRow;
       st->caret.row = row;
-      st->caret.column = row < t->store->lastRow ? RowLength(&t->store->rows[row]) : 0;
+      st->caret.column = RowLength(&t->store->rows[row]);
+      if (row == t->store->lastRow) st->caret.column = st->caret.column >= 5 ? st->caret.column - 5 : 0;
       st->takeRow = st->caret.row;
       st->takeColumn = st->caret.column;
       SearchPutCaret(st, 0, 0, 0, 1);
@@ -506,7 +507,8 @@ int ReplaceDialogCommand(SEARCH_STATE* st, int textSource) {
     } else if (result == SEARCHDLG_PREVIOUS) {
       uint32_t row = st->range.lastRow < t->store->lastRow ? st->range.lastRow : t->store->lastRow;
       st->caret.row = row;
-      st->caret.column = row < t->store->lastRow ? RowLength(&t->store->rows[row]) : 0;
+      st->caret.column = RowLength(&t->store->rows[row]);
+      if (row == t->store->lastRow) st->caret.column = st->caret.column >= 5 ? st->caret.column - 5 : 0;
     }
     SearchPutCaret(st, 0, 0, 0, 1);
   }

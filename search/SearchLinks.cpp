@@ -43,9 +43,10 @@ bool IsWordKind(CharKind k) { return k == KIND_WORD || k == KIND_HIRAGANA || k =
 int SelectionText(SEARCH_STATE* st, const SearchSelection& sel, char* out, int limit) {
   TextPageStore* s = st->host->text->store;
   int n = 0;
-  for (uint32_t row = sel.firstRow; row <= sel.lastRow && row < s->lastRow; row++) {
+  for (uint32_t row = sel.firstRow; row <= sel.lastRow && row <= s->lastRow; row++) {
     if (!EnsureLinePage(s, row)) return -1;
     uint32_t len = RowLength(&s->rows[row]);
+    if (row == s->lastRow) len = len >= 5 ? len - 5 : 0;   // "[EOF]" is no text
     uint32_t from = row == sel.firstRow ? sel.firstColumn : 0;
     uint32_t to = row == sel.lastRow ? sel.lastColumn : len;
     if (to > len) to = len;
@@ -125,8 +126,9 @@ int PickSearchWord(SEARCH_STATE* st, HWND dialog, int fromWordStart, int anyChar
     return 1;
   }
   const uint32_t row = st->caret.row;
-  if (row >= s->lastRow || !EnsureLinePage(s, row)) return 0;
-  const uint32_t len = RowLength(&s->rows[row]);
+  if (row > s->lastRow || !EnsureLinePage(s, row)) return 0;
+  uint32_t len = RowLength(&s->rows[row]);
+  if (row == s->lastRow) len = len >= 5 ? len - 5 : 0;   // "[EOF]" is no text
   if (st->caret.column >= len) return 0;
   const char* bytes = RowBytes(s, row);
   const char* end = bytes + len;

@@ -19,11 +19,12 @@ inline uint32_t LastOf(SEARCH_STATE* st) { return st->host->text->store->lastRow
 
 const char* RowText(SEARCH_STATE* st, uint32_t row, uint32_t* length) {
   TextPageStore* s = st->host->text->store;
-  if (row >= s->lastRow || !EnsureLinePage(s, row)) {   // "[EOF]" holds no text
+  if (row > s->lastRow || !EnsureLinePage(s, row)) {
     *length = 0;
     return "";
   }
   *length = RowLength(&s->rows[row]);
+  if (row == s->lastRow) *length = *length >= 5 ? *length - 5 : 0;   // "[EOF]" is no text
   return RowBytes(s, row);
 }
 
@@ -87,7 +88,7 @@ uint64_t RowsBytes(SEARCH_STATE* st, uint32_t from, uint32_t to) {
   RowEntry* rows = RowsOf(st);
   uint32_t last = LastOf(st);
   uint64_t n = 0;
-  for (uint32_t r = from; r <= to && r < last; r++) n += RowLength(&rows[r]) + 1;
+  for (uint32_t r = from; r <= to && r <= last; r++) n += RowLength(&rows[r]) + 1;
   return n;
 }
 
@@ -194,7 +195,12 @@ Verdict CheckHit(SEARCH_STATE* st, const Area& area, bool wrapped, uint32_t star
   SearchHost* h = st->host;
   CText* t = h->text;
   uint32_t row = st->caret.row, column = st->caret.column;
-  if (row >= LastOf(st)) return LINE_DONE;   // never on "[EOF]"
+  if (row > LastOf(st)) return LINE_DONE;
+  if (row == LastOf(st)) {   // never on "[EOF]"
+    uint32_t len;
+    RowText(st, row, &len);
+    if (column >= len) return LINE_DONE;
+  }
   if (SearchInsideChar(st, row, column)) return STEP;
   if (h->settings.combining) {
     int tail = 0;
@@ -679,7 +685,9 @@ int Backward(SEARCH_STATE* st) {
         st->caret.column = len;
       } else {
         st->caret.row = t->store->lastRow;
-        st->caret.column = 0;
+        uint32_t len;
+        RowText(st, st->caret.row, &len);
+        st->caret.column = len;
       }
       continue;
     }
@@ -716,9 +724,10 @@ int Backward(SEARCH_STATE* st) {
 int SearchStepRight(SEARCH_STATE* st, uint32_t* row, uint32_t* column) {
   RowEntry* rows = RowsOf(st);
   uint32_t last = LastOf(st);
-  if (*row >= last) return 0;
+  if (*row > last) return 0;
   uint32_t len;
   const char* p = RowText(st, *row, &len);
+  if (*row == last && *column >= len) return 0;   // at "[EOF]"
   if (*column >= len) {
     *row += 1;
     *column = 0;
@@ -782,7 +791,7 @@ int SearchDown(SEARCH_STATE* st) {
   Area area = AreaOf(st);
   uint32_t last = t->store->lastRow;
   if ((st->range.active && st->caret.row > st->range.lastRow) || (h->rangeEditOn && st->caret.row > h->rangeEditLast) ||
-      st->caret.row >= last) {
+      st->caret.row > last) {
     st->foundLength = st->patternLength = 0;
     return 0;
   }
@@ -817,7 +826,7 @@ int SearchInRange(SEARCH_STATE* st, uint32_t* row, uint32_t* column, uint32_t* s
   st->caret.row = *row;
   st->caret.column = *column;
   st->foundLength = st->patternLength = st->searchLength;
-  int found = st->caret.row < LastOf(st) ? Forward(st, RUN_RANGE) : 0;
+  int found = st->caret.row <= LastOf(st) ? Forward(st, RUN_RANGE) : 0;
   if (found) {
     *row = *startRow = st->caret.row;
     *column = *startColumn = st->caret.column;

@@ -99,6 +99,7 @@ static const char* RowText(CText* t, uint32_t row, uint32_t* length) {
     return "";
   }
   *length = RowLength(&s->rows[row]);
+  if (row == s->lastRow) *length = *length >= 5 ? *length - 5 : 0;   // "[EOF]" is no text
   return RowBytes(s, row);
 }
 
@@ -191,8 +192,7 @@ int IsWholeWordAt(SEARCH_STATE* state, uint32_t row, uint32_t column, uint32_t l
     uint32_t r = row, c = column;
     AdvanceBytePosition(t, &r, &c, length);
     int after = SearchByteAt(state, r, c);
-    if (after == '\n' || after < 0) return 1;
-    if (r >= t->store->lastRow) return 1;   // "[EOF]" is no neighbour
+    if (after == '\n' || after < 0) return 1;   // a line end or "[EOF]" is no neighbour
     if (NeighbourRejects(after, lastByte, numWord)) return 0;
   }
   return 1;

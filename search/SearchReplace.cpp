@@ -169,9 +169,10 @@ char* CopyMatchText(SEARCH_STATE* st, uint32_t* length) {
   *length = 0;
   if (!text) return nullptr;
   uint32_t row = st->caret.row, column = st->caret.column, n = 0;
-  while (n < st->foundLength && row < s->lastRow) {
+  while (n < st->foundLength && row <= s->lastRow) {
     if (!EnsureLinePage(s, row)) break;
     uint32_t len = RowLength(&s->rows[row]);
+    if (row == s->lastRow) len = len >= 5 ? len - 5 : 0;   // "[EOF]" is no text
     const char* bytes = RowBytes(s, row);
     if (column < len) {
       uint32_t take = len - column < st->foundLength - n ? len - column : st->foundLength - n;
@@ -369,7 +370,8 @@ int ReplaceFound(SEARCH_STATE* st, int forward) {
   if (SearchGetSelection(st, &selection)) SearchCancelSelection(st, 1);
 
   const uint32_t row = st->caret.row, column = st->caret.column;
-  const uint32_t rowLength = row < t->store->lastRow ? RowLength(&t->store->rows[row]) : 0;
+  uint32_t rowLength = row <= t->store->lastRow ? RowLength(&t->store->rows[row]) : 0;
+  if (row == t->store->lastRow) rowLength = rowLength >= 5 ? rowLength - 5 : 0;
   const bool expression = st->regex || st->fuzzy;
   const bool fast = !(flags & REPLACE_HAS_BREAK) && st->lineCount == 0 && st->foundLength < 250 &&
                     !st->crossesLineEnd && !st->replaceHasBreak && !h->settings.layoutSwitch &&

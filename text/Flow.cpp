@@ -12,6 +12,9 @@
 #include "text/WordDivision.h"
 
 static const FlowRules kNoRules = {};
+// The end of the document's last row.
+static const char kEofMark[5] = {'[', 'E', 'O', 'F', ']'};
+static const uint32_t kEofLength = 5;
 
 // --- character lists ---------------------------------------------------------------
 
@@ -480,15 +483,15 @@ int RewrapLine(CText* t, uint32_t row) {
 
   uint32_t last = start;
   while (last < s->lastRow && !(s->rows[last].flags & ROW_LINE_END)) last++;
-  // "[EOF]" is a row of its own that no line takes in.
-  if (last == s->lastRow) {
-    if (start == last) return 1;
-    last--;
-  }
+  // The document's last line ends with "[EOF]", which is laid out with no text: it is
+  // put back behind the last row the line gets.
+  const bool endLine = last == s->lastRow;
+  if (endLine && start == last && RowLength(s->lastEntry) <= kEofLength) return 1;
   const uint32_t ending = s->rows[last].flags & (ROW_LINE_END | ROW_CR | ROW_LF);
 
   uint64_t total = 0;
   for (uint32_t r = start; r <= last; r++) total += RowLength(&s->rows[r]);
+  if (endLine) total = total >= kEofLength ? total - kEofLength : 0;
   if (total > 0x7FFFFFF0) return 0;
   LineBuffer buffer;
   if (!buffer.Get((uint32_t)total + 8)) return RewrapOutOfMemory(t, __LINE__);
@@ -507,6 +510,7 @@ int RewrapLine(CText* t, uint32_t row) {
   CheckedVector<uint16_t> lengths;
   try {
     FlowAll(t, buffer.bytes, (int)total, startColumn, indent, &lengths);
+    if (lengths.empty()) lengths.push_back(0);
   } catch (const std::bad_alloc&) {
     return RewrapOutOfMemory(t, __LINE__);
   }
@@ -532,12 +536,14 @@ int RewrapLine(CText* t, uint32_t row) {
     uint32_t r = start + k;
     uint32_t len = lengths[k];
     bool final = k + 1 == need;
+    const uint32_t mark = final && endLine ? kEofLength : 0;
     RowEntry* e = &s->rows[r];
     // The last row is resized as a line end, so that it never takes bytes of the row after it.
     e->flags = (e->flags & ~(ROW_LINE_END | ROW_CR | ROW_LF)) | (final ? ROW_LINE_END | ending : 0);
-    if (!ResizeRowInLine(t, r, len) || !OpenRowsForEdit(s, r)) return 0;
+    if (!ResizeRowInLine(t, r, len + mark) || !OpenRowsForEdit(s, r)) return 0;
     if (final) s->rows[r].flags = (s->rows[r].flags & ~(ROW_LINE_END | ROW_CR | ROW_LF)) | ending;
     memcpy(RowBytes(s, r), src, len);
+    if (mark) memcpy(RowBytes(s, r) + len, kEofMark, kEofLength);
     src += len;
     UpdateWidestRow(t, r);
   }

@@ -502,4 +502,16 @@ int DropTrailingRows(CText* t, uint32_t row) {
   return 1;
 }
 
+int JoinEndRowToLastLine(CText* t) {
+  TextPageStore* s = Store(t);
+  if (s->lastRow == 0 || RowLength(s->lastEntry) != 5 || (s->rows[s->lastRow - 1].flags & ROW_LINE_END)) return 1;
+  static const char mark[5] = {'[', 'E', 'O', 'F', ']'};
+  const uint32_t row = s->lastRow - 1;
+  if (s->appendPage) CloseAppendPage(s);
+  if (!InsertBytesInRow(t, row, RowLength(&s->rows[row]), 5, mark)) return 0;
+  if (!DropTrailingRows(t, s->lastRow)) return 0;
+  s->lastEntry->flags = (s->lastEntry->flags & ~(ROW_CR | ROW_LF)) | ROW_LINE_END;
+  return 1;
+}
+
 void NotifyLineLimitReached(CText* t) { NoteLineLimit(t); }

@@ -41,6 +41,10 @@ int ResizeRowInLine(CText* text, uint32_t row, uint32_t length);
 // that held only those rows are given back. For rows appended behind a document and not
 // wanted after all (a whole-document re-layout that stopped). 0 when row is out of range.
 int DropTrailingRows(CText* text, uint32_t row);
+// A last line without a line end that runs on into an end row of its own ("[EOF]" alone)
+// takes the mark into its last row, which then ends the document. 1 when the rows have that
+// shape (or had it already), 0 when the row could not take the mark (memory ran out).
+int JoinEndRowToLastLine(CText* text);
 // The document passed its row limit: the limit flags are set and the window is told once
 // (WMX_LINE_LIMIT_REACHED through the host) until it has shown the notice.
 void NotifyLineLimitReached(CText* text);

@@ -120,8 +120,11 @@ void AdvanceBytePosition(CText* t, uint32_t* row, uint32_t* column, uint32_t cou
   uint32_t last = LastRow(t);
   uint32_t r = *row, c = *column;
   for (;;) {
-    if (r >= last) {   // never inside "[EOF]"
-      c = 0;
+    if (r >= last) {   // the text ends before "[EOF]"; never inside it
+      r = last;
+      uint32_t end = RowLength(&rows[r]) >= 5 ? RowLength(&rows[r]) - 5 : 0;
+      if (c > end) c = end;
+      c += end - c < count ? end - c : count;
       break;
     }
     uint32_t len = RowLength(&rows[r]);
@@ -145,11 +148,16 @@ void AdvanceBytePosition(CText* t, uint32_t* row, uint32_t* column, uint32_t cou
 int WalkCrossesLineEnd(CText* t, uint32_t row, uint32_t column, uint32_t count) {
   RowEntry* rows = Rows(t);
   uint32_t last = LastRow(t);
-  uint32_t rest = RowLength(&rows[row]) > column ? RowLength(&rows[row]) - column : 0;
+  // The bytes of a row less "[EOF]" at the end of the last one.
+  auto text = [&](uint32_t r) {
+    uint32_t n = RowLength(&rows[r]);
+    return r == last ? (n >= 5 ? n - 5 : 0) : n;
+  };
+  uint32_t rest = text(row) > column ? text(row) - column : 0;
   uint32_t r = row;
   while (!(rows[r].flags & ROW_LINE_END) && r < last) {
     r++;
-    rest += RowLength(&rows[r]);
+    rest += text(r);
     if (rest >= count) return 0;
   }
   return count > rest;

@@ -1,5 +1,7 @@
 #include "text/TextCheck.h"
 #include "text/CharClass.h"
+#include "text/Flow.h"
+#include "text/Rows.h"
 #include <stdio.h>
 #include <stdarg.h>
 #include <string.h>
@@ -67,9 +69,21 @@ int TextCheckStore(CText* t, char* why, size_t n) {
   if ((int64_t)s->rangeSize != (int64_t)(s->budget + 5) * TEXT_PAGE_BYTES) return Fail(why, n, "range size");
 
   static char bytes[TEXT_PAGE_BYTES];
-  // "[EOF]" closes the document.
-  if (RowLength(s->lastEntry) != 5 || !(s->lastEntry->flags & ROW_LINE_END)) return Fail(why, n, "end row shape");
-  if (PeekRowBytes(t, s->lastRow, bytes) != 5 || memcmp(bytes, "[EOF]", 5) != 0) return Fail(why, n, "end row bytes");
+  // "[EOF]" closes the document at the end of the last row, after the last line's text.
+  const uint32_t endLength = RowLength(s->lastEntry);
+  if (endLength < 5 || !(s->lastEntry->flags & ROW_LINE_END)) return Fail(why, n, "end row shape");
+  if (PeekRowBytes(t, s->lastRow, bytes) != endLength || memcmp(bytes + endLength - 5, "[EOF]", 5) != 0)
+    return Fail(why, n, "end row bytes");
+  // A last line without a line end takes "[EOF]" into its own last row: an end row of its
+  // own after it shows as one more row. Only a line that fills its rows to the width has
+  // one, an empty last row the lay-out made (fixed pitch: within a wide cell of the width).
+  if (endLength == 5 && s->lastRow > 0 && !(rows[s->lastRow - 1].flags & ROW_LINE_END) &&
+      !(t->layout.flowRules && t->layout.flowRules->proportional)) {
+    const uint32_t before = s->lastRow - 1;
+    if (PeekRowBytes(t, before, bytes) >= 0 && RowLength(&rows[before]) < (uint32_t)FLOW_MAX_ROW_TEXT &&
+        ByteToDisplayColumn(t, before, (int)RowLength(&rows[before])) < FlowWidth(t) - 1)
+      return Fail(why, n, "end row of its own after row %u, which runs on into it", before);
+  }
 
   uint32_t count = (uint32_t)s->rowCount;
   // Edit buffer.

@@ -858,8 +858,10 @@ int LoadStep(TextLoad* L) {
     if (L->insert) {
       if (!InsertLastLine(L)) L->stoppedEarly = 1;
     } else {
+      // A last line without a line end takes "[EOF]" behind its text (below): the row kept
+      // back for the mark may be its last.
+      KeepEofRowBack(L, 0);
       int r = EmitLoadedLine(L, L->line, L->line + L->lineUsed, 0, 0);
-      // A last line without a line end: its rows run into the "[EOF]" row of their own.
       if (r == 1) s->lastEntry->flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
       else refusedLast(r);
     }
@@ -870,6 +872,7 @@ int LoadStep(TextLoad* L) {
   KeepEofRowBack(L, 0);
   if (!L->insert) PutEofRow(L);
   CloseAppendPage(s);
+  if (!L->insert && !JoinEndRowToLastLine(t)) L->stoppedEarly = 1;
   StopCommitAhead(s);
   // The notice once. A window tells it from the message the store posted, after this step
   // has returned: a box shown here runs a message loop inside the load, where a close of the

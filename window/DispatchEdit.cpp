@@ -222,8 +222,9 @@ void InsertTab(EditorInstance* instance) {
   TextView* v = &instance->caret;
   bool onTab = false;
   const TextPageStore* store = instance->doc.text.store;
-  if (overwrite && store && v->nRow < store->lastRow) {
-    const uint32_t length = RowLength(&store->rows[v->nRow]);
+  if (overwrite && store && v->nRow <= store->lastRow) {
+    uint32_t length = RowLength(&store->rows[v->nRow]);
+    if (v->nRow == store->lastRow) length = length >= 5 ? length - 5 : 0;   // "[EOF]" is no text
     onTab = static_cast<uint32_t>(v->nCol) < length && RowBytes(store, v->nRow)[v->nCol] == '\t';
   }
   if (onTab && !spaces) {

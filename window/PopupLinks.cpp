@@ -96,12 +96,17 @@ bool LookUpReference(EditorInstance* instance, const char* ref, char* out, int s
   const TextPageStore* s = t->store;
   if (!s) return false;
   const size_t refLength = strlen(ref);
-  for (uint32_t row = LinksSectionRow(t); row < s->lastRow; ++row) {
-    if (!IsLineStartRow(t, row) || RowLength(&s->rows[row]) <= refLength) continue;
+  // The rows' text: "[EOF]" at the end of the last row is none.
+  auto text = [&](uint32_t r) {
+    const uint32_t n = RowLength(&s->rows[r]);
+    return r == s->lastRow ? (n >= 5 ? n - 5 : 0) : n;
+  };
+  for (uint32_t row = LinksSectionRow(t); row <= s->lastRow; ++row) {
+    if (!IsLineStartRow(t, row) || text(row) <= refLength) continue;
     if (memcmp(RowBytes(s, row), ref, refLength) != 0) continue;
     std::string line;
-    for (uint32_t r = row; r < s->lastRow; ++r) {
-      line.append(RowBytes(s, r), RowLength(&s->rows[r]));
+    for (uint32_t r = row; r <= s->lastRow; ++r) {
+      line.append(RowBytes(s, r), text(r));
       if (s->rows[r].flags & ROW_LINE_END) break;
     }
     if (ReferenceLineTarget(ref, line.data(), static_cast<int>(line.size()), out, size)) return true;
@@ -112,7 +117,9 @@ bool LookUpReference(EditorInstance* instance, const char* ref, char* out, int s
 // The number of a "[12:" that stands right before the link's first byte; 0 when none.
 int NumberedLinkReference(EditorInstance* instance, uint32_t row, int32_t column, char* ref, int size) {
   const TextPageStore* s = instance->doc.text.store;
-  if (!s || row >= s->lastRow || column < 3 || column > static_cast<int32_t>(RowLength(&s->rows[row]))) return 0;
+  if (!s || row > s->lastRow || column < 3) return 0;
+  const uint32_t length = RowLength(&s->rows[row]) - (row == s->lastRow && RowLength(&s->rows[row]) >= 5 ? 5 : 0);
+  if (column > static_cast<int32_t>(length)) return 0;
   const char* bytes = RowBytes(s, row);
   if (bytes[column - 1] != ':') return 0;
   int32_t open = column - 1;

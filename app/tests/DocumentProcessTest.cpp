@@ -7,6 +7,7 @@
 
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DocumentIds.h"
@@ -227,6 +228,61 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     EXPECT_NE(WriteTime(path), before) << "saved";
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "an unchanged document closes at once";
+  }
+}
+
+// Real editors on files whose last line has a line end or none: Ctrl+End's command puts the
+// caret on the row of the last line's text, where End on that line puts it (after a last
+// line end, on the empty line below it, at its start); a character typed there and Save
+// give the file with that character, its last line end or the lack of one as it was.
+TEST_F(DocumentProcess, CtrlEndGoesToTheEndOfTheLastLineAndTheSaveKeepsItsEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes, saved;
+    bool open;   // the last line has no line end
+  } cases[] = {
+      {"tw-end-lf-open.txt", "one\ntwo\nthree", "one\ntwo\nthreeX", true},
+      {"tw-end-lf.txt", "one\ntwo\nthree\n", "one\ntwo\nthree\nX", false},
+      {"tw-end-crlf-open.txt", "one\r\ntwo\r\nthree", "one\r\ntwo\r\nthreeX", true},
+      {"tw-end-cr-open.txt", "one\rtwo\rthree", "one\rtwo\rthreeX", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File(c.name, c.bytes);
+    const uint64_t before = WriteTime(path);
+    SkipHangCheck();
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+    HWND frame = FrameTitled(Wide(c.name), kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitTitleNames(frame, Wide(c.name)));
+    HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+    ASSERT_NE(text, nullptr);
+    auto caretAfter = [&](UINT command) {
+      SendMessageW(text, WM_COMMAND, command, 0);
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+      return std::make_pair(static_cast<short>(LOWORD(answer)), static_cast<short>(HIWORD(answer)));
+    };
+    const auto top = caretAfter(CMD_TOP_OF_FILE);
+    const auto second = caretAfter(CMD_CURSOR_DOWN);
+    caretAfter(CMD_CURSOR_DOWN);
+    const auto lineEnd = caretAfter(CMD_TO_BOTTOM_OF_LINE);
+    const auto end = caretAfter(CMD_BOTTOM_OF_FILE);
+    const short pitch = static_cast<short>(second.second - top.second);
+    ASSERT_GT(pitch, 0) << "the caret did not go down a row";
+    EXPECT_EQ(lineEnd.second, top.second + 2 * pitch) << "End on the third line stays on its row";
+    if (c.open) {
+      EXPECT_EQ(end, lineEnd) << "Ctrl+End goes to the end of the last line's text, on its row";
+    } else {
+      EXPECT_EQ(end.second, lineEnd.second + pitch) << "after a last line end Ctrl+End goes to the line below";
+      EXPECT_EQ(end.first, top.first) << "at its start";
+    }
+    SendMessageW(text, WM_CHAR, 'X', 1);
+    PostMessageW(frame, WM_COMMAND, CMD_SAVE, 0);
+    EXPECT_EQ(WaitSaved(path, before, c.saved), c.saved);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "a saved document closes at once";
   }
 }
 

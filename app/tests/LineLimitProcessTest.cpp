@@ -93,11 +93,12 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
         << "the new file holds all of the document: " << TitleText(editor.frame);
     EXPECT_TRUE(ReadFileBytes(path) == whole) << "Save As changed the file the document came from";
 
-    // Still at the limit: typing at the end finds no row, and only the notice comes (no
-    // report of a broken undo history); typed into a line, cut and undone, all comes back.
+    // Still at the limit: a line break at the end finds no row, and only the notice comes
+    // (no report of a broken undo history); typed into a line, cut and undone, all comes
+    // back.
     editor.Command(CMD_BOTTOM_OF_FILE);
-    PostMessageW(editor.text, WM_CHAR, 'Z', 0);
-    EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "typing at the limit was not told";
+    editor.Post(CMD_RETURN);
+    EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "a line break at the limit was not told";
     editor.Command(CMD_TOP_OF_FILE);
     PostMessageW(editor.text, WM_CHAR, 'Z', 0);
     // The commands below are sent and would overtake the posted key: it is waited for.

@@ -4,6 +4,7 @@
 
 #include "edit/CaretPlace.h"
 #include "text/CharClass.h"
+#include "text/RowEdit.h"
 #include "text/Rows.h"
 
 namespace {
@@ -69,6 +70,8 @@ void CaretFixture::Rows(const std::vector<std::string>& rows) {
   for (size_t i = 0; i < continues.size(); i++)
     if (continues[i]) doc->s->rows[first + i].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
   doc->t->lineCacheLine = 0;
+  // A last row that runs on takes "[EOF]" at its end.
+  JoinEndRowToLastLine(doc->t);
   view->textBase = doc->t->textBase;
   TextViewRebase(&tv, doc->t);
 }

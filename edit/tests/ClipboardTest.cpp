@@ -342,7 +342,11 @@ TEST_F(ClipTest, BoxPastePadsShortRowsAndMakesLinesAtTheEnd) {
     std::string expect;
   } cases[] = {
       {"short rows padded", "12345\nab\ncd\nef\n", 5, "X\nY\nZ", "12345X\nab   Y\ncd   Z\nef\n"},
-      {"new lines at the end", "ab\n", 1, "1\n2\n3", "a1b\n 2\n 3"},
+      // The empty last line takes the second line, and every line made for the box ends
+      // with a line end as the document did.
+      {"new lines at the end", "ab\n", 1, "1\n2\n3", "a1b\n 2\n 3\n"},
+      {"a last line without a line end", "ab\ncd", 1, "1\n2\n3", "a1b\nc2d\n 3\n"},
+      {"a last line without a line end, at column 0", "ab\ncd", 3, "1\n2", "ab\n1cd\n2"},
       {"a final LF adds no line", "ab\ncd\nef\n", 1, "1\n2\n", "a1b\nc2d\nef\n"},
       {"column 0 on the last row: ordinary text", "ab\n", 3, "1\n2\n", "ab\n1\n2\n"},
   };
@@ -350,6 +354,8 @@ TEST_F(ClipTest, BoxPastePadsShortRowsAndMakesLinesAtTheEnd) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(0, RunPeer("put TEXT " + Hex(c.text + '\0')));
     NewText(c.doc);
+    if (c.doc.back() != '\n') doc->EndWithoutLineEnd();
+    ASSERT_EQ(c.doc, Doc());
     CaretAt(c.caret);
     ASSERT_EQ(1, BoxPasteCommand(e, h));
     EXPECT_EQ(c.expect, Doc());

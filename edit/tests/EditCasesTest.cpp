@@ -12,6 +12,7 @@
 #include "text/TextSave.h"
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
+#include "edit/CaretMove.h"
 #include "edit/tests/EditTestSupport.h"
 #include "platform/tests/Boxes.h"
 
@@ -148,10 +149,11 @@ TEST_F(EditCases, ReadOnlyRefusesWithTheMessage) {
   EXPECT_EQ("abc\n", Doc());
 }
 
-// At the line limit an edit that needs a row gets none: typing at the end of the text and
-// Enter put nothing in and record nothing (a record of text that never went in made the
-// next undo step report the ring broken); an edit within the rows, a cut and a paste that
-// meets the limit half way are undone as they went in.
+// At the line limit an edit that needs a row gets none: Enter puts nothing in and records
+// nothing (a record of text that never went in made the next undo step report the ring
+// broken), while text typed on the empty last line goes into the row "[EOF]" ends; an
+// edit within the rows, a cut and a paste that meets the limit half way are undone as
+// they went in.
 TEST_F(EditCases, EditsAtTheLineLimitAreUndoneAsTheyWentIn) {
   BoxAnswers boxes;
   const std::string original = "one\ntwo\nthree\n";
@@ -159,8 +161,14 @@ TEST_F(EditCases, EditsAtTheLineLimitAreUndoneAsTheyWentIn) {
   doc->t->maxLastRow = (int32_t)doc->s->lastRow;   // not one row more
   Put(doc->s->lastRow, 0);
   InsertCharAtCaret(e, 'x', 0);
-  EXPECT_EQ(original, Doc()) << "no row for text before [EOF]";
-  EXPECT_EQ(-1, editHost.lastModified) << "nothing changed";
+  EXPECT_EQ(original + "x", Doc()) << "the last row takes text before its [EOF]";
+  EXPECT_STORE_OK(*doc);
+  UndoExecute(u);
+  EXPECT_EQ(original, Doc());
+  Put(doc->s->lastRow, 0);
+  InsertNewline(e);
+  EXPECT_EQ(original, Doc()) << "no row for a break at the end";
+  EXPECT_EQ("", RingProblem());
   Put(1, 3);
   InsertNewline(e);
   EXPECT_EQ(original, Doc()) << "no row for the break";
@@ -578,7 +586,7 @@ TEST_F(EditCases, InvertingTheRangesMarksTheRestOfTheText) {
   for (const auto& c : cases) {
     Renew();
     Text(c.text);
-    if (std::string(c.text).back() != '\n') doc->s->rows[doc->s->lastRow - 1].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+    if (std::string(c.text).back() != '\n') doc->EndWithoutLineEnd();
     ASSERT_EQ(c.text, Doc()) << c.what;
     ASSERT_TRUE(MarkRanges(doc->t, c.ranges)) << c.what;
     Select(c.from, c.to);
@@ -662,7 +670,7 @@ TEST_F(EditCases, DeletingMultiLineRangesMatchesAModel) {
     Renew();
     doc->t->layout.wrapColumn = kWrap;
     Rows(rows);
-    if (openEnd) doc->s->rows[doc->s->lastRow - 1].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+    if (openEnd) doc->EndWithoutLineEnd();
     ASSERT_EQ(text, Doc());
     ASSERT_TRUE(MarkRanges(doc->t, ranges));
     ASSERT_EQ(1, IsSelectionActive(e, 0));
@@ -712,6 +720,75 @@ TEST_F(EditCases, KeyInSearchMovesTheSelectionsEnd) {
   Select(0, 4);
   InsertCharAtCaret(e, 'X', 0);
   EXPECT_EQ("Xtwo three\nfour\n", Doc());
+}
+
+// Edits at the end of the text keep "[EOF]" at the end of the last row, after the last
+// line's text when that line has no line end: the store's check fails on an end row of its
+// own after a row that runs on into it, which the window shows as one more line. The
+// caret stands at the end of the text; one undo gives the text back as it was.
+TEST_F(EditCases, EditsAtTheEndOfTheTextKeepTheMarkAtTheEndOfTheLastRow) {
+  struct Case {
+    const char* what;
+    const char* text;   // a last line without "\n" has no line end
+    std::function<void(EditCases*)> edit;
+    const char* after;
+    uint32_t rows;
+  } cases[] = {
+      {"a character typed", "abc", [](EditCases* f) { InsertCharAtCaret(f->e, 'X', 0); }, "abcX", 1},
+      {"a character typed on the empty last line", "abc\n", [](EditCases* f) { InsertCharAtCaret(f->e, 'X', 0); },
+       "abc\nX", 2},
+      {"a character typed over nothing", "abc", [](EditCases* f) { OverwriteCharAtCaret(f->e, 'X', 0); }, "abcX", 1},
+      {"Enter", "abc", [](EditCases* f) { InsertNewline(f->e); }, "abc\n", 2},
+      {"Backspace over the last line end", "abc\n", [](EditCases* f) { BackspaceCommand(f->e); }, "abc", 1},
+      {"Delete of the line end before the last line", "a\nbc",
+       [](EditCases* f) {
+         f->CaretAt(1);
+         DeleteCharAtCaret(f->e, 0);
+       },
+       "abc", 1},
+      {"Delete at the end of the text", "abc", [](EditCases* f) { DeleteCharAtCaret(f->e, 0); }, "abc", 1},
+      {"text with a line break", "abc", [](EditCases* f) { InsertStringAtCaret(f->e, "x\ny"); }, "abcx\ny", 2},
+      {"text ending in a line break", "abc", [](EditCases* f) { InsertStringAtCaret(f->e, "x\n"); }, "abcx\n", 2},
+      {"text after the last line end", "abc\n", [](EditCases* f) { InsertStringAtCaret(f->e, "x\ny"); },
+       "abc\nx\ny", 3},
+      {"the last row deleted", "a\nbc", [](EditCases* f) { DeleteRowCommand(f->e, 0); }, "a\n", 2},
+      {"to the line end deleted", "a\nbc",
+       [](EditCases* f) {
+         f->CaretAt(2);
+         DeleteToLineEnd(f->e);
+       },
+       "a\n", 2},
+      {"everything selected and deleted", "a\nbc",
+       [](EditCases* f) {
+         f->Select(0, 4);
+         DeleteSelection(f->e);
+       },
+       "", 1},
+      {"the last line's text selected and replaced", "a\nbc",
+       [](EditCases* f) {
+         f->Select(2, 4);
+         ReplaceSelectionWithText(f->e, "z");
+       },
+       "a\nz", 2},
+  };
+  for (const Case& c : cases) {
+    Renew();
+    Text(c.text);
+    if (std::string(c.text).back() != '\n') doc->EndWithoutLineEnd();
+    ASSERT_EQ(c.text, Doc()) << c.what;
+    ASSERT_EQ("", doc->Check()) << c.what;
+    UndoClear(u);
+    GoFileBottom(&tv);
+    EXPECT_EQ(doc->s->lastRow, tv.nRow) << c.what << ": Ctrl+End goes to the last row";
+    EXPECT_EQ(doc->s->lastEntry->flags & ROW_LENGTH_MASK, (uint32_t)tv.nCol + 5) << c.what << ": before \"[EOF]\"";
+    c.edit(this);
+    EXPECT_EQ(c.after, Doc()) << c.what;
+    EXPECT_EQ("", doc->Check()) << c.what;
+    EXPECT_EQ(c.rows, doc->s->lastRow + 1) << c.what;
+    if (u->ringEnd) UndoExecute(u);
+    EXPECT_EQ(c.text, Doc()) << c.what << ", undone";
+    EXPECT_EQ("", doc->Check()) << c.what << ", undone";
+  }
 }
 
 }  // namespace

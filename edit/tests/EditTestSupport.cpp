@@ -44,9 +44,13 @@ void EditFixture::TearDown() {
 std::string EditFixture::Doc() {
   std::string all;
   PeekRowBytesReset();
-  for (uint32_t r = 0; r < doc->s->lastRow; r++) {
+  for (uint32_t r = 0; r <= doc->s->lastRow; r++) {
     static char buffer[TEXT_PAGE_BYTES];
     int n = PeekRowBytes(doc->t, r, buffer);
+    if (r == doc->s->lastRow) {   // the last line's text before "[EOF]"
+      if (n > 5) all.append(buffer, (size_t)n - 5);
+      break;
+    }
     all.append(buffer, (size_t)(n < 0 ? 0 : n));
     if (doc->s->rows[r].flags & ROW_LINE_END) all += '\n';
   }

@@ -229,13 +229,15 @@ TEST_F(FlowFixture, RewrapKeepsEofOnTheLastRow) {
   EXPECT_EQ((std::vector<std::string>{"top", std::string(10, 'z'), std::string(10, 'z'), "zzz", "[EOF]"}),
             RowTexts(doc));
   EXPECT_STORE_OK(doc);
-  // A last line that runs on into "[EOF]" (no line end of its own) stays apart from it.
+  // A last line that lost its line end runs on into "[EOF]": the re-wrap puts the mark
+  // behind its text, on its last row.
   doc.s->rows[3].flags &= ~(ROW_LINE_END | ROW_LF);
   doc.t->layout.wrapColumn = 2;
   ASSERT_EQ(1, RewrapLine(doc.t, doc.s->lastRow));
-  EXPECT_EQ((std::vector<std::string>{"top", std::string(10, 'z'), std::string(10, 'z'), "zz", "z", "[EOF]"}),
+  EXPECT_EQ((std::vector<std::string>{"top", std::string(10, 'z'), std::string(10, 'z'), "zz", "z[EOF]"}),
             RowTexts(doc));
-  EXPECT_FALSE(doc.s->rows[4].flags & ROW_LINE_END);
+  EXPECT_TRUE(doc.s->rows[4].flags & ROW_LINE_END);
+  EXPECT_FALSE(doc.s->rows[4].flags & (ROW_CR | ROW_LF));
   TestDoc empty;
   ASSERT_EQ(1, RewrapLine(empty.t, 0));
   EXPECT_EQ((std::vector<std::string>{"[EOF]"}), RowTexts(empty));

@@ -315,6 +315,49 @@ std::string Repeat(const char* text, int times) {
   return s;
 }
 
+// "[EOF]" ends the last row: after a last line without a line end it stands on that line's
+// last row, never on a row of its own (which the window would show as one more line), and
+// every file is saved back byte for byte, its last line end or the lack of one included.
+TEST_F(LoadAndCompare, TheEndMarkEndsTheLastRowAndEveryFileComesBackAsItWas) {
+  IoHarness probe(64, 120);
+  const int limitRows = probe.doc.t->maxLastRow + 1;   // the rows the line limit lets in
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string lastRow;   // the bytes of the document's last row
+    uint32_t rows;
+    int wrap;
+    int32_t maxLine;
+  } cases[] = {
+      {"an empty file", "", "[EOF]", 1, 0, 3000000},
+      {"one line without a line end", "abc", "abc[EOF]", 1, 0, 3000000},
+      {"one line with LF", "abc\n", "[EOF]", 2, 0, 3000000},
+      {"CR LF, the last line without one", "a\r\nbc", "bc[EOF]", 2, 0, 3000000},
+      {"CR LF after every line", "a\r\nbc\r\n", "[EOF]", 3, 0, 3000000},
+      {"CR alone, the last line without one", "a\rb\rc", "c[EOF]", 3, 0, 3000000},
+      {"LF, an empty line last", "a\n\n", "[EOF]", 3, 0, 3000000},
+      {"a wrapped last line without a line end", std::string(200, 'x'), std::string(40, 'x') + "[EOF]", 3, 80, 3000000},
+      {"a row at its longest, then the mark", std::string(3999, 'y'), std::string(3999, 'y') + "[EOF]", 1, 5000, 3000000},
+      {"as many lines as the limit lets in, the last without a line end", Repeat("l\n", limitRows - 1) + "end",
+       "end[EOF]", (uint32_t)limitRows, 0, 120},
+      {"as many lines as the limit lets in, each with a line end", Repeat("l\n", limitRows - 1), "[EOF]",
+       (uint32_t)limitRows, 0, 120},
+  };
+  for (const Case& c : cases) {
+    IoHarness h(64, c.maxLine);
+    if (c.wrap) h.doc.t->layout.wrapColumn = c.wrap;
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    h.Load(path, ENC_SJIS);
+    ASSERT_EQ("", h.failure) << c.what;
+    EXPECT_EQ("", h.doc.Check()) << c.what;
+    EXPECT_EQ(0, h.doc.t->lineLimitReached) << c.what;
+    EXPECT_EQ(c.rows, h.doc.s->lastRow + 1) << c.what;
+    EXPECT_EQ(c.lastRow, h.doc.RowText(h.doc.s->lastRow)) << c.what;
+    ASSERT_EQ(1, h.Save(out)) << c.what;
+    EXPECT_TRUE(SameBytes(c.bytes, ReadBytes(out))) << c.what << " saved again";
+  }
+}
+
 // A page holds any number of empty rows: "[EOF]" moved in and out of the last page at
 // every step must not disturb a run of them, nor the line that ends it.
 TEST_F(LoadAndCompare, RunsOfEmptyLinesOverManySteps) {

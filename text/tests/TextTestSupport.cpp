@@ -48,6 +48,13 @@ void TestDoc::AppendText(const std::string& text) {
   AppendLines(lines);
 }
 
+void TestDoc::EndWithoutLineEnd() {
+  if (s->lastRow == 0) return;
+  s->rows[s->lastRow - 1].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+  t->lineCacheLine = 0;
+  JoinEndRowToLastLine(t);
+}
+
 std::string TestDoc::RowText(uint32_t row) {
   static char buffer[TEXT_PAGE_BYTES];
   PeekRowBytesReset();
@@ -59,9 +66,13 @@ std::vector<TestLine> TestDoc::Lines() {
   std::vector<TestLine> lines;
   TestLine cur{"", 0};
   PeekRowBytesReset();
-  for (uint32_t r = 0; r < s->lastRow; r++) {
+  for (uint32_t r = 0; r <= s->lastRow; r++) {
     static char buffer[TEXT_PAGE_BYTES];
     int n = PeekRowBytes(t, r, buffer);
+    if (r == s->lastRow) {   // the last line's text before "[EOF]"
+      if (n >= 5) cur.text += std::string(buffer, (size_t)n - 5);
+      break;
+    }
     cur.text += n < 0 ? std::string("<unreadable>") : std::string(buffer, (size_t)n);
     uint32_t f = s->rows[r].flags;
     if (f & ROW_LINE_END) {

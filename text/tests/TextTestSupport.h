@@ -40,6 +40,8 @@ struct TestDoc {
   // Appends lines before the "[EOF]" row.
   void AppendLines(const std::vector<TestLine>& lines);
   void AppendText(const std::string& text);   // '\n' ends a line (LF)
+  // The last line loses its line end: "[EOF]" goes to the end of its last row.
+  void EndWithoutLineEnd();
   // Logical lines of the text (without the "[EOF]" row).
   std::vector<TestLine> Lines();
   std::string Text();                          // lines joined with '\n' after each

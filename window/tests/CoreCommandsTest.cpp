@@ -148,6 +148,9 @@ class CoreCommands : public ::testing::Test {
   // Saves the document and reads the file back.
   std::string SavedBytes() {
     Command(CMD_SAVE);
+    return FileBytes();
+  }
+  std::string FileBytes() {
     std::string bytes;
     HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                               nullptr);
@@ -757,11 +760,17 @@ TEST_F(CoreCommands, InvertSelectionMarksWhatTheSelectionLeftOut) {
 }
 
 // Ranges made one per line and inverted: what lay between and around them is marked, so
-// Delete joins the ranges' texts. Without a selection the command selects all.
+// Delete joins the ranges' texts. Without a selection the command selects all; the
+// document Delete empties is saved empty once the question about deleting its file (an
+// empty document's save asks it) is answered No.
 TEST_F(CoreCommands, InvertSelectionOfRangesAndWithoutASelection) {
   Command(CMD_INVERT_SELECTION);
   Command(CMD_DELETE);
-  EXPECT_EQ("", SavedBytes()) << "select all, then Delete";
+  PostMessageW(frame_, WM_COMMAND, CMD_SAVE, 0);
+  const SeenBox asked = AnswerBoxOf(editor_.pi.dwProcessId, IDNO, {nullptr, L"is empty. Delete this file?"}, 10000);
+  EXPECT_NE(nullptr, asked.window) << "the save of the emptied document did not ask";
+  EXPECT_TRUE(WaitFor([&] { return FileBytes().empty(); }, 10000)) << "select all, then Delete: " << FileBytes();
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path_.c_str())) << "No keeps the file";
   Command(CMD_UNDO);
   EXPECT_EQ(DocumentText(), SavedBytes());
   // From inside "head" to inside "  inner a", one range a line: "ead" and " ".
