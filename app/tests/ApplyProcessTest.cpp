@@ -524,7 +524,7 @@ TEST_F(ApplyProcess, AHighlightWordShowsInTheColourOfItsKind) {
   if (dialog) {
     EXPECT_TRUE(WaitFor([&] {
       design = PageWith(dialog, IDC_DESIGN_BACK);
-      hilight = PageWith(dialog, IDC_HL_WORDS);
+      hilight = PageWith(dialog, IDC_HL_AUTO);   // the comment and list pages have lists and buttons of the same ids
       return design && hilight;
     }, 5000)) << "the Design and Highlight pages";
   }
@@ -583,7 +583,7 @@ TEST_F(ApplyProcess, TheSettingsFileDialogsBrowseFillsTheName) {
   EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
       << "command 54 opened the dialog";
   if (dialog) {
-    EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_HL_SAVE)) != nullptr; }, 5000)) << "the Highlight page";
+    EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_HL_AUTO)) != nullptr; }, 5000)) << "the Highlight page";
   }
   if (!page) return;
   PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_HL_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_HL_SAVE)));
