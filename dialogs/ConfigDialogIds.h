@@ -467,10 +467,66 @@
 #define IDC_MP_NEST_COLOR 2120         // the nest target's colour
 #define IDC_MP_NEST_LABEL 2121
 #define IDC_MP_NEST_TO 2122            // "to"
-#define IDC_MP_SUMMARY 1524            // "Option:" summary
-#define IDC_MP_ROW 1552                // hidden: the row text, kept in step with the boxes
-#define IDC_MP_SUMMARY_LABEL 1525      // "Option:"
-#define IDC_MP_OPTION_BUTTON 1523      // "&Option >>" / "&Option <<"
-#define IDC_MP_EXPANDED 1718           // hidden: the expanded size (Env "HilightMultiPropEx" bit 0)
-#define IDC_MP_COMPACT_FRAME 1717
-#define IDC_MP_EXPANDED_FRAME 1719
+// The property dialogs of the entry lists (multi-line and tree) share these: the row text
+// held while the dialog stands, its option summary, and the compact or expanded size.
+#define IDC_PROP_SUMMARY 1524          // "Option:" summary
+#define IDC_PROP_ROW 1552              // hidden: the row text, kept in step with the boxes
+#define IDC_PROP_SUMMARY_LABEL 1525    // "Option:"
+#define IDC_PROP_OPTION_BUTTON 1523    // "&Option >>" / "&Option <<"
+#define IDC_PROP_EXPANDED 1718         // hidden: the expanded size (an Env value's bit 0)
+#define IDC_PROP_COMPACT_FRAME 1717
+#define IDC_PROP_EXPANDED_FRAME 1719
+#define IDC_MP_SUMMARY IDC_PROP_SUMMARY
+#define IDC_MP_ROW IDC_PROP_ROW
+#define IDC_MP_SUMMARY_LABEL IDC_PROP_SUMMARY_LABEL
+#define IDC_MP_OPTION_BUTTON IDC_PROP_OPTION_BUTTON
+#define IDC_MP_EXPANDED IDC_PROP_EXPANDED
+#define IDC_MP_COMPACT_FRAME IDC_PROP_COMPACT_FRAME
+#define IDC_MP_EXPANDED_FRAME IDC_PROP_EXPANDED_FRAME
+
+// --- "Tree property" (template 1623): one outline definition of the List page ---------------
+#define IDD_TREE_PROPERTY 1623
+#define IDC_TP_HILIGHT 1590            // "&Kind:" kind 0
+#define IDC_TP_FUNCTION 1589           // kind 1
+#define IDC_TP_STRING_KIND 1591        // kind 2
+#define IDC_TP_LINE_TOP 1592           // kind 3
+#define IDC_TP_SIGNS 1593              // kind 4
+#define IDC_TP_STRING_LABEL 2091       // "&String:"
+#define IDC_TP_STRING 2092
+#define IDC_TP_CASE 2094               // "&Case sensitive": option bit 1
+#define IDC_TP_WORD 2095               // "&Word only": option bit 2
+#define IDC_TP_REGEX 2096              // "&Regular Expression": option bit 0
+#define IDC_TP_HIGHLIGHTED_LABEL 1587  // "&Highlighted:"
+#define IDC_TP_HIGHLIGHTED 1588        // the highlight kinds a line must carry, or "Custom"
+#define IDC_TP_CUSTOM_LINE1 1331       // "Highlight line:" 1-4: 1331-1334
+#define IDC_TP_CUSTOM_SPECIAL1 1335    // "Especially:" 1-4: 1335-1338
+#define IDC_TP_CUSTOM_FILE 1585        // "Filename"
+#define IDC_TP_CUSTOM_URL 1586         // "URL/Email"
+#define IDC_TP_CUSTOM_FOUND 1695       // "Item of \"Highlight found string\""
+#define IDC_TP_CUSTOM_LINE_LABEL 1583  // "Highlight line:"
+#define IDC_TP_CUSTOM_SPECIAL_LABEL 1584 // "Especially:"
+#define IDC_TP_LANGUAGE_LABEL 1594     // "Lang&uage:"
+#define IDC_TP_LANGUAGE 1595           // only "C-language", disabled
+#define IDC_TP_HINT 1582               // the hint of the kind
+#define IDC_TP_GROUP 2097              // "&Group name:"
+#define IDC_TP_TAG_LABEL 2076          // "Showing tag:"
+#define IDC_TP_TAG 2077                // "none", "\1" ... "\7": option bits 27-29
+#define IDC_TP_NO_INDENT 1721          // "&Ingore line top indent": bit 19
+#define IDC_TP_BY_INDENT 1722          // "&Make lavel by indent": bit 6
+#define IDC_TP_SAME_LEVEL 1724         // "S&ame as previous level": bit 13
+#define IDC_TP_SKIP_COMMENT 1906       // "Ski&p comment": bit 12
+#define IDC_TP_OPEN_CLOSE 1905         // "Open/close state:": bits 7 and 8
+#define IDC_TP_SHOWING 1730            // "Showi&ng :": bits 9-11
+#define IDC_TP_AUTO_SELECT 1727        // "&Target of auto select": bit 14 inverted
+#define IDC_TP_HEADLINE 1728           // "Target of hea&dline bar": bit 15 inverted
+#define IDC_TP_LINE_NO 153             // "Show &line no": bit 26
+
+// --- "Tree method" (template 1626): copies of the List page's hidden controls ----------------
+#define IDD_TREE_METHOD 1626
+#define IDC_TM_RELATIVE 1645           // "Level vie&wing :" "Relative"
+#define IDC_TM_ABSOLUTE 1646           // "Absolute"
+#define IDC_TM_INVALID 1754            // "&Invalid colmn"
+#define IDC_TM_COLUMN 1755             // 0-63
+#define IDC_TM_COLUMN_SPIN 1756
+#define IDC_TM_AUTO_SYNC 2366          // "&Auto sync at \"Outline...\" command"
+#define IDC_TM_FOUND_TOO 1694          // "Hili&ght including found string"

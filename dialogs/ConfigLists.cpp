@@ -9,6 +9,7 @@
 #include "dialogs/ColorDesign.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/DialogControls.h"
+#include "dialogs/EnvPageKit.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/SettingsContext.h"
 #include "dialogs/TextLists.h"
@@ -421,4 +422,34 @@ void DrawColorComboItem(SettingsContext* context, const DRAWITEMSTRUCT* item, in
   at.left += 2;
   DrawTextA(item->hDC, name, -1, &at, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   if (item->itemState & ODS_FOCUS) DrawFocusRect(item->hDC, &item->rcItem);
+}
+
+namespace {
+
+// The height comes from the bottom of the size's invisible frame.
+void ApplyPropertySize(HWND dialog) {
+  const bool expanded = IsChecked(dialog, IDC_PROP_EXPANDED);
+  RECT frame, window, client;
+  GetWindowRect(GetDlgItem(dialog, expanded ? IDC_PROP_EXPANDED_FRAME : IDC_PROP_COMPACT_FRAME), &frame);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
+  GetWindowRect(dialog, &window);
+  GetClientRect(dialog, &client);
+  const int height = (window.bottom - window.top) - (client.bottom - client.top) + frame.bottom;
+  SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetDlgItemTextW(dialog, IDC_PROP_OPTION_BUTTON, expanded ? L"&Option <<" : L"&Option >>");
+  for (int id : {IDC_PROP_SUMMARY_LABEL, IDC_PROP_SUMMARY}) ShowWindow(GetDlgItem(dialog, id), expanded ? SW_SHOW : SW_HIDE);
+}
+
+}  // namespace
+
+void RestorePropertySize(HWND dialog, const char* envName) {
+  SetChecked(dialog, IDC_PROP_EXPANDED, (GetEnvDword(envName) & 1) != 0);
+  ApplyPropertySize(dialog);
+}
+
+void TogglePropertySize(HWND dialog, const char* envName) {
+  const bool expanded = !IsChecked(dialog, IDC_PROP_EXPANDED);
+  SetChecked(dialog, IDC_PROP_EXPANDED, expanded);
+  SetEnvDword(envName, expanded ? 1 : 0);
+  ApplyPropertySize(dialog);
 }

@@ -99,3 +99,8 @@ void LowerHilightText(UINT codePage, char* text, bool expression);
 void FitComboItemHeight(HWND combo);
 void DrawColorComboItem(SettingsContext* context, const DRAWITEMSTRUCT* item, int slot, UINT nameId);
 void SummarizeTreeEntry(const uint8_t* entry, char* out, int capacity);
+
+// The property dialogs' compact or expanded size (IDC_PROP_*: the summary stands only in
+// the expanded one), from bit 0 of the Env value and, on "&Option >>", switched and kept.
+void RestorePropertySize(HWND dialog, const char* envName);
+void TogglePropertySize(HWND dialog, const char* envName);

@@ -63,3 +63,12 @@ INT_PTR OpenIfdefValuesDialog(SettingsContext* context, HWND page);
 INT_PTR OpenMultiPropertyDialog(SettingsContext* context, HWND page, HWND list, UINT codePage);
 // The dialog's option summary (1524) and enabling for the entry its boxes show.
 void DescribeMultiProperties(HWND dialog, const uint8_t* entry);
+// "Tree property" (template 1623) over the selected row of the List page's tree list (a new
+// row at the end when none is selected); on IDOK the row is written and selected and the
+// levels renumbered; the list is focused afterwards.
+INT_PTR OpenTreePropertyDialog(SettingsContext* context, HWND page, HWND list, UINT codePage);
+// The dialog's option summary (1524) and the enabling of its indent box for the entry.
+void DescribeTreeProperties(HWND dialog, const uint8_t* entry);
+// "Tree method" (template 1626): the List page's "Relative"/"Absolute", invalid column,
+// 2366 and 1694 copied in, and back on IDOK (then the page hears "Absolute").
+INT_PTR OpenTreeMethodDialog(SettingsContext* context, HWND page);

@@ -58,9 +58,10 @@ const int kGroupB[] = {IDC_LIST_C_GROUP, IDC_LIST_PARAMETER, IDC_LIST_CLASS, IDC
 const int kGroupC[] = {IDC_LIST_HL_GROUP,  IDC_LIST_LINE1,    IDC_LIST_LINE2,    IDC_LIST_LINE3,
                        IDC_LIST_LINE4,     IDC_LIST_SPECIAL1, IDC_LIST_SPECIAL2, IDC_LIST_SPECIAL3,
                        IDC_LIST_SPECIAL4,  IDC_LIST_URL,      IDC_LIST_FILE_NAME, IDC_LIST_FOUND, 0};
-const int kGroupD[] = {IDC_LIST_TREE_LABEL, IDC_LIST_TREE_WORDS, IDC_LIST_TREE_DELETE, IDC_LIST_TREE_UP,
-                       IDC_LIST_TREE_DOWN,  IDC_LIST_TREE_RESET, IDC_LIST_TREE_SAVE,   IDC_LIST_TREE_LOAD,
-                       IDC_LIST_TREE_NOTE,  0};
+const int kGroupD[] = {IDC_LIST_TREE_LABEL, IDC_LIST_TREE_WORDS, IDC_LIST_TREE_PROPERTY, IDC_LIST_TREE_INSERT,
+                       IDC_LIST_TREE_DELETE, IDC_LIST_TREE_UP,  IDC_LIST_TREE_DOWN,     IDC_LIST_TREE_RESET,
+                       IDC_LIST_TREE_SAVE,  IDC_LIST_TREE_LOAD,  IDC_LIST_TREE_NOTE,     IDC_LIST_TREE_METHOD,
+                       0};
 const int kGroupE[] = {IDC_LIST_TREE_SORT, 0};
 const int kTypeRadios[] = {IDC_LIST_C_FUNCTIONS, IDC_LIST_HILIGHT, IDC_LIST_TREE, IDC_LIST_GROUPING, 0};
 
@@ -306,6 +307,22 @@ void WarnAbsoluteByIndent(SettingsContext* context, HWND page) {
   }
 }
 
+// The selected row in the tree property dialog; a beep when none is selected.
+void EditRow(SettingsContext* context, HWND page) {
+  if (SelectedRow(TreeList(page)) < 0) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  if (OpenTreePropertyDialog(context, page, TreeList(page), CodePageOf(page)) == IDOK) AfterListChange(page);
+}
+
+void InsertRow(SettingsContext* context, HWND page) {
+  // Nothing selected: the dialog appends a new row.
+  SelectRow(TreeList(page), -1);
+  OpenTreePropertyDialog(context, page, TreeList(page), CodePageOf(page));
+  AfterListChange(page);
+}
+
 void RunFileDialog(SettingsContext* context, HWND page, int mode) {
   context->settingsFileMode = mode;
   context->settingsFileParts = HILIGHT_TREE;
@@ -325,6 +342,9 @@ bool ListPageCommand(SettingsContext* context, HWND page, int id, int code) {
         UpdateTreeAutoNote(page, TreeList(page));
       }
       return true;
+    case IDC_LIST_TREE_PROPERTY: EditRow(context, page); return true;
+    case IDC_LIST_TREE_INSERT: InsertRow(context, page); return true;
+    case IDC_LIST_TREE_METHOD: OpenTreeMethodDialog(context, page); return true;
     case IDC_LIST_TREE_DELETE: DeleteRow(page); return true;
     case IDC_LIST_TREE_UP: MoveRow(page, -1); return true;
     case IDC_LIST_TREE_DOWN: MoveRow(page, 1); return true;
@@ -453,6 +473,10 @@ INT_PTR ListPageProc(SettingsContext* context, HWND page, UINT message, WPARAM w
       if (header->idFrom == IDC_LIST_TREE_WORDS && header->code == LVN_KEYDOWN &&
           reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) {
         DeleteRow(page);
+        return TRUE;
+      }
+      if (header->idFrom == IDC_LIST_TREE_WORDS && (header->code == NM_DBLCLK || header->code == NM_RETURN)) {
+        EditRow(context, page);
         return TRUE;
       }
       break;

@@ -99,31 +99,8 @@ void DrawColorItem(MultiDialog* d, const DRAWITEMSTRUCT* item) {
   DrawColorComboItem(d->context, item, MultiColorSlot(c.attribute), static_cast<UINT>(c.nameId));
 }
 
-// The compact or the expanded size, from the bottom of its invisible frame; the option
-// summary stands only in the expanded one.
-void ApplyExpanded(HWND dialog) {
-  const bool expanded = IsChecked(dialog, IDC_MP_EXPANDED);
-  RECT frame, window, client;
-  GetWindowRect(GetDlgItem(dialog, expanded ? IDC_MP_EXPANDED_FRAME : IDC_MP_COMPACT_FRAME), &frame);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
-  GetWindowRect(dialog, &window);
-  GetClientRect(dialog, &client);
-  const int height = (window.bottom - window.top) - (client.bottom - client.top) + frame.bottom;
-  SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetDlgItemTextW(dialog, IDC_MP_OPTION_BUTTON, expanded ? L"&Option <<" : L"&Option >>");
-  for (int id : {IDC_MP_SUMMARY_LABEL, IDC_MP_SUMMARY}) ShowWindow(GetDlgItem(dialog, id), expanded ? SW_SHOW : SW_HIDE);
-}
-
-void ToggleExpanded(HWND dialog) {
-  const bool expanded = !IsChecked(dialog, IDC_MP_EXPANDED);
-  SetChecked(dialog, IDC_MP_EXPANDED, expanded);
-  SetEnvDword("HilightMultiPropEx", expanded ? 1 : 0);
-  ApplyExpanded(dialog);
-}
-
 void InitMultiDialog(MultiDialog* d, HWND dialog) {
-  SetChecked(dialog, IDC_MP_EXPANDED, (GetEnvDword("HilightMultiPropEx") & 1) != 0);
-  ApplyExpanded(dialog);
+  RestorePropertySize(dialog, "HilightMultiPropEx");
   if (EditorInstance* instance = d->context->instance) {
     SetDialogFont(instance, dialog, IDC_MP_BEGIN, 9, 0);
     SetDialogFont(instance, dialog, IDC_MP_END, 9, 0);
@@ -282,7 +259,7 @@ INT_PTR CALLBACK MultiDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
           EndDialog(dialog, IDCANCEL);
           return TRUE;
         case IDC_MP_OPTION_BUTTON:
-          ToggleExpanded(dialog);
+          TogglePropertySize(dialog, "HilightMultiPropEx");
           return TRUE;
         case IDC_PAGE_HELP:
           if (d) ShowHelp(d->context, 49418);

@@ -1413,3 +1413,170 @@ TEST_F(ConfigKit, TheMultiPropertyDialogEditsTheSelectedRow) {
   EXPECT_EQ("0004,00000003,00,00,00000002,\"REM\",00000002,\"\"", rowText(1));
   EXPECT_EQ(1, ListView_GetNextItem(view.list, -1, LVNI_SELECTED)) << "the new row selected";
 }
+
+// The List page's tree dialogs through its buttons: "P&roperty..." edits the selected row
+// (a click keeps the held row and its summary in step; Cancel leaves the row, OK writes it
+// and renumbers), a double click opens it too, "&Insert..." adds a row (a custom highlight
+// with no box refused), and "Tree &method..." edits the page's viewing and column; OK
+// stores what the dialogs wrote.
+TEST_F(ConfigKit, TheListPagesTreeDialogs) {
+  Bind(Backend::Registry, "configtreedialogs");
+  SettingsPart* part = &kit.get()->config;
+  ConfigFields& c = LiveSettings(context)->fields.config;
+  c.HilightList = 0x10000;
+  ClearTreeWords(part);
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  BuildTreeEntry(entry, 0, 2, 0, 0x102, "one", "");
+  AddTreeWord(part, entry);
+  BuildTreeEntry(entry, 1, 3, 0, 0x102, "two", "");
+  AddTreeWord(part, entry);
+  c.more.DefaultTreeFlag = 0;
+  SetEnvDword("TreePropEx", 1);
+  auto rows = [](HWND list) {
+    std::string s;
+    for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
+      char text[TREE_ROW_BYTES] = "";
+      uint8_t e[HILIGHT_ENTRY_BUFFER];
+      GetTreeRow(CP_ACP, list, i, e, text);
+      s += std::string(text) + "|";
+    }
+    return s;
+  };
+  auto dialogText = [](HWND dialog, int id) {
+    char t[600] = "";
+    GetDlgItemTextA(dialog, id, t, sizeof t);
+    return std::string(t);
+  };
+  auto tick = [](HWND dialog, int id, bool on) {
+    SendDlgItemMessageW(dialog, id, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendClick(dialog, id);
+  };
+  auto choose = [](HWND dialog, int id, int item) {
+    SendDlgItemMessageW(dialog, id, CB_SETCURSEL, item, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  };
+  const std::string stored = "0000,0002,0000,00000000,00000102,\"one\",\"\"|0001,0003,0000,00000000,00000102,\"two\",\"\"|";
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_LIST_TREE_WORDS)) != nullptr; }, 5000, "the List page"))
+      return;
+    HWND list = GetDlgItem(page, IDC_LIST_TREE_WORDS);
+    d.Check(rows(list) == stored, "the rows " + rows(list));
+    for (int id : {IDC_LIST_TREE_PROPERTY, IDC_LIST_TREE_INSERT, IDC_LIST_TREE_METHOD})
+      d.Check(IsWindowVisible(GetDlgItem(page, id)) && IsWindowEnabled(GetDlgItem(page, id)), "the tree's buttons");
+    auto open = [&](int button, const WCHAR* caption) {
+      HWND dialog = nullptr;
+      PostClick(page, button);
+      d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), caption)) != nullptr; }, 10000,
+                BoxUtf8(caption));
+      return dialog;
+    };
+    auto end = [&](HWND dialog, int ending) {
+      PostMessageW(dialog, WM_COMMAND, ending, 0);
+      d.WaitFor([&] { return !IsWindow(dialog); }, 5000, "the dialog closed");
+    };
+    for (int ending : {IDCANCEL, IDOK}) {
+      SelectListRow(list, 0);
+      HWND dialog = open(IDC_LIST_TREE_PROPERTY, L"Tree property");
+      if (!dialog) return;
+      d.Check(dialogText(dialog, IDC_TP_STRING) == "one", "the string " + dialogText(dialog, IDC_TP_STRING));
+      d.Check(IsDlgButtonChecked(dialog, IDC_TP_STRING_KIND) == BST_CHECKED, "kind String");
+      d.Check(IsWindowEnabled(GetDlgItem(dialog, IDC_TP_REGEX)) && !IsWindowEnabled(GetDlgItem(dialog, IDC_TP_HIGHLIGHTED)),
+              "a string's controls alone");
+      d.Check(!IsWindowEnabled(GetDlgItem(dialog, IDC_TP_NO_INDENT)), "no indent box for a string");
+      d.Check(SendDlgItemMessageW(dialog, IDC_TP_OPEN_CLOSE, CB_GETCURSEL, 0, 0) == 0, "open at create");
+      d.Check(IsWindowVisible(GetDlgItem(dialog, IDC_TP_LINE_NO)) != 0, "\"Show line no\" shown");
+      tick(dialog, IDC_TP_SAME_LEVEL, true);
+      choose(dialog, IDC_TP_SHOWING, 3);   // "Hit only"
+      d.Check(dialogText(dialog, IDC_PROP_ROW) == "0000,0002,0000,00000000,00002502,\"one\",\"\"",
+              "the held row " + dialogText(dialog, IDC_PROP_ROW));
+      d.Check(dialogText(dialog, IDC_PROP_SUMMARY) == "Same as previous level, Show hit only",
+              "summary " + dialogText(dialog, IDC_PROP_SUMMARY));
+      SetDlgItemTextA(dialog, IDC_TP_STRING, "Uno");
+      SetDlgItemTextA(dialog, IDC_TP_GROUP, "G");
+      tick(dialog, IDC_TP_CASE, false);
+      end(dialog, ending);
+      d.Check(rows(list) == (ending == IDOK ? "0000,0002,0000,00000000,00002500,\"uno\",\"G\"|"
+                                              "0001,0003,0000,00000000,00000102,\"two\",\"\"|"
+                                            : stored),
+              "after the property dialog: " + rows(list));
+    }
+    // A double click opens it over the selected row as well.
+    SelectListRow(list, 1);
+    static NMHDR doubleClick;
+    doubleClick = {list, IDC_LIST_TREE_WORDS, static_cast<UINT>(NM_DBLCLK)};
+    PostMessageW(page, WM_NOTIFY, IDC_LIST_TREE_WORDS, reinterpret_cast<LPARAM>(&doubleClick));
+    HWND twice = nullptr;
+    if (d.WaitFor([&] { return (twice = FindThreadDialog(d.dialogThread(), L"Tree property")) != nullptr; }, 10000,
+                  "the property dialog of a double click")) {
+      d.Check(dialogText(twice, IDC_TP_STRING) == "two", "the double-clicked row " + dialogText(twice, IDC_TP_STRING));
+      d.Check(IsWindowEnabled(GetDlgItem(twice, IDC_TP_NO_INDENT)) != 0, "the indent box for a line top");
+      end(twice, IDCANCEL);
+    }
+
+    HWND adder = open(IDC_LIST_TREE_INSERT, L"Add Tree");
+    if (!adder) return;
+    d.Check(IsDlgButtonChecked(adder, IDC_TP_LINE_TOP) == BST_CHECKED && IsDlgButtonChecked(adder, IDC_TP_CASE) == BST_CHECKED,
+            "a new definition: a case-sensitive line top");
+    ChooseRadio(adder, IDC_TP_HILIGHT);
+    choose(adder, IDC_TP_HIGHLIGHTED, 11);   // "Custom"
+    d.Check(IsWindowEnabled(GetDlgItem(adder, IDC_TP_CUSTOM_URL)) && !IsWindowEnabled(GetDlgItem(adder, IDC_TP_STRING)),
+            "the custom boxes in the string's place");
+    boxes.Clear();
+    PostMessageW(adder, WM_COMMAND, IDOK, 0);
+    d.WaitFor([&] { return boxes.Count() > 0; }, 5000, "the refusal of an empty custom");
+    d.Check(boxes.Last() == "No selection of custom.", "the refusal: " + boxes.Last());
+    d.Check(IsWindow(adder) && ListView_GetItemCount(list) == 2, "the dialog stays and nothing is added");
+    tick(adder, IDC_TP_CUSTOM_LINE1 + 1, true);   // "Highlight line 2"
+    tick(adder, IDC_TP_CUSTOM_URL, true);
+    end(adder, IDOK);
+    d.Check(rows(list).find("0002,0000,0000,00000088,00000102,\"\",\"\"|") != std::string::npos, "added " + rows(list));
+    d.Check(ListView_GetNextItem(list, -1, LVNI_SELECTED) == 2, "the new row selected");
+
+    // "Tree method": Cancel keeps the page's column; a column above 63 is 63; unchecked is 0.
+    auto column = [&] { return GetDlgItemInt(page, IDC_LIST_INVALID_COLUMN, nullptr, FALSE); };
+    for (int ending : {IDCANCEL, IDOK}) {
+      HWND method = open(IDC_LIST_TREE_METHOD, L"Tree method");
+      if (!method) return;
+      d.Check(IsDlgButtonChecked(method, IDC_TM_INVALID) == BST_UNCHECKED && !IsWindowEnabled(GetDlgItem(method, IDC_TM_COLUMN)),
+              "no column: unchecked and its edit disabled");
+      d.Check(IsDlgButtonChecked(method, IDC_TM_ABSOLUTE) == BST_CHECKED, "absolute, as stored");
+      tick(method, IDC_TM_INVALID, true);
+      d.Check(IsWindowEnabled(GetDlgItem(method, IDC_TM_COLUMN)) != 0, "the column edit follows its box");
+      SetDlgItemTextW(method, IDC_TM_COLUMN, L"70");
+      ChooseRadio(method, IDC_TM_RELATIVE);
+      tick(method, IDC_TM_FOUND_TOO, false);
+      end(method, ending);
+      d.Check(column() == (ending == IDOK ? 63u : 0u), "the page's column " + std::to_string(column()));
+      d.Check(IsDlgButtonChecked(page, IDC_LIST_RELATIVE) == (ending == IDOK ? BST_CHECKED : BST_UNCHECKED),
+              "the page's viewing");
+      d.Check(IsDlgButtonChecked(page, IDC_LIST_FOUND_TOO) == (ending == IDOK ? BST_UNCHECKED : BST_CHECKED),
+              "the page's \"Hili&ght including found string\"");
+    }
+    HWND method = open(IDC_LIST_TREE_METHOD, L"Tree method");
+    if (!method) return;
+    d.Check(IsDlgButtonChecked(method, IDC_TM_INVALID) == BST_CHECKED, "a column: checked");
+    tick(method, IDC_TM_INVALID, false);
+    end(method, IDOK);
+    d.Check(column() == 0, "unchecked writes 0");
+    PostMessageW(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_LIST));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  std::string back;
+  for (const uint8_t* e = NextTreeWord(LiveSettings(context), nullptr); e; e = NextTreeWord(LiveSettings(context), e)) {
+    char line[TREE_ROW_BYTES];
+    FormatTreeLine(e, line, sizeof line);
+    back += std::string(line) + "|";
+  }
+  // Relative viewing sets option bit 4 of every definition; the column is 0. A first row
+  // keeps no previous level: the next row is the next level.
+  EXPECT_EQ("0000,0002,0000,00000000,00002510,\"uno\",\"G\"|0001,0003,0000,00000000,00000112,\"two\",\"\"|"
+            "0002,0000,0000,00000088,00000112,\"\",\"\"|",
+            back);
+  EXPECT_NE(0u, LiveSettings(context)->fields.config.HilightList & (1u << 31)) << "found strings left out";
+}
