@@ -351,14 +351,15 @@ static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callba
 // --- the ledger ---------------------------------------------------------------------------------
 
 // Why a slot may stay null: an add-in this system does not have, a hook that only a test
-// fills, or the subject of the open issue whose feature fills it.
+// fills, a state nothing in the program sets, or the subject of the open issue whose
+// feature fills it.
 constexpr const char* kAddinAbsent = "add-in absent";
 constexpr const char* kTestDouble = "test double";
+constexpr const char* kNoState = "no part of the program sets the state it asks about";
 // The subjects of the open issues that build what these slots wait for.
 constexpr const char* kCommands = "every command does what its name says";
 constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
 constexpr const char* kUserSees = "what a user sees: tab mode, the bars, no repaint debris";
-constexpr const char* kMacros = "macros in the program";
 constexpr const char* kSettings = "the settings dialogs";
 constexpr const char* kMarks = "marks, the lists, the grep dialog, tag jump with a pattern, the next part of a file";
 constexpr const char* kCompletion = "word completion and the input method";
@@ -384,7 +385,7 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "loadShippedHilight", kTestDouble},
     {"TextHost", "emptyTextReset", kUserSees},
     {"TextHost", "rewrapLine", kTestDouble},
-    {"CaretHost", "caretUpdatesSuspended", kMacros},
+    {"CaretHost", "caretUpdatesSuspended", kNoState},
     {"CaretHost", "focusLost", kUserSees},
     {"CaretHost", "enterCaretless", kCommands},
     {"CaretFixupTargets", "tsvWidthsAfterEdit", kUserSees},
