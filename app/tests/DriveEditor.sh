@@ -16,6 +16,23 @@ stop_editor() {
   frame=""
 }
 
+# shoot: the frame's screenshot into $work/shot.png. seen CHECK: a line for each check that
+# held, with the seconds since the start, so that a run that meets its time limit shows how
+# far it came and how long each step took. until_seen WHAT COMMAND...: takes screenshots
+# until COMMAND holds (10 s at most); WHAT may name what the check found, as ${name},
+# expanded when it fails.
+shoot() { import -window "$frame" "$work/shot.png" 2>/dev/null; }
+seen() { echo "[${SECONDS}s] $1 held"; }
+until_seen() {
+  local what="$1" i
+  shift
+  for i in $(seq 1 40); do
+    shoot && "$@" && seen "$1" && return 0
+    sleep 0.25
+  done
+  fail "$(eval "echo \"$what\"")"
+}
+
 # wait_ended PID TENTHS: whether the process ended within TENTHS tenths of a second.
 wait_ended() {
   local i

@@ -24,18 +24,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-shoot() { import -window "$frame" "$work/shot.png" 2>/dev/null; }
-seen() { echo "[${SECONDS}s] $1 held"; }
-# until_seen WHAT COMMAND...: takes screenshots until COMMAND holds (10 s at most).
-until_seen() {
-  local what="$1" i
-  shift
-  for i in $(seq 1 40); do
-    shoot && "$@" && seen "$1" && return 0
-    sleep 0.25
-  done
-  fail "$(eval "echo \"$what\"")"
-}
 
 printf 'one\ntwo\nthree' >"$work/open.txt"
 EDITOR_CLICK="300 200" start_editor "$work/open.txt" 'open\.txt .*- Vessa'
@@ -58,12 +46,16 @@ find_margin() {
 until_seen "no line-number margin on the screen" find_margin
 
 # Rows as the screen shows them: bands of ink of the line numbers left of the rule, and of
-# the text's first cells right of it (the caret line's underline reaches neither).
+# the text's first cells right of it (the caret line's underline reaches neither). Only the
+# first rows of the text are looked at: a pane or bar an earlier test left shown below the
+# text has ink of its own.
 numbered=0
 texts=0
 count_rows() {
-  numbered="$(probe rows 2 $((margin - 3)) $((textTop + 2)) $((height - 40)) | wc -l)"
-  texts="$(probe rows $((margin + 4)) $((margin + 40)) $((textTop + 2)) $((height - 40)) | wc -l)"
+  local bottom=$((textTop + 160))
+  [ "$bottom" -lt $((height - 40)) ] || bottom=$((height - 40))
+  numbered="$(probe rows 2 $((margin - 3)) $((textTop + 2)) "$bottom" | wc -l)"
+  texts="$(probe rows $((margin + 4)) $((margin + 40)) $((textTop + 2)) "$bottom" | wc -l)"
 }
 rows_are() {
   count_rows

@@ -47,21 +47,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-shoot() { import -window "$frame" "$work/shot.png" 2>/dev/null; }
-# seen CHECK: a line for each check that held, with the seconds since the start, so that a
-# run that meets its time limit shows how far it came and how long each step took.
-seen() { echo "[${SECONDS}s] $1 held"; }
-# until_seen WHAT COMMAND...: takes screenshots until COMMAND holds (10 s at most); WHAT
-# may name what the check found, as ${name}, expanded when it fails.
-until_seen() {
-  local what="$1" i
-  shift
-  for i in $(seq 1 40); do
-    shoot && "$@" && seen "$1" && return 0
-    sleep 0.25
-  done
-  fail "$(eval "echo \"$what\"")"
-}
 # until_seen_after WHAT "KEYS" COMMAND...: presses KEYS, then as until_seen; the keys are
 # pressed again every two seconds while COMMAND does not hold. For keys whose second press
 # changes nothing: on a loaded machine a press can come while the editor still loads the
