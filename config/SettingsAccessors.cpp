@@ -450,6 +450,8 @@ void LoadCustomSpecs(SettingsPart* part) {
 }
 
 void FilterRowValueName(char* out, size_t size, int row, const char* field) {
+  // The name saved settings already hold: the filter rows' fixed prefix, the row's three
+  // digits and the field. It is part of the stored format and stays as it is.
   snprintf(out, size, "Spec%03d%s", row, field);
 }
 

@@ -151,6 +151,10 @@ int MultiColorSlot(int attribute) {
   return attribute <= 37 ? attribute + 7 : 0;
 }
 
+void FocusListRow(HWND list, int row) {
+  ListView_SetItemState(list, row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+}
+
 int HilightWordMenu(HWND window) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return 0;

@@ -42,6 +42,8 @@ struct HilightWordSort {
 int CALLBACK HilightWordCompare(LPARAM item1, LPARAM item2, LPARAM sort);
 // The header's sort arrows (common controls 6 and later; nothing with older ones).
 void SetSortArrows(HWND list, int columns, int sorted, int descending);
+// Selects and focuses a row of a list view (the other rows keep their selection).
+void FocusListRow(HWND list, int row);
 // Pop-up at the mouse: "Property\tAlt+Enter" 100, "Jump to color setting\tAlt+Shift+Enter"
 // 101; the chosen command or 0.
 int HilightWordMenu(HWND window);

@@ -93,9 +93,6 @@ void FillLanguages(SettingsContext* context, HWND page) {
 
 int SelectedRow(HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); }
 
-void FocusRow(HWND list, int row) {
-  ListView_SetItemState(list, row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-}
 
 int RowAttribute(HWND list, int row) {
   LVITEMW item = {};
@@ -165,7 +162,7 @@ void LoadHilightPage(SettingsContext* context, HWND page) {
     if (text && length > 0 && length < HILIGHT_WORD_BYTES) memcpy(word, text, length), word[length] = 0;
     AppendWordRow(s->codePage, list, word, attribute);
   }
-  if (ListView_GetItemCount(list) > 0) FocusRow(list, 0);
+  if (ListView_GetItemCount(list) > 0) FocusListRow(list, 0);
   ShowWindow(GetDlgItem(page, IDC_HL_OLD_SWITCH), SW_HIDE);
   EnableItem(page, IDC_HL_OLD_SWITCH, false);
   for (int id : {IDC_HL_LABEL, IDC_HL_AUTO, IDC_HL_USER, IDC_HL_NONE}) {
@@ -309,7 +306,7 @@ void RunFileDialog(SettingsContext* context, HWND page, int mode) {
   context->settingsFileParts = HILIGHT_WORDS;
   const INT_PTR ended = RunSettingsFileDialog(context, page);
   if (mode == SETTINGS_FILE_LOAD_HILIGHT && ended == 1 && ListView_GetItemCount(WordList(page)) > 0)
-    FocusRow(WordList(page), 0);
+    FocusListRow(WordList(page), 0);
 }
 
 bool HilightPageCommand(SettingsContext* context, HWND page, int id, int code) {
@@ -548,7 +545,7 @@ bool TakeWord(WordDialog* d, HWND dialog, bool* changed) {
   } else {
     AppendWordRow(d->codePage, d->list, word, attribute);
     d->row = ListView_GetItemCount(d->list) - 1;
-    FocusRow(d->list, d->row);
+    FocusListRow(d->list, d->row);
   }
   *changed = attribute != d->attribute || strcmp(word, d->word) != 0;
   return true;

@@ -298,7 +298,7 @@ bool TakeEntry(TreeDialog* d, HWND dialog) {
   if (d->row < 0) d->row = ListView_GetItemCount(d->list);
   SetTreeRow(d->codePage, d->list, d->row, entry);
   ListView_SetItemState(d->list, -1, 0, LVIS_SELECTED);
-  ListView_SetItemState(d->list, d->row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  FocusListRow(d->list, d->row);
   return true;
 }
 

@@ -412,6 +412,25 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
   return c;
 }
 
+// Presses a colour swatch of a page (the chooser is modal: the click is posted), picks the
+// chooser's palette cell and closes the chooser with OK.
+void ChoosePaletteCell(DWORD pid, HWND page, int swatch, int cellIndex) {
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(swatch, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, swatch)));
+  HWND chooser = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (chooser = DialogOf(pid, L"Choose color")) != nullptr; }, 10000))
+      << "the swatch opened the colour chooser";
+  if (!chooser) return;
+  HWND cell = GetDlgItem(chooser, 486 + cellIndex);
+  SendMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cell), TRUE);
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  const DWORD thread = GetWindowThreadProcessId(chooser, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == cell; }, 5000))
+      << "the palette cell took the focus";
+  PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 5000)) << "the chooser closed";
+}
+
 // The Design page: "Normal text" chosen in its list, a palette colour for its background
 // through the swatch's chooser, and OK: the editor's text window shows that background (at
 // a point right of the text, where only the background is painted), and so does the other
@@ -443,23 +462,7 @@ TEST_F(ApplyProcess, TheDesignPagesBackgroundReachesBothEditorsScreens) {
       HWND list = GetDlgItem(page, IDC_DESIGN_LIST);
       SendMessageW(list, LB_SETCURSEL, 0, 0);
       SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-      // The chooser is modal: the click is posted.
-      PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_BACK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DESIGN_BACK)));
-      HWND chooser = nullptr;
-      EXPECT_TRUE(WaitFor([&] { return (chooser = DialogOf(pid, L"Choose color")) != nullptr; }, 10000))
-          << "the swatch opened the colour chooser";
-      if (chooser) {
-        HWND cell = GetDlgItem(chooser, 486 + kCell);
-        SendMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cell), TRUE);
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        const DWORD thread = GetWindowThreadProcessId(chooser, nullptr);
-        EXPECT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == cell; }, 5000))
-            << "the palette cell took the focus";
-        PostMessageW(chooser, WM_COMMAND, IDOK, 0);
-        EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 5000)) << "the chooser closed";
-      }
+      ChoosePaletteCell(pid, page, IDC_DESIGN_BACK, kCell);
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
       EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
       for (int i = 0; i < 2; ++i) {
@@ -535,22 +538,7 @@ TEST_F(ApplyProcess, AHighlightWordShowsInTheColourOfItsKind) {
   HWND items = GetDlgItem(design, IDC_DESIGN_LIST);
   SendMessageW(items, LB_SETCURSEL, row, 0);
   SendMessageW(design, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(items));
-  PostMessageW(design, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_TEXT, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(design, IDC_DESIGN_TEXT)));
-  HWND chooser = nullptr;
-  EXPECT_TRUE(WaitFor([&] { return (chooser = DialogOf(pid, L"Choose color")) != nullptr; }, 10000))
-      << "the swatch opened the colour chooser";
-  if (chooser) {
-    HWND cell = GetDlgItem(chooser, 486 + kCell);
-    SendMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cell), TRUE);
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    const DWORD thread = GetWindowThreadProcessId(chooser, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == cell; }, 5000))
-        << "the palette cell took the focus";
-    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 5000)) << "the chooser closed";
-  }
+  ChoosePaletteCell(pid, design, IDC_DESIGN_TEXT, kCell);
   PostMessageW(hilight, WM_COMMAND, MAKEWPARAM(IDC_HL_INSERT, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(hilight, IDC_HL_INSERT)));
   HWND word = nullptr;
