@@ -33,6 +33,29 @@ until_seen() {
   fail "$(eval "echo \"$what\"")"
 }
 
+# menu_item MENU ITEM [WINDOW]: Alt+MENU opens a menu of the menu bar of the frame (or of
+# WINDOW, which has the focus), ITEM chooses in it.
+# The menu is a window of its own of the editor's process: ITEM is pressed once it stands
+# (else the key would go to the text). A menu the editor closed again before it was seen
+# (a window of a start still settling takes the focus back) is opened once more.
+popups_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+menu_item() {
+  local pid before i try
+  pid="$(xdotool getwindowpid "${3:-$frame}" 2>/dev/null)"
+  for try in 1 2 3; do
+    before="$(popups_of "$pid")"
+    xdotool key --delay 80 "alt+$1"
+    for i in $(seq 1 50); do
+      if [ "$(popups_of "$pid")" -gt "$before" ]; then
+        xdotool key --delay 80 "$2"
+        return 0
+      fi
+      sleep 0.1
+    done
+  done
+  fail "the menu of Alt+$1 did not open"
+}
+
 # wait_ended PID TENTHS: whether the process ended within TENTHS tenths of a second.
 wait_ended() {
   local i

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -200,6 +202,25 @@ TEST_F(NamedCommand, MacroFileFolderOpensTheDialogInTheMacroFolder) {
   RemoveDirectoryW(macros.c_str());
 }
 
+// Whatever the editor of the window had posted to itself (the rest of its start) is done.
+bool Settled(HWND frame) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (!process) return false;
+  const bool taken = PostedBarrier(TraceReader(process), frame, TRACE_TAG_FRAME_WINDOW);
+  CloseHandle(process);
+  return taken;
+}
+
+std::string RectText(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  char text[80];
+  snprintf(text, sizeof text, "%ld,%ld-%ld,%ld", r.left, r.top, r.right, r.bottom);
+  return text;
+}
+
 // Window > Window vertical puts the editors one above the other over the work area, and
 // All minimize minimises them all.
 TEST_F(NamedCommand, ArrangeAndMinimiseReachEveryEditor) {
@@ -212,6 +233,7 @@ TEST_F(NamedCommand, ArrangeAndMinimiseReachEveryEditor) {
   ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(a, MONITOR_DEFAULTTONEAREST), &monitor));
   const RECT work = monitor.rcWork;
   const int half = (work.bottom - work.top) / 2;
+  ASSERT_TRUE(Settled(a) && Settled(b)) << "the editors did not take a message posted after their start";
   PostMessageW(b, WM_COMMAND, CMD_WINDOW_VERTICAL, 0);
   auto placed = [&](HWND w, int top) {
     RECT r = {};
@@ -220,7 +242,9 @@ TEST_F(NamedCommand, ArrangeAndMinimiseReachEveryEditor) {
     return r.left == work.left && r.right == work.right && r.top == top && abs(r.bottom - r.top - half) <= 1;
   };
   EXPECT_TRUE(WaitFor([&] { return placed(b, work.top) && placed(a, work.top + half); }, kWaitMs))
-      << "the editor given the command is on top, the other below it";
+      << "the editor given the command is on top, the other below it; work area " << work.left << "," << work.top
+      << "-" << work.right << "," << work.bottom << "; " << RectText(b) << " and " << RectText(a) << "; "
+      << VisibleEditorFrames().size() << " editor frames shown";
   PostMessageW(a, WM_COMMAND, CMD_MINIMIZE_ALL, 0);
   EXPECT_TRUE(WaitFor([&] { return IsIconic(a) && IsIconic(b); }, kWaitMs)) << "every editor minimised";
   CloseEditorFrame(a);

@@ -20,6 +20,7 @@ fail() {
   # The screenshot that showed it, for a person to look at.
   local keep="${TW_KEEP_SHOT:-${TMPDIR:-/tmp}}"
   [ -f "$work/shot.png" ] && cp "$work/shot.png" "$keep/screen-failed.png" && echo "(its screenshot: $keep/screen-failed.png)"
+  import -window root "$keep/screen-failed-display.png" 2>/dev/null && echo "(the whole display: $keep/screen-failed-display.png)"
   exit 1
 }
 . "$root/app/tests/DriveEditor.sh"
@@ -129,7 +130,7 @@ settled() {
   return 1
 }
 cp "$work/shot.png" "$work/before.png"
-xdotool key --delay 80 alt+v s
+menu_item v s
 until_seen "no status bar came at the frame's bottom" changed_from "$work/before.png"
 # The caret position is not among the items shown at first: the bar's own menu adds it
 # ("Caret position(&C)", the thirteenth item in the default order).
@@ -138,10 +139,10 @@ until_seen "no status bar came at the frame's bottom" changed_from "$work/before
 caret_item() {
   local pid before i
   pid="$(xdotool getwindowpid "$frame" 2>/dev/null)"
-  before="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)"
+  before="$(popups_of "$pid")"
   xdotool mousemove --window "$frame" $((width - 60)) $((height - 10)) click 3
-  for i in $(seq 1 50); do [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt "$before" ] && break; sleep 0.1; done
-  [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt "$before" ] || fail "the status bar's menu did not open"
+  for i in $(seq 1 50); do [ "$(popups_of "$pid")" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(popups_of "$pid")" -gt "$before" ] || fail "the status bar's menu did not open"
   xdotool key --delay 80 c
 }
 caret_item
@@ -187,25 +188,25 @@ blank_starts() {
 }
 until_seen "a row begins with ink before the outline pane moved" blank_starts
 for step in first second; do
-  xdotool key --delay 80 alt+v o
+  menu_item v o
   until_seen "a row begins with ink (debris) after the outline pane's $step switch, at y \${dirtyRow:-?}" blank_starts
 done
 
 # Vertical writing turns the whole view: the ruler's line runs down the right side and
 # the line-number margin's rule no longer stands down the left (the horizontal picture
 # is gone); back to horizontal writing, the margin's rule stands again.
-xdotool key --delay 80 alt+v q
+menu_item v q
 turned() {
   [ "$(probe rule $((width * 3 / 4)) $((width - 1)) $((height / 5)) $((height * 3 / 5)))" -gt 0 ] &&
     [ "$(probe rule 2 300 $((height / 3)) $((height / 2)))" = -1 ]
 }
 until_seen "vertical writing left the horizontal picture (ruler line or rows) on the screen" turned
-xdotool key --delay 80 alt+v q
+menu_item v q
 until_seen "horizontal writing did not come back" find_margin
 
 # Divided, the caret clicked into the lower half and a key typed there: every text row
 # of both halves keeps its number.
-xdotool key --delay 80 alt+w d
+menu_item w d
 xdotool mousemove --window "$frame" 300 $((height * 3 / 4)) click 1
 xdotool type --delay 40 "x"
 numbered_rows() {
@@ -220,7 +221,7 @@ numbered_rows() {
   done <<<"$text"
 }
 until_seen 'a text row of the divided window has no number (y ${bareRow:-?})' numbered_rows
-xdotool key --delay 80 alt+w d
+menu_item w d
 # Saved, the document closes later without a question.
 xdotool key --delay 40 ctrl+s
 for i in $(seq 1 100); do xdotool getwindowname "$frame" 2>/dev/null | grep -q updated || break; sleep 0.1; done
@@ -231,7 +232,7 @@ xdotool getwindowname "$frame" 2>/dev/null | grep -q updated && fail "Ctrl+S did
 # fragments of their old place among them.
 pid="$(xdotool getwindowpid "$frame" 2>/dev/null)"
 grep_dialog() { xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -1; }
-xdotool key --delay 80 alt+s g
+menu_item s g
 for i in $(seq 1 100); do dialog="$(grep_dialog grep)"; [ -n "$dialog" ] && break; sleep 0.1; done
 [ -n "$dialog" ] || fail "Search > grep... opened no grep dialog"
 read -r dialogWidth dialogHeight < <(xdotool getwindowgeometry "$dialog" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }')
@@ -288,7 +289,7 @@ pids="$pids $(xdotool getwindowpid "$second" 2>/dev/null)"
 xdotool windowfocus --sync "$second" 2>/dev/null
 xdotool mousemove --window "$second" 300 200 click 1
 tabsOn=1
-xdotool key --delay 80 alt+v b
+menu_item v b "$second"
 # One frame stands for both editors: the front one's (the second editor's).
 for i in $(seq 1 100); do [ "$(frames | wc -l)" = 1 ] && break; sleep 0.1; done
 [ "$(frames | wc -l)" = 1 ] || fail "tab mode did not put the two editors into one frame ($(frames | wc -l) frames)"
@@ -356,16 +357,24 @@ until_seen "the remaining tab's frame does not show its document" shows_text
 
 # The bar's close button at its right end, with the window alone in its group, closes
 # the document (the window stays, without it). The frame is another window than the one
-# that stood in front: its own size places the button. On a loaded machine the first click
-# can come before that frame has laid its bar out alone; while the document stays, it is
-# given once more.
+# that stood in front: its own size places the bar, and the button (a black cross) is
+# shown once the bar is laid out for the one tab left; it is clicked where it stands. On
+# a loaded machine a click can come before the frame takes it; while the document stays,
+# it is given once more.
 read -r width height < <(xdotool getwindowgeometry "$frame" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }')
+bar_button() {
+  probe columns $((width - 24)) $((width - 2)) $((tabY - 9)) $((tabY + 7)) 000000 | tail -1 >"$work/barButton.txt"
+  [ -s "$work/barButton.txt" ]
+}
+until_seen "the remaining frame's tab bar shows no close button at its right end" bar_button
+read -r barLeft barRight <"$work/barButton.txt"
 closed_document() {
   for i in $(seq 1 "$1"); do xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' || return 0; sleep 0.1; done
   return 1
 }
-xdotool mousemove --window "$frame" $((width - 12)) $((tabY - 1)) click 1
-closed_document 50 || { xdotool mousemove --window "$frame" $((width - 12)) $((tabY - 1)) click 1; closed_document 100; }
+xdotool mousemove --window "$frame" $(((barLeft + barRight) / 2)) $((tabY - 1)) click 1
+closed_document 50 || { xdotool mousemove --window "$frame" $(((barLeft + barRight) / 2)) $((tabY - 1)) click 1; closed_document 100; }
+shoot
 xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' && fail "the tab bar's close button did not close the document"
 xdotool getwindowname "$frame" >/dev/null 2>&1 || fail "the tab bar's close button ended the window instead of closing its document"
 echo "PASSED"
