@@ -842,8 +842,14 @@ LRESULT TreeInfoCtrlProc(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wPar
       RemoveTreeTip(0);
       return 0;
     case WM_PAINT: {
-      if (Bound(s) && s->list->host && s->list->host->paintingSuspended && s->list->host->paintingSuspended(s->list->host))
+      // While the window's drawing is held (a print runs) the area is only validated: a
+      // paint left pending comes back at once, and a loop that pumps messages until none
+      // is left (the print's abort procedure) would never end. The window paints its
+      // children again when the hold ends.
+      if (Bound(s) && s->list->host && s->list->host->paintingSuspended && s->list->host->paintingSuspended(s->list->host)) {
+        ValidateRect(window, nullptr);
         return 0;
+      }
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
       RECT area = ps.rcPaint;

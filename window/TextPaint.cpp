@@ -166,7 +166,10 @@ void EndTextWindowSnapshot(EditorInstance* instance) {
   ViewSnapshot* snapshot = &instance->viewSnapshot;
   if (!snapshot->dc) return;
   EndOffscreenDraw(&instance->view, snapshot);
-  if (instance->hwndClient && !instance->fRedrawFrozen) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  if (instance->fRedrawFrozen) return;
+  // The panes and lists beside the text skipped their paints while the screen was held.
+  if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  else if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
 int PaintTextWindowSnapshot(EditorInstance* instance, HDC dc, const RECT* update) {

@@ -4,7 +4,8 @@
 #   - Ctrl+P opens the print dialog (seen on the screen); with the file name and the page
 #     number in the header, OK prints 3 pages whose text pdftotext reads back in order,
 #     header, line texts and Japanese included, and whose first page is a picture of text;
-#   - "/p FILE" prints FILE and the process ends by itself;
+#   - "/p FILE" prints FILE and the process ends by itself, with the outline pane shown
+#     beside the text too (the pane's paints are held while the print runs);
 #   - with the preview component asked for, a stand-in of it (beside the program) draws the
 #     pages through the print service.
 # Without the print server the test says why and skips (exit 77).
@@ -15,10 +16,15 @@ work="$(mktemp -d)"
 fail() { echo "FAILED: $*"; exit 1; }
 . "$root/app/tests/DriveEditor.sh"
 batch=""
+# The lane's settings outlive the test (the outline pane's switch among them): they are
+# put back as they were once the editors are gone.
+settings="$bin/TwRegIni.ini"
+[ -f "$settings" ] && cp "$settings" "$work/settings.ini"
 cleanup() {
   stop_editor
   [ -n "$batch" ] && kill "$batch" 2>/dev/null && wait_ended "$batch" 100
   rm -f "$bin/twpv.dll"
+  if [ -f "$work/settings.ini" ]; then cp "$work/settings.ini" "$settings"; else rm -f "$settings"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -119,6 +125,15 @@ inked="$(convert "$work"/page-1.png -threshold 50% -format '%[fx:round((1-mean)*
 stop_editor
 
 # --- "/p FILE": printed, and the process ends ------------------------------------------------
+# With the outline pane shown (View > Outline, stored for the configuration the file opens in).
+printf 'one\r\n' >"$work/outline.txt"
+start_editor "$work/outline.txt" "outline\\.txt .*- Vessa"
+menu_item v o
+# ("Default" in a fresh settings tree)
+outline_stored() { grep -q '^Outline=dword:00000001' "$settings"; }
+for i in $(seq 1 100); do outline_stored && break; sleep 0.1; done
+outline_stored || fail "View > Outline did not store the outline pane"
+stop_editor
 ptag="tw$$p$RANDOM"
 printf 'バッチ印刷の一行目\r\n二行目 second\r\n' | iconv -f UTF-8 -t SHIFT_JIS >"$work/$ptag.txt"
 # "/p" must lead its command line, so this start cannot skip the hang check as the others
