@@ -409,7 +409,6 @@ constexpr Allowed kLedger[] = {
     {"SearchHost", "measureRow", kUserSees},
     {"SearchHost", "tick", kTestDouble},
     {"SearchHost", "enableBars", kUserSees},
-    {"SearchHost", "comboHook", kCompletion},
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},
     {"GrepHost", "paneRequest", kTestDouble},

@@ -341,6 +341,90 @@ TEST_F(SearchWindow, FindDialogEnterFindNextAndReturnToTheSearchStartMoveTheCare
   EXPECT_EQ(start.x, top.x);
 }
 
+// The rows of a history combo of another process, in order.
+std::vector<std::wstring> ComboRows(HWND combo) {
+  std::vector<std::wstring> rows;
+  const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    WCHAR text[256] = L"";
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 256) SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::string Listed(const std::vector<std::wstring>& rows) {
+  std::string all;
+  for (const std::wstring& r : rows) all += "[" + Narrow(r) + "]";
+  return all;
+}
+
+// A shown top-level window of the process and class, once one stands (null: none came).
+HWND ShownWindowOf(DWORD pid, const WCHAR* cls) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
+    for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == pid && IsWindowVisible(w)) return w;
+    }
+  return nullptr;
+}
+
+// "&Delete from history" on the search box's dropped list takes the row out of the list and
+// of the shared search history, and when it was the text the window searches for, that
+// goes too: find next then has nothing to look for and opens the find dialog.
+TEST_F(SearchWindow, DeletingTheSearchTextFromTheHistoryMenuLeavesNothingToFindNext) {
+  std::string path = TempPath("tw-search-history.txt");
+  files_.push_back(path);
+  WriteFileText(path, "alpha one\r\nbeta two\r\nalpha three\r\nlast\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  POINT at = Caret();
+  for (const wchar_t* word : {L"beta", L"alpha"}) {
+    ASSERT_NE(SearchWithFindDialog(word), nullptr) << "command 62 opened no find dialog";
+    const POINT now = CaretMovedFrom(at);
+    ASSERT_GT(now.y, at.y) << "the search for " << Narrow(word) << " did not move the caret down";
+    at = now;
+    DismissBoxesOf(editor_.pi.dwProcessId, kWaitMs);
+  }
+
+  Command(CMD_FIND);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  HWND box = dialog ? GetDlgItem(dialog, IDC_SD_SEARCH) : nullptr;
+  ASSERT_NE(box, nullptr) << "command 62 opened no find dialog";
+  std::vector<std::wstring> rows = ComboRows(box);
+  auto row = std::find(rows.begin(), rows.end(), L"alpha");
+  ASSERT_NE(row, rows.end()) << "the searched text is not in the history box";
+  ASSERT_NE(std::find(rows.begin(), rows.end(), L"beta"), rows.end());
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND list = ShownWindowOf(editor_.pi.dwProcessId, L"ComboLBox");
+  ASSERT_NE(list, nullptr) << "the history box did not drop its list";
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row - rows.begin()), 0);
+  PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  HWND menu = ShownWindowOf(editor_.pi.dwProcessId, L"#32768");
+  ASSERT_NE(menu, nullptr) << "a right click on the dropped row opened no history menu";
+  // "&Resident on history", then "&Delete from history".
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  // The history's change refills the box (emptied first): the rows count once it stands.
+  auto gone = [&] { return !rows.empty() && std::find(rows.begin(), rows.end(), L"alpha") == rows.end(); };
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !gone(); Sleep(50)) rows = ComboRows(box);
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), L"alpha"), rows.end()) << "the deleted row stayed: " << Listed(rows);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"beta"), rows.end()) << "another row went with it: " << Listed(rows);
+  SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitBoxGone(dialog, kWaitMs)) << "the find dialog did not close";
+
+  Command(CMD_FIND_NEXT);
+  HWND again = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  HWND againBox = again ? GetDlgItem(again, IDC_SD_SEARCH) : nullptr;
+  ASSERT_NE(againBox, nullptr) << "find next still had a text to search for";
+  rows = ComboRows(againBox);
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), L"alpha"), rows.end()) << "the history kept it: " << Listed(rows);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"beta"), rows.end()) << Listed(rows);
+}
+
 // While the find dialog runs its own loop the window takes only the commands the search
 // allows: a caret move goes through, a deletion sent from a menu or button is held (the
 // dialog is activated instead), and so is one sent to the text window itself, past the
