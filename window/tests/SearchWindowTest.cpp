@@ -1670,6 +1670,76 @@ TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
   EXPECT_EQ(saved, first + "@" + tail) << "169 did not select the caret's function";
 }
 
+// A stored binary value of the settings, put back (or removed) when the test ends; the key
+// too when the test made it.
+class KeptBinaryValue {
+ public:
+  KeptBinaryValue(const char* key, const char* name, int size) : key_(key), name_(name), size_(size) {
+    HKEY k = OpenSettingsKey(key, 0);
+    keyPresent_ = k != nullptr;
+    present_ = k && ReadSettingBinary(k, name, kept_, size, nullptr);
+    CloseSettingsKey(k);
+  }
+  // The value as stored with its first byte set (the rest as kept, or zero when missing).
+  void WriteFirstByte(uint8_t value) {
+    uint8_t bytes[64] = {};
+    if (present_) memcpy(bytes, kept_, size_);
+    bytes[0] = value;
+    HKEY k = OpenSettingsKey(key_, 1);
+    WriteSettingBinary(k, name_, bytes, size_);
+    CloseSettingsKey(k);
+  }
+  ~KeptBinaryValue() {
+    if (!keyPresent_) {
+      DeleteSettingsKey(key_);
+      return;
+    }
+    HKEY k = OpenSettingsKey(key_, 1);
+    if (present_) WriteSettingBinary(k, name_, kept_, size_);
+    else RegDeleteValueA(k, name_);
+    CloseSettingsKey(k);
+  }
+
+ private:
+  const char* key_;
+  const char* name_;
+  int size_;
+  bool keyPresent_ = false, present_ = false;
+  uint8_t kept_[64] = {};
+};
+
+// The file type's terminal options ("Terminal setting when fold", stored in the first byte
+// of ExConfig2) trim what 169 selects when "Effects Terminal setting to Range Edit" (0x10)
+// is on: the comment after the function, which holds a "}" of its own, stays out, by the
+// "}" rule (0x02) or as a comment line (0x01). Without 0x10 the comment goes with it.
+TEST_F(SearchWindow, TheTerminalOptionsEndTheSelectedFunctionAtItsBrace) {
+  const std::string first = "int first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n";
+  const std::string second = "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n";
+  const std::string comment = "/* second ends } */\r\n";
+  const std::string tail = "\r\nvoid third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  struct Case {
+    uint8_t terminal;
+    bool trimmed;
+  } const cases[] = {{0x12, true}, {0x11, true}, {0x03, false}};
+  std::string path = TempPath("tw-select-terminal.c");
+  files_.push_back(path);
+  KeptBinaryValue kept("Config\\C source file", "ExConfig2", 19);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("terminal options 0x" + std::to_string(c.terminal / 16) + std::to_string(c.terminal % 16));
+    kept.WriteFirstByte(c.terminal);
+    WriteFileText(path, first + second + comment + tail);
+    Start(L"\"" + Wide(path) + L"\"");
+    ASSERT_TRUE(DocumentLoaded());
+    CommandDone(CMD_TOP_OF_FILE);
+    for (int i = 0; i < 7; ++i) Command(CMD_CURSOR_DOWN);   // in second's body
+    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    PostMessageW(text_, WM_CHAR, '@', 1);
+    const std::string saved = SavedAfter(path, first + second + comment + tail);
+    EXPECT_EQ(saved, first + "@" + (c.trimmed ? comment : "") + tail);
+    EndEditorAfter(nullptr);
+  }
+}
+
 // A file opened in parts ("/l0,54": its first six lines): a search for a string that only
 // a later part holds asks whether to search on, and Retry reads the next parts until the
 // string is found; the caret's line is the one that holds it, and the title is the part's
