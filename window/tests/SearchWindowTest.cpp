@@ -407,7 +407,8 @@ TEST_F(SearchWindow, DeletingTheSearchTextFromTheHistoryMenuLeavesNothingToFindN
   PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
-  // The history's change refills the box (emptied first): the rows count once it stands.
+  // Asked while the menu's command runs, the box was seen to answer with no rows at all:
+  // the rows count once it holds some again.
   auto gone = [&] { return !rows.empty() && std::find(rows.begin(), rows.end(), L"alpha") == rows.end(); };
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !gone(); Sleep(50)) rows = ComboRows(box);
   EXPECT_EQ(std::find(rows.begin(), rows.end(), L"alpha"), rows.end()) << "the deleted row stayed: " << Listed(rows);
