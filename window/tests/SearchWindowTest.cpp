@@ -1678,14 +1678,16 @@ class KeptBinaryValue {
   KeptBinaryValue(const char* key, const char* name, int size) : key_(key), name_(name), size_(size) {
     HKEY k = OpenSettingsKey(key, 0);
     keyPresent_ = k != nullptr;
-    present_ = k && ReadSettingBinary(k, name, kept_, size, nullptr);
+    int stored = 0;
+    present_ = k && ReadSettingBinary(k, name, kept_, sizeof kept_, &stored);
+    if (present_ && stored > size_) size_ = stored;
     CloseSettingsKey(k);
   }
-  // The value as stored with its first byte set (the rest as kept, or zero when missing).
-  void WriteFirstByte(uint8_t value) {
-    uint8_t bytes[64] = {};
+  // The value as stored with one byte set (the rest as kept, or zero when missing).
+  void WriteByte(int index, uint8_t value) {
+    uint8_t bytes[sizeof kept_] = {};
     if (present_) memcpy(bytes, kept_, size_);
-    bytes[0] = value;
+    bytes[index] = value;
     HKEY k = OpenSettingsKey(key_, 1);
     WriteSettingBinary(k, name_, bytes, size_);
     CloseSettingsKey(k);
@@ -1706,7 +1708,7 @@ class KeptBinaryValue {
   const char* name_;
   int size_;
   bool keyPresent_ = false, present_ = false;
-  uint8_t kept_[64] = {};
+  uint8_t kept_[256] = {};
 };
 
 // The file type's terminal options ("Terminal setting when fold", stored in the first byte
@@ -1727,7 +1729,7 @@ TEST_F(SearchWindow, TheTerminalOptionsEndTheSelectedFunctionAtItsBrace) {
   KeptBinaryValue kept("Config\\C source file", "ExConfig2", 19);
   for (const Case& c : cases) {
     SCOPED_TRACE("terminal options 0x" + std::to_string(c.terminal / 16) + std::to_string(c.terminal % 16));
-    kept.WriteFirstByte(c.terminal);
+    kept.WriteByte(0, c.terminal);
     WriteFileText(path, first + second + comment + tail);
     Start(L"\"" + Wide(path) + L"\"");
     ASSERT_TRUE(DocumentLoaded());
