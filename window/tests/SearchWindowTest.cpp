@@ -359,17 +359,6 @@ std::string Listed(const std::vector<std::wstring>& rows) {
   return all;
 }
 
-// A shown top-level window of the process and class, once one stands (null: none came).
-HWND ShownWindowOf(DWORD pid, const WCHAR* cls) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
-    for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr)) {
-      DWORD owner = 0;
-      GetWindowThreadProcessId(w, &owner);
-      if (owner == pid && IsWindowVisible(w)) return w;
-    }
-  return nullptr;
-}
-
 // "&Delete from history" on the search box's dropped list takes the row out of the list and
 // of the shared search history, and when it was the text the window searches for, that
 // goes too: find next then has nothing to look for and opens the find dialog.
@@ -397,11 +386,11 @@ TEST_F(SearchWindow, DeletingTheSearchTextFromTheHistoryMenuLeavesNothingToFindN
   ASSERT_NE(row, rows.end()) << "the searched text is not in the history box";
   ASSERT_NE(std::find(rows.begin(), rows.end(), L"beta"), rows.end());
   SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
-  HWND list = ShownWindowOf(editor_.pi.dwProcessId, L"ComboLBox");
+  HWND list = FindWindowOf(editor_.pi.dwProcessId, L"ComboLBox", kWaitMs);
   ASSERT_NE(list, nullptr) << "the history box did not drop its list";
   SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row - rows.begin()), 0);
   PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
-  HWND menu = ShownWindowOf(editor_.pi.dwProcessId, L"#32768");
+  HWND menu = FindWindowOf(editor_.pi.dwProcessId, L"#32768", kWaitMs);
   ASSERT_NE(menu, nullptr) << "a right click on the dropped row opened no history menu";
   // "&Resident on history", then "&Delete from history".
   PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
