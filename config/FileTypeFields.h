@@ -16,7 +16,14 @@ enum WindowOverride {
 #pragma pack(push, 4)
 // Bytes of ExConfig2 the program reads by name.
 enum ExConfig2Byte {
+  EXCONFIG2_TERMINAL = 0,          // how a range's end is trimmed (TerminalOption bits)
   EXCONFIG2_FULL_WIDTH_FONT = 5,   // full-width characters use the font of NasciiFont
+};
+// Bits of the terminal byte.
+enum TerminalOption : uint8_t {
+  TERMINAL_DROP_EMPTY_COMMENT = 0x01,   // trailing empty, blank or comment lines leave the range
+  TERMINAL_CLOSING_BRACE = 0x02,        // an outline range ends at the "}" of its block
+  TERMINAL_SELECTIONS = 0x10,           // the lists' selections of an entry are trimmed too
 };
 
 struct FileTypeFields {

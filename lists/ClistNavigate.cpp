@@ -271,7 +271,10 @@ void SelectEntryLines(CLIST* c, HWND control, int type, int flag) {
   }
   CText* t = ClistText(c);
   uint32_t last = t->store->lastRow;
-  if (h->trimRangeEnd) end = h->trimRangeEnd(h, first, end);
+  // The configuration's terminal options reach the lists' selections only when asked to.
+  const SettingsRecord* terminal = h->view ? h->view->settings : nullptr;
+  if (h->trimRangeEnd && terminal && (terminal->fields.config.more.ExConfig2[EXCONFIG2_TERMINAL] & TERMINAL_SELECTIONS))
+    end = h->trimRangeEnd(h, first, end);
   if (end > last) end = last;
   uint32_t endColumn = 0;
   if (end == last) {

@@ -11,6 +11,8 @@
 #include "text/FoldRanges.h"
 #include "text/Folds.h"
 #include "text/Rows.h"
+#include "text/CharClass.h"
+#include "highlight/ColorRuns.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowLayout.h"
@@ -503,6 +505,104 @@ int FoldMarginMenu(EditorInstance* instance, POINT text) {
                        text.x < view->foldBarRight;
   ShowFoldingMenu(instance, onStrip ? 1 : 0, row < RowCount(instance) ? LineOf(Text(instance), row) : -1);
   return 1;
+}
+
+namespace {
+
+// The row's bytes, made resident; null when the row cannot be read. Valid until the next
+// row read (the colouring reads rows too).
+const char* ReadRow(CText* t, uint32_t row, uint32_t* length) {
+  TextPageStore* s = t->store;
+  if (!(s->rows[row].flags & ROW_RESIDENT) && !EnsureLinePage(s, row)) return nullptr;
+  *length = RowLength(&s->rows[row]);
+  if (row == s->lastRow) *length = *length >= kEndMarkBytes ? *length - kEndMarkBytes : 0;
+  return RowBytes(s, row);
+}
+
+uint32_t ClassAt(EditorInstance* instance, uint32_t row, uint32_t column) {
+  CaretHost* h = &instance->caretHost;
+  return h->colorAttrAt ? h->colorAttrAt(h, row, static_cast<int>(column)) & CLASS_MASK : CLASS_NORMAL;
+}
+
+bool InCommentOrString(EditorInstance* instance, uint32_t row, uint32_t column) {
+  const uint32_t c = ClassAt(instance, row, column);
+  return c == CLASS_COMMENT || c == CLASS_STRING;
+}
+
+// The logical line from row L holds nothing but spaces and tabs (blank), or its first other
+// byte is coloured as a comment (comment).
+void ClassifyLine(EditorInstance* instance, uint32_t L, bool* blank, bool* comment) {
+  CText* t = Text(instance);
+  const uint32_t next = NextLine(t, L);
+  *blank = true;
+  *comment = false;
+  for (uint32_t row = L; row < next && row <= t->store->lastRow; ++row) {
+    uint32_t n = 0;
+    const char* p = ReadRow(t, row, &n);
+    if (!p) return;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (p[i] == ' ' || p[i] == '\t') continue;
+      *blank = false;
+      *comment = ClassAt(instance, row, i) == CLASS_COMMENT;
+      return;
+    }
+  }
+}
+
+// The row of the "}" closing the first "{" outside comments and strings from row `from`
+// on, when it lies at or before last; 0xFFFFFFFF when there is none.
+uint32_t ClosingBraceRow(EditorInstance* instance, uint32_t from, uint32_t last) {
+  CText* t = Text(instance);
+  for (uint32_t row = from; row <= last; ++row) {
+    uint32_t n = 0;
+    const char* p = ReadRow(t, row, &n);
+    for (uint32_t i = 0; p && i < n;) {
+      if (p[i] == '{' && !InCommentOrString(instance, row, i)) {
+        uint32_t closeRow = 0;
+        int32_t closeColumn = 0;
+        if (!MatchingCloseBracket(Caret(instance), row, static_cast<int32_t>(i), &closeRow, &closeColumn))
+          return 0xFFFFFFFFu;
+        return closeRow <= last ? closeRow : 0xFFFFFFFFu;
+      }
+      const char* at = p + i;
+      i += static_cast<uint32_t>(CharBytesAt(t, at, p + n));
+      p = ReadRow(t, row, &n);   // the class query may have read other rows
+    }
+  }
+  return 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+uint32_t TrimFoldRangeEnd(EditorInstance* instance, uint32_t first, uint32_t last, uint32_t kind, int endAfter) {
+  if (!HasText(instance)) return last;
+  CText* t = Text(instance);
+  if (endAfter) {
+    if (last <= first) return last;
+    --last;
+  }
+  if (last > t->store->lastRow) last = t->store->lastRow;
+  if (last < first) return endAfter ? last + 1 : last;
+  const uint8_t terminal = Config(instance).more.ExConfig2[EXCONFIG2_TERMINAL];
+  uint32_t end = last;
+  if ((terminal & TERMINAL_DROP_EMPTY_COMMENT) && kind != FOLD_NULLLINE) {
+    for (;;) {
+      const uint32_t L = LineOf(t, end);
+      if (L <= first) break;
+      bool blank = false, comment = false;
+      ClassifyLine(instance, L, &blank, &comment);
+      if (!blank && !(comment && kind != FOLD_COMMENT)) break;
+      end = L - 1;
+    }
+  }
+  if ((terminal & TERMINAL_CLOSING_BRACE) && kind == FOLD_OUTLINE) {
+    const uint32_t from = first > 0 ? LineOf(t, first - 1) : first;
+    const uint32_t brace = ClosingBraceRow(instance, from, last);
+    if (brace != 0xFFFFFFFFu && brace >= first) end = brace;
+  }
+  const uint32_t lineLast = NextLine(t, LineOf(t, end)) - 1;
+  end = lineLast < last ? lineLast : last;
+  return endAfter ? end + 1 : end;
 }
 
 int RunFoldingCommand(EditorInstance* instance, uint16_t command) {

@@ -40,6 +40,13 @@ int FoldMarginPress(EditorInstance* instance, POINT text);
 // A right click in the left margin at the point: the folding menu, in its margin form in
 // the folding strip, its line-number form elsewhere. 0 when the point is right of the margin.
 int FoldMarginMenu(EditorInstance* instance, POINT text);
+// The last row of a range from first to last after the configuration's terminal options
+// (EXCONFIG2_TERMINAL): trailing empty, blank or comment lines dropped (comment lines kept
+// for a comment range, nothing for a paragraph range), an outline range (FOLD_OUTLINE)
+// ended at the "}" that closes the first "{" from the line before first; then the last row
+// of its logical line, never past last nor before first. With endAfter, last and the result
+// are the row after the range (a selection to column 0 of that row).
+uint32_t TrimFoldRangeEnd(EditorInstance* instance, uint32_t first, uint32_t last, uint32_t kind, int endAfter);
 // Commands 376 and 377: the caret to the start of the next headline entry, or of the
 // entry holding the caret (the one before when the caret is at its start). withPane: the
 // outline pane follows. Always 0.

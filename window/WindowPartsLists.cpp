@@ -30,6 +30,8 @@
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
 #include "window/OutlinePane.h"
+#include "window/Folding.h"
+#include "text/FoldRanges.h"
 #include "lists/Clist.h"
 #include "search/SearchHost.h"
 
@@ -314,6 +316,11 @@ void KeyFilter(ListHost*, int install) {
   else EndMsgFilterHook();
 }
 
+// A selection of an entry's rows ends as the configuration trims an outline range.
+uint32_t TrimSelectionEnd(ListHost* host, uint32_t firstRow, uint32_t endRow) {
+  return TrimFoldRangeEnd(Instance(host), firstRow, endRow, FOLD_OUTLINE, 1);
+}
+
 }  // namespace
 
 void FillListHost(EditorInstance* instance, ListHost* host) {
@@ -344,6 +351,7 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   const EnvFields& env = instance->config.live.fields.env;
   host->lineNumberDigits = env.LeftMarginFlags[3] ? env.LeftMarginNumber : 0;
   host->selectRows = SelectRows;
+  host->trimRangeEnd = TrimSelectionEnd;
   host->scrollByWheel = ScrollByWheel;
   host->saveViewPosition = SaveViewPosition;
   host->restoreViewPosition = RestoreViewPosition;

@@ -58,6 +58,7 @@
 #include "search/SearchHost.h"
 #include "window/Completion.h"
 #include "window/Ime.h"
+#include "files/HistoryCombo.h"
 
 namespace {
 
@@ -598,6 +599,30 @@ void SearchBoxCompletion(SearchHost* host, int, HWND control, int attach) {
 }
 void SearchRefreshImeFocus(SearchHost* host) { RefreshImeFocus(Instance(host)); }
 
+// The find and replace dialogs' history boxes get the file dialogs' history combos: the
+// row menu that pins or deletes an entry of the shared search or replace history, and the
+// marks of pinned rows. The lists are hooked over the window's own view of the histories,
+// so a deleted search row also leaves the window's search text (searchTextDeleted).
+void HistoryBoxHook(SearchHost* host, int operation, HWND dialog, HWND control, int box, int history) {
+  EditorInstance* instance = Instance(host);
+  switch (operation) {
+    case SEARCH_HOOK_COMBO: SubclassUnicodeHistoryCombo(control); break;
+    // A list that has just dropped down may be one made after the dialog hooked its lists
+    // (the multi-line mode's history box): hooking again takes only the lists not yet hooked.
+    case SEARCH_HOOK_LISTS:
+    case SEARCH_HOOK_DROPPED: HookComboLists(dialog, 0, &instance->histories); break;
+    case SEARCH_UNHOOK_LISTS:
+      ClearCurrentHistoryList();
+      UnhookComboLists();
+      break;
+    // The list kind is the history the box shows: the search or the replace history.
+    case SEARCH_HOOK_PUBLISH:
+      if (history) SetCurrentHistoryList(dialog, box, history);
+      else ClearCurrentHistoryList();
+      break;
+  }
+}
+
 // The find and replace dialogs' "Environment..." link: the dialog owns the settings.
 void OpenEnvironment(SearchHost* host, HWND owner, int page) {
   EditorInstance* instance = Instance(host);
@@ -689,6 +714,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   SearchDialogsFillHost(host);
   FillSearchDialogCallbacks(instance, host);
   host->completion = SearchBoxCompletion;
+  host->comboHook = HistoryBoxHook;
   host->refreshImeFocus = SearchRefreshImeFocus;
 }
 

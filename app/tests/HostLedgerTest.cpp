@@ -361,7 +361,6 @@ constexpr const char* kCommands = "every command does what its name says";
 constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
 constexpr const char* kUserSees = "what a user sees: tab mode, the bars, no repaint debris";
 constexpr const char* kSettings = "the settings dialogs";
-constexpr const char* kMarks = "marks, the lists, the grep dialog, tag jump with a pattern, the next part of a file";
 constexpr const char* kCompletion = "word completion and the input method";
 constexpr const char* kAddins = "the editor's side of the add-ins";
 
@@ -409,12 +408,10 @@ constexpr Allowed kLedger[] = {
     {"SearchHost", "measureRow", kUserSees},
     {"SearchHost", "tick", kTestDouble},
     {"SearchHost", "enableBars", kUserSees},
-    {"SearchHost", "comboHook", kCompletion},
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},
     {"GrepHost", "paneRequest", kTestDouble},
     {"TAGJUMP_HOST", "BringToForeground", kTestDouble},
-    {"ListHost", "trimRangeEnd", kMarks},
     {"ListHost", "inputWaiting", kTestDouble},
     {"MacroHost", "editModeActive", kAddinAbsent},
     {"MacroHost", "registeredMacro", kTestDouble},

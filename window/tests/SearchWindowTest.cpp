@@ -341,6 +341,80 @@ TEST_F(SearchWindow, FindDialogEnterFindNextAndReturnToTheSearchStartMoveTheCare
   EXPECT_EQ(start.x, top.x);
 }
 
+// The rows of a history combo of another process, in order.
+std::vector<std::wstring> ComboRows(HWND combo) {
+  std::vector<std::wstring> rows;
+  const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    WCHAR text[256] = L"";
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 256) SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::string Listed(const std::vector<std::wstring>& rows) {
+  std::string all;
+  for (const std::wstring& r : rows) all += "[" + Narrow(r) + "]";
+  return all;
+}
+
+// "&Delete from history" on the search box's dropped list takes the row out of the list and
+// of the shared search history, and when it was the text the window searches for, that
+// goes too: find next then has nothing to look for and opens the find dialog.
+TEST_F(SearchWindow, DeletingTheSearchTextFromTheHistoryMenuLeavesNothingToFindNext) {
+  std::string path = TempPath("tw-search-history.txt");
+  files_.push_back(path);
+  WriteFileText(path, "alpha one\r\nbeta two\r\nalpha three\r\nlast\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  POINT at = Caret();
+  for (const wchar_t* word : {L"beta", L"alpha"}) {
+    ASSERT_NE(SearchWithFindDialog(word), nullptr) << "command 62 opened no find dialog";
+    const POINT now = CaretMovedFrom(at);
+    ASSERT_GT(now.y, at.y) << "the search for " << Narrow(word) << " did not move the caret down";
+    at = now;
+    DismissBoxesOf(editor_.pi.dwProcessId, kWaitMs);
+  }
+
+  Command(CMD_FIND);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  HWND box = dialog ? GetDlgItem(dialog, IDC_SD_SEARCH) : nullptr;
+  ASSERT_NE(box, nullptr) << "command 62 opened no find dialog";
+  std::vector<std::wstring> rows = ComboRows(box);
+  auto row = std::find(rows.begin(), rows.end(), L"alpha");
+  ASSERT_NE(row, rows.end()) << "the searched text is not in the history box";
+  ASSERT_NE(std::find(rows.begin(), rows.end(), L"beta"), rows.end());
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND list = FindWindowOf(editor_.pi.dwProcessId, L"ComboLBox", kWaitMs);
+  ASSERT_NE(list, nullptr) << "the history box did not drop its list";
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row - rows.begin()), 0);
+  PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  HWND menu = FindWindowOf(editor_.pi.dwProcessId, L"#32768", kWaitMs);
+  ASSERT_NE(menu, nullptr) << "a right click on the dropped row opened no history menu";
+  // "&Resident on history", then "&Delete from history".
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  // Asked while the menu's command runs, the box was seen to answer with no rows at all:
+  // the rows count once it holds some again.
+  auto gone = [&] { return !rows.empty() && std::find(rows.begin(), rows.end(), L"alpha") == rows.end(); };
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !gone(); Sleep(50)) rows = ComboRows(box);
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), L"alpha"), rows.end()) << "the deleted row stayed: " << Listed(rows);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"beta"), rows.end()) << "another row went with it: " << Listed(rows);
+  SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitBoxGone(dialog, kWaitMs)) << "the find dialog did not close";
+
+  Command(CMD_FIND_NEXT);
+  HWND again = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  HWND againBox = again ? GetDlgItem(again, IDC_SD_SEARCH) : nullptr;
+  ASSERT_NE(againBox, nullptr) << "find next still had a text to search for";
+  rows = ComboRows(againBox);
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), L"alpha"), rows.end()) << "the history kept it: " << Listed(rows);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"beta"), rows.end()) << Listed(rows);
+}
+
 // While the find dialog runs its own loop the window takes only the commands the search
 // allows: a caret move goes through, a deletion sent from a menu or button is held (the
 // dialog is activated instead), and so is one sent to the text window itself, past the
@@ -1584,6 +1658,78 @@ TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
   PostMessageW(text_, WM_CHAR, '@', 1);
   const std::string saved = SavedAfter(path, first + second + tail);
   EXPECT_EQ(saved, first + "@" + tail) << "169 did not select the caret's function";
+}
+
+// A stored binary value of the settings, put back (or removed) when the test ends; the key
+// too when the test made it.
+class KeptBinaryValue {
+ public:
+  KeptBinaryValue(const char* key, const char* name, int size) : key_(key), name_(name), size_(size) {
+    HKEY k = OpenSettingsKey(key, 0);
+    keyPresent_ = k != nullptr;
+    int stored = 0;
+    present_ = k && ReadSettingBinary(k, name, kept_, sizeof kept_, &stored);
+    if (present_ && stored > size_) size_ = stored;
+    CloseSettingsKey(k);
+  }
+  // The value as stored with one byte set (the rest as kept, or zero when missing).
+  void WriteByte(int index, uint8_t value) {
+    uint8_t bytes[sizeof kept_] = {};
+    if (present_) memcpy(bytes, kept_, size_);
+    bytes[index] = value;
+    HKEY k = OpenSettingsKey(key_, 1);
+    WriteSettingBinary(k, name_, bytes, size_);
+    CloseSettingsKey(k);
+  }
+  ~KeptBinaryValue() {
+    if (!keyPresent_) {
+      DeleteSettingsKey(key_);
+      return;
+    }
+    HKEY k = OpenSettingsKey(key_, 1);
+    if (present_) WriteSettingBinary(k, name_, kept_, size_);
+    else RegDeleteValueA(k, name_);
+    CloseSettingsKey(k);
+  }
+
+ private:
+  const char* key_;
+  const char* name_;
+  int size_;
+  bool keyPresent_ = false, present_ = false;
+  uint8_t kept_[256] = {};
+};
+
+// The file type's terminal options ("Terminal setting when fold", stored in the first byte
+// of ExConfig2) trim what 169 selects when "Effects Terminal setting to Range Edit" (0x10)
+// is on: the comment after the function, which holds a "}" of its own, stays out, by the
+// "}" rule (0x02) or as a comment line (0x01). Without 0x10 the comment goes with it.
+TEST_F(SearchWindow, TheTerminalOptionsEndTheSelectedFunctionAtItsBrace) {
+  const std::string first = "int first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n";
+  const std::string second = "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n";
+  const std::string comment = "/* second ends } */\r\n";
+  const std::string tail = "\r\nvoid third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  struct Case {
+    uint8_t terminal;
+    bool trimmed;
+  } const cases[] = {{0x12, true}, {0x11, true}, {0x03, false}};
+  std::string path = TempPath("tw-select-terminal.c");
+  files_.push_back(path);
+  KeptBinaryValue kept("Config\\C source file", "ExConfig2", 19);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("terminal options 0x" + std::to_string(c.terminal / 16) + std::to_string(c.terminal % 16));
+    kept.WriteByte(0, c.terminal);
+    WriteFileText(path, first + second + comment + tail);
+    Start(L"\"" + Wide(path) + L"\"");
+    ASSERT_TRUE(DocumentLoaded());
+    CommandDone(CMD_TOP_OF_FILE);
+    for (int i = 0; i < 7; ++i) Command(CMD_CURSOR_DOWN);   // in second's body
+    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    PostMessageW(text_, WM_CHAR, '@', 1);
+    const std::string saved = SavedAfter(path, first + second + comment + tail);
+    EXPECT_EQ(saved, first + "@" + (c.trimmed ? comment : "") + tail);
+    EndEditorAfter(nullptr);
+  }
 }
 
 // A file opened in parts ("/l0,54": its first six lines): a search for a string that only
