@@ -17,6 +17,8 @@
 #include "edit/CaretMove.h"
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "draw/HoverFrame.h"
+#include "window/CommandGate.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
@@ -385,8 +387,13 @@ int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
 
 void HandleCharInput(EditorInstance* instance, UINT character, LPARAM lParam) {
   if (instance->caret.fMouseDown) return;
+  // A typed character changes the text as a command does: with the careful-memory switch
+  // it passes the same free-memory test first (the probe shows the message).
+  if ((instance->config.live.fields.env.SpecialFlags & SPECIAL_CAREFUL_MEMORY) && !MemoryReserveProbe(instance->hwndFrame))
+    return;
+  if (character < 32 && (lParam & 0x80000000)) return;
+  EraseHoverCharFrame(&instance->view);
   if (character < 32) {
-    if (lParam & 0x80000000) return;
     // Ctrl+letter may belong to the add-in's view of a read-only page.
     if (character >= 1 && character <= 26 && NetExViewTakesKey(instance, character + 64)) return;
     ControlCharacter(instance, character, lParam);

@@ -27,6 +27,7 @@
 #include "platform/tests/Boxes.h"
 #include "shell/TabGroups.h"
 #include "window/tests/RunningEditor.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -399,6 +400,40 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
   ASSERT_TRUE(WaitFor([&] {
     return IsWindowVisible(a) && IsWindowVisible(b) && !ChildOf(a, L"TW32TABEDIT") && !ChildOf(b, L"TW32TABEDIT");
   }, kSwitchWaitMs));
+}
+
+// Always on top over a group of top-level tabs: the command tells the group's other tab
+// (WMX_TOPMOST_CHANGED), which takes the front tab's state, so that the tab coming forward
+// next stands where the front stood; switched off, it follows again.
+TEST_F(TopLevelTabs, AlwaysOnTopTellsTheGroupsOtherTab) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  WriteSettings(1, false);
+  Command(a, CMD_TAB_MODE);
+  ASSERT_TRUE(WaitFor([&] {
+    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
+           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT") && SwitchLockFree();
+  }, kSwitchWaitMs));
+  TraceReader trace(editors_[1].pi.hProcess);
+  ASSERT_TRUE(trace.Ready()) << "Vessa.exe exports no message trace";
+  // How often b's frame has answered the message: the hidden tab takes little else, so
+  // the ring keeps what came since the command.
+  auto told = [&] {
+    int n = 0;
+    for (const TraceEvent& e : trace.Read())
+      n += e.kind == MSGTRACE_RETURN && e.tag == TRACE_TAG_FRAME_WINDOW && e.message == WMX_TOPMOST_CHANGED;
+    return n;
+  };
+  auto topmost = [](HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "switched off" : "switched on");
+    const int before = told();
+    Command(a, CMD_ALWAYS_ON_TOP);
+    EXPECT_TRUE(WaitFor([&] { return told() > before; }, kWaitMs)) << "the group's other tab was not told";
+    ASSERT_TRUE(PostedBarrier(trace, b, TRACE_TAG_FRAME_WINDOW)) << "the told tab did not go on";
+    EXPECT_EQ(topmost(b), topmost(a)) << "the told tab did not take the front tab's state (front "
+                                      << topmost(a) << ")";
+  }
 }
 
 // With the tab bar in the order of last use, Ctrl+Tab walks the tabs in that order while

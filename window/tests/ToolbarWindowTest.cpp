@@ -240,6 +240,40 @@ TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {
   Dword("Env", "SearchDetail", 0);
 }
 
+// The box tells its frame where the caret stood when it got the focus
+// (WMX_SEARCHBOX_STATE 0); the frame takes it from any process: 0 keeps the caret's place
+// as it is now, and what the real-time search returns to when nothing matches is that
+// place; a value other than 0 and 1 changes nothing.
+TEST_F(ToolbarWindow, TheFrameKeepsThePlaceTheSearchBoxReturnsTo) {
+  Dword("Env", "SearchDetail", 2);
+  Dword("tarnmbar\\General", "BarSelect", 0);
+  Dword("tarnmbar\\Bar0", "Sum", 2);
+  Dword("tarnmbar\\Bar0", "Button0", TOOLBAR_SEARCH_BOX_COMMAND);
+  Dword("tarnmbar\\Bar0", "Button1", CMD_FIND_NEXT);
+  Start("hay hay\r\nhay\r\nhay hay\r\n   needle\r\n");
+  HWND box = ChildWithId(Control(), L"ComboBox", TOOLBAR_SEARCH_BOX_ID);
+  ASSERT_NE(box, nullptr);
+  HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  const POINT start = Caret();
+  PostMessageW(frame_, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);
+  TraceReader trace(editor_.pi.hProcess);
+  ASSERT_TRUE(PostedBarrier(trace, frame_, TRACE_TAG_FRAME_WINDOW)) << "the box command did not end";
+  // The caret moves on while the box has the focus.
+  PostMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  ASSERT_TRUE(WaitFor([&] { return Caret().y > start.y; })) << "the caret did not move";
+  const POINT kept = Caret();
+  EXPECT_EQ(Send(frame_, WMX_SEARCHBOX_STATE, 0, 0), 0);
+  PostMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  ASSERT_TRUE(WaitFor([&] { return Caret().y > kept.y; })) << "the caret did not move";
+  EXPECT_EQ(Send(frame_, WMX_SEARCHBOX_STATE, 7, 0), 0);
+  Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"needlezz"));
+  PostMessageW(Docked(), WM_COMMAND, MAKEWPARAM(TOOLBAR_SEARCH_BOX_ID, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(WaitFor([&] { return Caret().y == kept.y && Caret().x == kept.x; }))
+      << "with nothing found the caret did not go to the place the frame was told (row " << kept.y << ", now "
+      << Caret().y << ")";
+}
+
 // Toggle buttons stand checked while their state is on, whoever switched it.
 TEST_F(ToolbarWindow, ToggleButtonsFollowTheirCommands) {
   const int toggles[] = {CMD_LINE_NUMBERS,   CMD_READ_ONLY,   CMD_ALWAYS_ON_TOP,
