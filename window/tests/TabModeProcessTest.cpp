@@ -404,7 +404,12 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
 
 // Always on top over a group of top-level tabs: the command tells the group's other tab
 // (WMX_TOPMOST_CHANGED), which takes the front tab's state, so that the tab coming forward
-// next stands where the front stood; switched off, it follows again.
+// next stands where the front stood; switched off, it follows again. Under Wine the front
+// tab itself does not become topmost here: its SetWindowPos(HWND_TOPMOST) succeeds and
+// leaves WS_EX_TOPMOST clear once the frame holds the tab bar (whose tooltip window, owned
+// by the frame, is topmost), while the same command sets it on the frame before tab mode.
+// So what is checked is that the other tab is told and takes whatever the front has, and
+// that a hidden tab made topmost from here drops to its front's state when told.
 TEST_F(TopLevelTabs, AlwaysOnTopTellsTheGroupsOtherTab) {
   StartEditors(2);
   HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
@@ -434,6 +439,12 @@ TEST_F(TopLevelTabs, AlwaysOnTopTellsTheGroupsOtherTab) {
     EXPECT_EQ(topmost(b), topmost(a)) << "the told tab did not take the front tab's state (front "
                                       << topmost(a) << ")";
   }
+  // A hidden tab that stands topmost while its front does not is brought back in line.
+  SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_TRUE(topmost(b)) << "the hidden tab could not be made topmost from here";
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(b, WMX_TOPMOST_CHANGED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer));
+  EXPECT_TRUE(WaitFor([&] { return topmost(b) == topmost(a); }, kWaitMs)) << "the told tab stayed " << topmost(b);
 }
 
 // With the tab bar in the order of last use, Ctrl+Tab walks the tabs in that order while
