@@ -334,6 +334,11 @@ void TypeWide(EditorInstance* instance, UINT unit) {
 // A control character (Ctrl+letter): its assignment, Shift extending a selection where only
 // the unshifted form is assigned.
 void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
+  // Where typing began (Reconvert, "resume CapsLock forgot") is forgotten with a control
+  // character; one that runs a command leaves that to the command's own step.
+  CommandInputState* input = &instance->input;
+  const int32_t anchor = input->reconvertAnchor, capsRow = input->capsLockRow;
+  input->reconvertAnchor = input->capsLockRow = -1;
   const UINT scan = (lParam >> 16) & 0xFF;
   if (character == '\r' && scan == 0x1C) return;
   if (character == 0x1B && scan < 2) return;
@@ -349,6 +354,8 @@ void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
     }
   }
   if (!command) return;
+  input->reconvertAnchor = anchor;
+  input->capsLockRow = capsRow;
   if (command >= CMD_CURSOR_UP && command <= CMD_CURSOR_LEFT) {
     static const UINT kKeys[4] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
     HandleKeyDown(instance, kKeys[command - CMD_CURSOR_UP], (shift ? KEYFLAG_SHIFT : 0) | (1 << 18));
