@@ -366,6 +366,17 @@ class TopLevelTabs : public TabModeProcess {
     commonFrames_ = false;
     TabModeProcess::SetUp();
   }
+  // Tab mode switched on from a: the two windows form one group, a in front, b hidden
+  // behind it, each with its tab bar.
+  void GroupAsTabs(HWND a, HWND b) {
+    WriteSettings(1, false);
+    Command(a, CMD_TAB_MODE);
+    ASSERT_TRUE(WaitFor([&] {
+      return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
+             ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
+    }, kSwitchWaitMs)) << "windows " << Group(0).windowCount << ", front " << Front(0) << " (a " << a << "), shown "
+                       << IsWindowVisible(a) << IsWindowVisible(b);
+  }
 };
 
 TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
@@ -373,14 +384,8 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
   HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
   SetWindowPos(a, nullptr, 40, 50, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(b, nullptr, 300, 200, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
-  WriteSettings(1, false);
-  Command(a, CMD_TAB_MODE);
   // Without common frames every tab keeps its frame; the one behind the front is hidden.
-  ASSERT_TRUE(WaitFor([&] {
-    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
-           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
-  }, kSwitchWaitMs)) << "windows " << Group(0).windowCount << ", front " << Front(0) << " (a " << a << "), shown "
-                     << IsWindowVisible(a) << IsWindowVisible(b);
+  ASSERT_NO_FATAL_FAILURE(GroupAsTabs(a, b));
   EXPECT_TRUE(CommonFrames().empty());
   EXPECT_EQ(nullptr, GetParent(a));
   RECT front;
@@ -413,12 +418,8 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
 TEST_F(TopLevelTabs, AlwaysOnTopTellsTheGroupsOtherTab) {
   StartEditors(2);
   HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
-  WriteSettings(1, false);
-  Command(a, CMD_TAB_MODE);
-  ASSERT_TRUE(WaitFor([&] {
-    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
-           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT") && SwitchLockFree();
-  }, kSwitchWaitMs));
+  ASSERT_NO_FATAL_FAILURE(GroupAsTabs(a, b));
+  ASSERT_TRUE(WaitFor(SwitchLockFree, kWaitMs));
   TraceReader trace(editors_[1].pi.hProcess);
   ASSERT_TRUE(trace.Ready()) << "Vessa.exe exports no message trace";
   // How often b's frame has answered the message: the hidden tab takes little else, so
@@ -506,12 +507,7 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
 TEST_F(TopLevelTabs, ArrangingOneGroupPartsItsTabsOneAboveTheOther) {
   StartEditors(2);
   HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
-  WriteSettings(1, false);
-  Command(a, CMD_TAB_MODE);
-  ASSERT_TRUE(WaitFor([&] {
-    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
-           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
-  }, kSwitchWaitMs));
+  ASSERT_NO_FATAL_FAILURE(GroupAsTabs(a, b));
   Command(a, CMD_WINDOW_VERTICAL);
   EXPECT_TRUE(WaitFor([&] {
     return IsWindowVisible(a) && IsWindowVisible(b) && GroupOf(a) >= 0 && GroupOf(b) >= 0 && GroupOf(a) != GroupOf(b) &&
