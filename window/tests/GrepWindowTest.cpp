@@ -722,16 +722,21 @@ HWND StatusControl(HWND frame) {
   return found;
 }
 
-// The report a click on the status bar's message part opens, or null when none came.
+// The report one click on the status bar's message part (its first) opens, or null when
+// none came. One click only: a second one queued meanwhile would open a second report
+// from within the first one's loop.
 HWND ClickForLastGrepStatus(HWND status, DWORD process) {
-  // The message part is the bar's first.
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs;) {
-    PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    PostMessageW(status, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    HWND dialog = FindWindowOf(process, L"#32770", 1000);
-    if (dialog && TextOf(dialog) == "Last grep status") return dialog;
-  }
-  return nullptr;
+  PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  PostMessageW(status, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  HWND dialog = nullptr;
+  // The caption is the report's once the dialog has set itself up.
+  WaitFor(
+      [&] {
+        dialog = FindWindowOf(process, L"#32770", 0);
+        return dialog && TextOf(dialog) == "Last grep status";
+      },
+      kWaitMs);
+  return dialog && TextOf(dialog) == "Last grep status" ? dialog : nullptr;
 }
 
 // After a grep the status bar shows its summary; a click on it shows "Last grep status"
