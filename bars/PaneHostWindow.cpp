@@ -697,6 +697,22 @@ void TakeMappedText(LPARAM lParam, char* out, int size) {
   ReleaseReceivedBlock(block, const_cast<char*>(text));
 }
 
+// Pane request 110: the status lines of every file a grep searched, as long as they are
+// (the block's readable bytes bound them), for "Last grep status".
+void KeepPaneStatusText(EditorInstance* instance, LPARAM lParam) {
+  HANDLE block = reinterpret_cast<HANDLE>(lParam);
+  if (!block) {
+    SetPaneStatusText(instance, nullptr, 0);
+    return;
+  }
+  SIZE_T readable = 0;
+  const char* text = static_cast<const char*>(MapReceivedBlock(block, &readable));
+  size_t n = 0;
+  while (text && n < readable && text[n]) ++n;
+  SetPaneStatusText(instance, text, n);
+  ReleaseReceivedBlock(block, const_cast<char*>(text));
+}
+
 // Pane request 102: a tag jump walked from the output pane on this window's behalf. The
 // window's document goes (the save question first); only a window left empty, untitled
 // and unchanged takes the file, and its caret goes to the line once the file stands.
@@ -822,9 +838,12 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
       instance->bars->refreshVisibleOutline(instance);
       return 0;
     case PANEREQ_STATUSTEXT: {
+      // The summary of a grep that ran in another process for this window: a click on it
+      // shows the status lines that come next (110).
       char text[1040];
       TakeMappedText(lParam, text, sizeof text);
-      ShowStatusMessage(instance, text);
+      if (text[0]) ShowGrepSummary(instance, text);
+      else ShowStatusMessage(instance, nullptr);
       return 0;
     }
     case PANEREQ_OPENPATH: {
@@ -858,12 +877,9 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
     case PANEREQ_OPENATPOS:
       OpenAtPosition(instance, lParam);
       return 1;
-    case PANEREQ_STATUSBUFFER: {
-      // Text kept for a status display that nothing in this system shows.
-      char ignored[4];
-      TakeMappedText(lParam, ignored, sizeof ignored);
+    case PANEREQ_STATUSBUFFER:
+      KeepPaneStatusText(instance, lParam);
       return 0;
-    }
     case PANEREQ_SETMACROFILE: {
       // A macro file is run only for an editor of this program and user.
       const bool fromEditor = IsMessageFromEditor(instance, WMX_PANE_REQUEST) != 0;

@@ -578,14 +578,33 @@ void ShowStatusMessage(EditorInstance* instance, const char* text) {
     StartEditorTimer(instance, TIMER_STATUS_MESSAGE, kMessageMs);
     return;
   }
+  if (bar->messageState == 3) SetPaneStatusText(instance, nullptr, 0);
   bar->messageState = 0;
   SetStatusText(instance, "", 0);
   StopEditorTimer(instance, TIMER_STATUS_MESSAGE);
 }
 
 void ShowGrepSummary(EditorInstance* instance, const char* text) {
+  SetPaneStatusText(instance, nullptr, 0);
   ShowStatusMessage(instance, text);
   if (text && instance->statusBar.messageState == 2) instance->statusBar.messageState = 3;
+}
+
+int SetPaneStatusText(EditorInstance* instance, const char* text, size_t bytes) {
+  StatusBarState* bar = &instance->statusBar;
+  bar->paneStatusText = static_cast<char*>(TW_FREE(bar->paneStatusText));
+  if (!text || !bytes || !text[0]) return 1;
+  char* copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED, bytes + 1));
+  if (!copy) return 0;
+  memcpy(copy, text, bytes);
+  copy[bytes] = 0;
+  bar->paneStatusText = copy;
+  return 1;
+}
+
+const char* PaneStatusText(EditorInstance* instance) {
+  const StatusBarState* bar = &instance->statusBar;
+  return bar->messageState == 3 ? bar->paneStatusText : nullptr;
 }
 
 void StatusBarClick(EditorInstance* instance, int part, POINT screen) {

@@ -44,7 +44,14 @@ void SetStatusText(EditorInstance* instance, const char* text, int ownerDrawn);
 // A message that goes after 20 s (timer 29), or null to clear it now.
 void ShowStatusMessage(EditorInstance* instance, const char* text);
 // The summary of a grep run, shown as a message; a click on it opens "Last grep status".
+// Status lines another process sent for an earlier summary are forgotten.
 void ShowGrepSummary(EditorInstance* instance, const char* text);
+// The status lines of a grep another process ran for this window, bytes long (null or
+// empty forgets them); kept until the summary that came with them leaves the message
+// part. 0 when no memory was left for them.
+int SetPaneStatusText(EditorInstance* instance, const char* text, size_t bytes);
+// Those lines while the grep summary they came with is shown, else null.
+const char* PaneStatusText(EditorInstance* instance);
 // The part index showing a kind, -1 when the kind is not shown in the current layout.
 int StatusBarPartOfKind(EditorInstance* instance, int kind);
 // The bar's click on a part, as the status control reports it (tests send it too).

@@ -15,6 +15,7 @@
 #include "macro/MacroRun.h"
 #include "bars/SplitWindow.h"
 #include "platform/InternalText.h"
+#include "platform/Messages.h"
 #include "search/SearchCommands.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
@@ -220,7 +221,7 @@ bool BoxKey(EditorInstance* instance, ToolbarState* state, UINT key) {
   }
   if (empty) {
     // An empty box stays empty until the next search instead of showing the old string.
-    state->detached = 1;
+    if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WMX_SEARCHBOX_STATE, 1, 0);
     if (instance->hwndClient) SetFocus(instance->hwndClient);
     return true;
   }
@@ -237,8 +238,7 @@ LRESULT CALLBACK BoxEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPar
   if (state) {
     switch (message) {
       case WM_SETFOCUS:
-        state->focusRow = static_cast<int32_t>(instance->caret.nRow);
-        state->focusColumn = static_cast<int32_t>(instance->caret.nCol);
+        if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WMX_SEARCHBOX_STATE, 0, 0);
         if (instance->bars->boxCompletion) instance->bars->boxCompletion(instance, state->comboBox, 1);
         break;
       case WM_KILLFOCUS:
@@ -475,6 +475,17 @@ void ToolbarSearchBoxNotify(ToolbarState* state, int code) {
       break;
     default:
       break;
+  }
+}
+
+void ToolbarSearchBoxState(ToolbarState* state, WPARAM what) {
+  if (!state) return;
+  EditorInstance* instance = state->instance;
+  if (what == 1) {
+    state->detached = 1;
+  } else if (what == 0 && BoxOptionsOf(instance).realTime) {
+    state->focusRow = static_cast<int32_t>(instance->caret.nRow);
+    state->focusColumn = static_cast<int32_t>(instance->caret.nCol);
   }
 }
 

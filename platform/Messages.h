@@ -112,6 +112,9 @@ enum TarnwickMessage : UINT {
   WMX_PAGE_SHOWN = WM_USER + 192,  // 1216: a settings page that has just become the visible one
   WMX_OPEN_CMDLINE_FILES = WM_USER + 198,  // 1222: own frame window
   WMX_SAVE_SCROLL = WM_USER + 199,  // 1223: frame
+  // 1223 from the toolbar's search box: wParam 1 the box stays empty (detached), 0 the caret
+  // is where typing in the box returns to (with real-time search)
+  WMX_SEARCHBOX_STATE = WMX_SAVE_SCROLL,
   WMX_COMMAND_DROPDOWN = WM_USER + 200,  // 1224: text window
   WMX_HELP_OPEN = WM_USER + 202,  // 1226: resident window; common frame
   WMX_GREP_HANDOVER_CHECK = WM_USER + 203,  // 1227: frame that sent WMX_GREP_HANDOVER: lParam the mapping's token

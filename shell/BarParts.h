@@ -48,6 +48,9 @@ struct StatusBarState {
   uint8_t eraseSuppressed;
   uint8_t clickHandling;     // a click of the bar runs its command
   int32_t messageState;      // 0 none, 2 a temporary message, 3 a grep summary
+  // The status lines a grep run for this window in another process sent after its summary
+  // (pane request 110): "Last grep status" shows them while that summary is the message.
+  char* paneStatusText;
   int32_t pendingCounts;     // 2 the character count, 1 the selection count wait for timer 15
 };
 

@@ -10,6 +10,7 @@
 #include "text/TextLoad.h"
 #include "bars/BarMenu.h"
 #include "bars/CharCount.h"
+#include "draw/HoverFrame.h"
 #include "window/CharCountDialog.h"
 #include "window/CommandGate.h"
 #include "window/CommandTable.h"
@@ -90,6 +91,7 @@ int GateProbe(CommandGate* gate) { return MemoryReserveProbe(Of(gate)->hwndFrame
 
 void GatePrepare(CommandGate* gate, uint16_t command) {
   EndCompositionForCommand(Of(gate));
+  EraseHoverCharFrame(&Of(gate)->view);
   CommandInputState* input = &Of(gate)->input;
   if (command != CMD_RESUME_CAPSLOCK) input->capsLockRow = -1;
   if (command != CMD_RECONVERT) input->reconvertAnchor = -1;

@@ -358,7 +358,9 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       // An editor frame answers 0; the resident window says it is one.
       *result = instance->fResident ? 1 : 0;
       return true;
-    case WMX_SAVE_SCROLL:
+    case WMX_SEARCHBOX_STATE:
+      ToolbarSearchBoxState(instance->toolbar, wParam);
+      *result = 0;
       return true;
     case WMX_GREP_HANDOVER:
       *result = GrepHandover(instance, frame, wParam, lParam);

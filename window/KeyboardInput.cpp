@@ -17,6 +17,8 @@
 #include "edit/CaretMove.h"
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "draw/HoverFrame.h"
+#include "window/CommandGate.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
@@ -332,6 +334,11 @@ void TypeWide(EditorInstance* instance, UINT unit) {
 // A control character (Ctrl+letter): its assignment, Shift extending a selection where only
 // the unshifted form is assigned.
 void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
+  // Where typing began (Reconvert, "resume CapsLock forgot") is forgotten with a control
+  // character; one that runs a command leaves that to the command's own step.
+  CommandInputState* input = &instance->input;
+  const int32_t anchor = input->reconvertAnchor, capsRow = input->capsLockRow;
+  input->reconvertAnchor = input->capsLockRow = -1;
   const UINT scan = (lParam >> 16) & 0xFF;
   if (character == '\r' && scan == 0x1C) return;
   if (character == 0x1B && scan < 2) return;
@@ -347,6 +354,8 @@ void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
     }
   }
   if (!command) return;
+  input->reconvertAnchor = anchor;
+  input->capsLockRow = capsRow;
   if (command >= CMD_CURSOR_UP && command <= CMD_CURSOR_LEFT) {
     static const UINT kKeys[4] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
     HandleKeyDown(instance, kKeys[command - CMD_CURSOR_UP], (shift ? KEYFLAG_SHIFT : 0) | (1 << 18));
@@ -385,8 +394,13 @@ int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
 
 void HandleCharInput(EditorInstance* instance, UINT character, LPARAM lParam) {
   if (instance->caret.fMouseDown) return;
+  // A typed character changes the text as a command does: with the careful-memory switch
+  // it passes the same free-memory test first (the probe shows the message).
+  if ((instance->config.live.fields.env.SpecialFlags & SPECIAL_CAREFUL_MEMORY) && !MemoryReserveProbe(instance->hwndFrame))
+    return;
+  if (character < 32 && (lParam & 0x80000000)) return;
+  EraseHoverCharFrame(&instance->view);
   if (character < 32) {
-    if (lParam & 0x80000000) return;
     // Ctrl+letter may belong to the add-in's view of a read-only page.
     if (character >= 1 && character <= 26 && NetExViewTakesKey(instance, character + 64)) return;
     ControlCharacter(instance, character, lParam);

@@ -20,6 +20,7 @@
 #include "window/WindowParts.h"
 #include "window/WindowView.h"
 #include "search/GrepProgress.h"
+#include "bars/StatusBar.h"
 #include "shell/ProgramHost.h"
 
 namespace {
@@ -38,9 +39,10 @@ void RunOutlinePaneCommand(EditorInstance* instance, int command) {
   else if (instance->outlinePane) OutlinePaneCommand(instance->outlinePane, command);
 }
 
-// The status text the window's grep state kept of its last run.
+// The status text of the last run: the lines another process sent with the summary the
+// bar shows, else what the window's grep state kept of its own run.
 void LastGrepStatus(EditorInstance* instance) {
-  if (GREP_STATE* grep = WindowGrep(instance)) ShowLastGrepStatus(grep, nullptr);
+  if (GREP_STATE* grep = WindowGrep(instance)) ShowLastGrepStatus(grep, PaneStatusText(instance));
 }
 
 void RefreshVisibleOutline(EditorInstance* instance) {

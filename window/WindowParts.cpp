@@ -2,6 +2,7 @@
 #include "window/WindowParts_int.h"
 
 #include "draw/DrawSession.h"
+#include "bars/StatusBar.h"
 
 void BindWindowParts(EditorInstance* instance) {
   FillSettingsHost(instance, &instance->config.host);
@@ -20,4 +21,5 @@ void FreeWindowParts(EditorInstance* instance) {
   FreeWindowRunState(instance);
   FreeWindowListHost(instance);
   FreeWindowMarkHost(instance);
+  SetPaneStatusText(instance, nullptr, 0);
 }

@@ -13,6 +13,7 @@
 
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/TypedEditorTest.h"
+#include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
 
 namespace {
@@ -46,6 +47,26 @@ TEST_F(FileCommand, TypedAndSavedEachEncodingKeepsItsBytes) {
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(editor.Wait(kWaitMs), 0u) << "the saved window closed without a question";
   }
+}
+
+// With the careful-memory switch ("SpecialFlags" 0x2000) every typed character passes the
+// free-memory test the commands pass; where memory is left it is typed as without it.
+TEST_F(FileCommand, WithTheFreeMemoryTestTypedTextStillGoesIn) {
+  HKEY env = OpenSettingsKey("Env", 1);
+  const DWORD kept = ReadSettingDword(env, "SpecialFlags", 0);
+  WriteSettingDword(env, "SpecialFlags", kept | 0x2000);
+  const std::wstring path = File(L"careful.txt", "end\r\n");
+  Editor editor;
+  HWND frame = Start(editor, path, L"careful.txt");
+  WriteSettingDword(env, "SpecialFlags", kept);
+  CloseSettingsKey(env);
+  ASSERT_NE(frame, nullptr) << "the editor's window for the file did not stand";
+  ASSERT_TRUE(KeysInto(frame, "ctrl+Home"));
+  ASSERT_TRUE(TypeInto(frame, L"ab"));
+  ASSERT_TRUE(KeysInto(frame, "ctrl+s"));
+  EXPECT_EQ(BytesOnceThey(path, "abend\r\n"), "abend\r\n") << "typed with the free-memory test on";
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(editor.Wait(kWaitMs), 0u);
 }
 
 TEST_F(FileCommand, ANameTypedIntoTheOpenDialogOpensIt) {

@@ -74,11 +74,13 @@ std::string ThenSaveAs(const std::string& statements, const std::string& out) {
 }
 
 std::string TextOf(HWND window) {
-  WCHAR text[1024] = L"";
+  // Room for the status lines of a run, which are longer than any caption.
+  std::vector<WCHAR> text(8192, L'\0');
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &ignored);
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                      &ignored);
   std::string out;
-  for (const WCHAR* p = text; *p; ++p) out += *p < 128 ? static_cast<char>(*p) : '?';
+  for (const WCHAR* p = text.data(); *p; ++p) out += *p < 128 ? static_cast<char>(*p) : '?';
   return out;
 }
 
@@ -720,6 +722,23 @@ HWND StatusControl(HWND frame) {
   return found;
 }
 
+// The report one click on the status bar's message part (its first) opens, or null when
+// none came. One click only: a second one queued meanwhile would open a second report
+// from within the first one's loop.
+HWND ClickForLastGrepStatus(HWND status, DWORD process) {
+  PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  PostMessageW(status, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  HWND dialog = nullptr;
+  // The caption is the report's once the dialog has set itself up.
+  WaitFor(
+      [&] {
+        dialog = FindWindowOf(process, L"#32770", 0);
+        return dialog && TextOf(dialog) == "Last grep status";
+      },
+      kWaitMs);
+  return dialog && TextOf(dialog) == "Last grep status" ? dialog : nullptr;
+}
+
 // After a grep the status bar shows its summary; a click on it shows "Last grep status"
 // with the status lines of the run.
 TEST_F(GrepWindow, AClickOnTheGrepSummaryShowsTheLastGrepStatus) {
@@ -732,19 +751,59 @@ TEST_F(GrepWindow, AClickOnTheGrepSummaryShowsTheLastGrepStatus) {
   ASSERT_NE(WaitForContent(out, "a.txt(3)").find("a.txt(3)"), std::string::npos) << "the grep did not run";
   HWND status = StatusControl(frame_);
   ASSERT_NE(status, nullptr) << "the window shows no status bar";
-  // The message part is the bar's first.
-  HWND report = nullptr;
-  for (DWORD start = GetTickCount(); !report && GetTickCount() - start < kWaitMs;) {
-    PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    PostMessageW(status, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    HWND dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 1000);
-    if (dialog && TextOf(dialog) == "Last grep status") report = dialog;
-  }
+  HWND report = ClickForLastGrepStatus(status, editor_.pi.dwProcessId);
   ASSERT_NE(report, nullptr) << "a click on the grep summary showed no \"Last grep status\"";
   EXPECT_NE(TextOf(GetDlgItem(report, IDC_GREP_PROGRESS_TEXT)).find("a.txt"), std::string::npos)
       << TextOf(GetDlgItem(report, IDC_GREP_PROGRESS_TEXT));
   PostMessageW(report, WM_COMMAND, IDCANCEL, 0);
   WaitGone(report);
+}
+
+// A grep that an output pane ran in a hidden editor sends its summary (pane request 109)
+// and then the status lines of every file (110) to the window that asked for it: a click
+// on that summary shows those lines, however long, and no others.
+TEST_F(GrepWindow, TheStatusLinesAnotherProcessSentShowUnderItsSummary) {
+  EnvValue bar("StatusBar", 1, 0), line("DockingStatusBar", 0, 1);
+  Start(L"");
+  HWND status = StatusControl(frame_);
+  ASSERT_NE(status, nullptr) << "the window shows no status bar";
+  // Lines and blocks that are not what a grep sends: refused quietly.
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE notABlock = DuplicateHandleToWindow(frame_, event);
+  CloseHandle(event);
+  ASSERT_NE(notABlock, nullptr);
+  DWORD_PTR answer = 77;
+  ASSERT_TRUE(SendMessageTimeoutW(frame_, WMX_PANE_REQUEST, PANEREQ_STATUSBUFFER, reinterpret_cast<LPARAM>(notABlock),
+                                  SMTO_ABORTIFHUNG, kWaitMs, &answer));
+  EXPECT_EQ(answer, 0u);
+  // Without its end: the block's own size bounds it.
+  const char cut[3] = {'c', 'u', 't'};
+  EXPECT_EQ(SendViaMapping(frame_, WMX_PANE_REQUEST, PANEREQ_STATUSBUFFER, cut, sizeof cut, kWaitMs), 0);
+  std::string lines;
+  for (int i = 0; i < 80; i++) lines += "C:\\work\\file" + std::to_string(i) + ".txt -- Found(1)\r\n";
+  lines += "80 found.\r\n";
+  ASSERT_GT(lines.size(), 2048u) << "the lines must be longer than one message text";
+  const char summary[] = "grep target files=80 hit files=80";
+  EXPECT_EQ(SendViaMapping(frame_, WMX_PANE_REQUEST, PANEREQ_STATUSTEXT, summary, sizeof summary, kWaitMs), 0);
+  EXPECT_EQ(SendViaMapping(frame_, WMX_PANE_REQUEST, PANEREQ_STATUSBUFFER, lines.c_str(),
+                           static_cast<uint32_t>(lines.size() + 1), kWaitMs),
+            0);
+  HWND report = ClickForLastGrepStatus(status, editor_.pi.dwProcessId);
+  ASSERT_NE(report, nullptr) << "a click on the summary another process sent showed no \"Last grep status\"";
+  const std::string shown = TextOf(GetDlgItem(report, IDC_GREP_PROGRESS_TEXT));
+  EXPECT_NE(shown.find("file0.txt -- Found(1)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("80 found."), std::string::npos) << "the lines were cut: " << shown.size() << " bytes shown";
+  EXPECT_EQ(shown.find("cut"), std::string::npos) << "an earlier summary's lines are shown";
+  PostMessageW(report, WM_COMMAND, IDCANCEL, 0);
+  WaitGone(report);
+  // Cleared with the summary (timer 29 would do it after 20 s), the lines go with it.
+  EXPECT_EQ(SendViaMapping(frame_, WMX_PANE_REQUEST, PANEREQ_STATUSTEXT, "", 1, kWaitMs), 0);
+  // Sent, so that the click has been handled when the send returns (a dialog it opened
+  // would hold the send until its time-out).
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(status, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4), SMTO_ABORTIFHUNG, 5000, &ignored);
+  SendMessageTimeoutW(status, WM_LBUTTONUP, 0, MAKELPARAM(4, 4), SMTO_ABORTIFHUNG, 5000, &ignored);
+  EXPECT_EQ(FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0), nullptr) << "a click on an empty message opened a dialog";
 }
 
 // A window started only for the grep dialog with tab start mode 1 ("/!1 /g", as a tab's

@@ -27,6 +27,7 @@
 #include "platform/tests/Boxes.h"
 #include "shell/TabGroups.h"
 #include "window/tests/RunningEditor.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -365,6 +366,17 @@ class TopLevelTabs : public TabModeProcess {
     commonFrames_ = false;
     TabModeProcess::SetUp();
   }
+  // Tab mode switched on from a: the two windows form one group, a in front, b hidden
+  // behind it, each with its tab bar.
+  void GroupAsTabs(HWND a, HWND b) {
+    WriteSettings(1, false);
+    Command(a, CMD_TAB_MODE);
+    ASSERT_TRUE(WaitFor([&] {
+      return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
+             ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
+    }, kSwitchWaitMs)) << "windows " << Group(0).windowCount << ", front " << Front(0) << " (a " << a << "), shown "
+                       << IsWindowVisible(a) << IsWindowVisible(b);
+  }
 };
 
 TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
@@ -372,14 +384,8 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
   HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
   SetWindowPos(a, nullptr, 40, 50, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(b, nullptr, 300, 200, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
-  WriteSettings(1, false);
-  Command(a, CMD_TAB_MODE);
   // Without common frames every tab keeps its frame; the one behind the front is hidden.
-  ASSERT_TRUE(WaitFor([&] {
-    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
-           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
-  }, kSwitchWaitMs)) << "windows " << Group(0).windowCount << ", front " << Front(0) << " (a " << a << "), shown "
-                     << IsWindowVisible(a) << IsWindowVisible(b);
+  ASSERT_NO_FATAL_FAILURE(GroupAsTabs(a, b));
   EXPECT_TRUE(CommonFrames().empty());
   EXPECT_EQ(nullptr, GetParent(a));
   RECT front;
@@ -399,6 +405,47 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
   ASSERT_TRUE(WaitFor([&] {
     return IsWindowVisible(a) && IsWindowVisible(b) && !ChildOf(a, L"TW32TABEDIT") && !ChildOf(b, L"TW32TABEDIT");
   }, kSwitchWaitMs));
+}
+
+// Always on top over a group of top-level tabs: the command tells the group's other tab
+// (WMX_TOPMOST_CHANGED), which takes the front tab's state, so that the tab coming forward
+// next stands where the front stood; switched off, it follows again. Under Wine the front
+// tab itself does not become topmost here: its SetWindowPos(HWND_TOPMOST) succeeds and
+// leaves WS_EX_TOPMOST clear once the frame holds the tab bar (whose tooltip window, owned
+// by the frame, is topmost), while the same command sets it on the frame before tab mode.
+// So what is checked is that the other tab is told and takes whatever the front has, and
+// that a hidden tab made topmost from here drops to its front's state when told.
+TEST_F(TopLevelTabs, AlwaysOnTopTellsTheGroupsOtherTab) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  ASSERT_NO_FATAL_FAILURE(GroupAsTabs(a, b));
+  ASSERT_TRUE(WaitFor(SwitchLockFree, kWaitMs));
+  TraceReader trace(editors_[1].pi.hProcess);
+  ASSERT_TRUE(trace.Ready()) << "Vessa.exe exports no message trace";
+  // How often b's frame has answered the message: the hidden tab takes little else, so
+  // the ring keeps what came since the command.
+  auto told = [&] {
+    int n = 0;
+    for (const TraceEvent& e : trace.Read())
+      n += e.kind == MSGTRACE_RETURN && e.tag == TRACE_TAG_FRAME_WINDOW && e.message == WMX_TOPMOST_CHANGED;
+    return n;
+  };
+  auto topmost = [](HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "switched off" : "switched on");
+    const int before = told();
+    Command(a, CMD_ALWAYS_ON_TOP);
+    EXPECT_TRUE(WaitFor([&] { return told() > before; }, kWaitMs)) << "the group's other tab was not told";
+    ASSERT_TRUE(PostedBarrier(trace, b, TRACE_TAG_FRAME_WINDOW)) << "the told tab did not go on";
+    EXPECT_EQ(topmost(b), topmost(a)) << "the told tab did not take the front tab's state (front "
+                                      << topmost(a) << ")";
+  }
+  // A hidden tab that stands topmost while its front does not is brought back in line.
+  SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_TRUE(topmost(b)) << "the hidden tab could not be made topmost from here";
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(b, WMX_TOPMOST_CHANGED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer));
+  EXPECT_TRUE(WaitFor([&] { return topmost(b) == topmost(a); }, kWaitMs)) << "the told tab stayed " << topmost(b);
 }
 
 // With the tab bar in the order of last use, Ctrl+Tab walks the tabs in that order while
@@ -460,12 +507,7 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
 TEST_F(TopLevelTabs, ArrangingOneGroupPartsItsTabsOneAboveTheOther) {
   StartEditors(2);
   HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
-  WriteSettings(1, false);
-  Command(a, CMD_TAB_MODE);
-  ASSERT_TRUE(WaitFor([&] {
-    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
-           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
-  }, kSwitchWaitMs));
+  ASSERT_NO_FATAL_FAILURE(GroupAsTabs(a, b));
   Command(a, CMD_WINDOW_VERTICAL);
   EXPECT_TRUE(WaitFor([&] {
     return IsWindowVisible(a) && IsWindowVisible(b) && GroupOf(a) >= 0 && GroupOf(b) >= 0 && GroupOf(a) != GroupOf(b) &&

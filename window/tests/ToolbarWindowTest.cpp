@@ -69,6 +69,18 @@ class ToolbarWindow : public ::testing::Test {
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
     ASSERT_TRUE(WaitFor([&] { return Docked() != nullptr && Control() != nullptr; })) << "no docked toolbar";
   }
+  // A set of the search box and Find next, "Real time search" on, over a document whose
+  // one "needle" stands on its last row.
+  void StartWithRealTimeBox(HWND* box) {
+    Dword("Env", "SearchDetail", 2);
+    Dword("tarnmbar\\General", "BarSelect", 0);
+    Dword("tarnmbar\\Bar0", "Sum", 2);
+    Dword("tarnmbar\\Bar0", "Button0", TOOLBAR_SEARCH_BOX_COMMAND);
+    Dword("tarnmbar\\Bar0", "Button1", CMD_FIND_NEXT);
+    Start("hay hay\r\nhay\r\nhay hay\r\n   needle\r\n");
+    *box = ChildWithId(Control(), L"ComboBox", TOOLBAR_SEARCH_BOX_ID);
+    ASSERT_NE(*box, nullptr);
+  }
   HWND Docked() { return ChildWithId(frame_, L"TW32TOOLBAR", TOOLBAR_DOCKED_ID); }
   HWND Control() {
     HWND docked = Docked();
@@ -216,14 +228,8 @@ TEST_F(ToolbarWindow, SearchBoxTakesAWordAndEnterFindsIt) {
 // With "Real time search" on, the box searches as its text changes, from where the caret
 // stood when the box got the focus, and goes back there when nothing matches.
 TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {
-  Dword("Env", "SearchDetail", 2);
-  Dword("tarnmbar\\General", "BarSelect", 0);
-  Dword("tarnmbar\\Bar0", "Sum", 2);
-  Dword("tarnmbar\\Bar0", "Button0", TOOLBAR_SEARCH_BOX_COMMAND);
-  Dword("tarnmbar\\Bar0", "Button1", CMD_FIND_NEXT);
-  Start("hay hay\r\nhay\r\nhay hay\r\n   needle\r\n");
-  HWND box = ChildWithId(Control(), L"ComboBox", TOOLBAR_SEARCH_BOX_ID);
-  ASSERT_NE(box, nullptr);
+  HWND box = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithRealTimeBox(&box));
   const POINT before = Caret();
   PostMessageW(frame_, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);
   HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
@@ -238,6 +244,34 @@ TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {
   ASSERT_TRUE(WaitFor([&] { return Caret().y == before.y && Caret().x == before.x; }))
       << "with nothing found the caret did not go back to where it stood";
   Dword("Env", "SearchDetail", 0);
+}
+
+// The box tells its frame where the caret stood when it got the focus
+// (WMX_SEARCHBOX_STATE 0); the frame takes it from any process: 0 keeps the caret's place
+// as it is now, and what the real-time search returns to when nothing matches is that
+// place; a value other than 0 and 1 changes nothing.
+TEST_F(ToolbarWindow, TheFrameKeepsThePlaceTheSearchBoxReturnsTo) {
+  HWND box = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithRealTimeBox(&box));
+  HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  const POINT start = Caret();
+  PostMessageW(frame_, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);
+  TraceReader trace(editor_.pi.hProcess);
+  ASSERT_TRUE(PostedBarrier(trace, frame_, TRACE_TAG_FRAME_WINDOW)) << "the box command did not end";
+  // The caret moves on while the box has the focus.
+  PostMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  ASSERT_TRUE(WaitFor([&] { return Caret().y > start.y; })) << "the caret did not move";
+  const POINT kept = Caret();
+  EXPECT_EQ(Send(frame_, WMX_SEARCHBOX_STATE, 0, 0), 0);
+  PostMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  ASSERT_TRUE(WaitFor([&] { return Caret().y > kept.y; })) << "the caret did not move";
+  EXPECT_EQ(Send(frame_, WMX_SEARCHBOX_STATE, 7, 0), 0);
+  Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"needlezz"));
+  PostMessageW(Docked(), WM_COMMAND, MAKEWPARAM(TOOLBAR_SEARCH_BOX_ID, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(WaitFor([&] { return Caret().y == kept.y && Caret().x == kept.x; }))
+      << "with nothing found the caret did not go to the place the frame was told (row " << kept.y << ", now "
+      << Caret().y << ")";
 }
 
 // Toggle buttons stand checked while their state is on, whoever switched it.
