@@ -17,6 +17,7 @@ enum WindowOverride {
 // Bytes of ExConfig2 the program reads by name.
 enum ExConfig2Byte {
   EXCONFIG2_FULL_WIDTH_FONT = 5,   // full-width characters use the font of NasciiFont
+  EXCONFIG2_LEVEL_COLORS = 6,      // 6-13: the outline draws level n (0-7) in colour slot 53 + n when byte 6 + n is set
 };
 
 struct FileTypeFields {
