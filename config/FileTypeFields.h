@@ -18,6 +18,7 @@ enum WindowOverride {
 enum ExConfig2Byte {
   EXCONFIG2_TERMINAL = 0,          // how a range's end is trimmed (TerminalOption bits)
   EXCONFIG2_FULL_WIDTH_FONT = 5,   // full-width characters use the font of NasciiFont
+  EXCONFIG2_LEVEL_COLORS = 6,      // 6-13: the outline draws level n (0-7) in colour slot 53 + n when byte 6 + n is set
 };
 // Bits of the terminal byte.
 enum TerminalOption : uint8_t {

@@ -6,12 +6,14 @@
 
 #include "config/Colors.h"
 #include "config/FileTypeConfig.h"
+#include "config/FileTypeFields.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
+#include "platform/InternalText.h"
 #include "shell/AppShell.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
@@ -125,7 +127,7 @@ uint32_t ColorItemDetailMask(const ColorItem& item) {
 
 namespace {
 
-constexpr int kExConfig2ColorsAt = 6;
+constexpr int kExConfig2ColorsAt = EXCONFIG2_LEVEL_COLORS;
 
 void Show(HWND dialog, int id, bool on, bool enable = true) {
   HWND w = GetDlgItem(dialog, id);
@@ -406,4 +408,18 @@ void SlotSampleColors(SettingsContext* context, int slot, COLORREF* text, COLORR
 INT_PTR RunColorResetDialog(SettingsContext* context, HWND owner) {
   if (!context) return 0;
   return AppDialogBoxOwner(context->instance, IDD_COLOR_RESET, owner, PageWrapper<ColorResetProc>);
+}
+
+void FillColorStyles(HWND dialog, int slot) {
+  HWND combo = GetDlgItem(dialog, IDC_DESIGN_STYLE);
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  const int ids[] = {IDS_STYLE_REGULAR,     IDS_STYLE_REGULAR + 1, IDS_STYLE_REGULAR + 2, IDS_STYLE_REGULAR + 3,
+                     IDS_STYLE_REGULAR + 4, IDS_STYLE_REGULAR + 5, IDS_STYLE_REGULAR + 6, IDS_STYLE_REGULAR + 7,
+                     IDS_STYLE_LIST_PANE,   IDS_STYLE_SUPER_BOLD,  IDS_STYLE_SHADING};
+  for (int id : ids) {
+    char name[64] = "";
+    LoadStringInternal(static_cast<unsigned>(id), name, sizeof name);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  }
+  if (IsTransparentSlot(slot)) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Transparent"));
 }

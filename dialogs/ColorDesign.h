@@ -51,6 +51,10 @@ void DrawColorItemRow(SettingsContext* context, const DRAWITEMSTRUCT* item, cons
 // table (automatic colours and style as slot 0's). style may be null.
 void SlotSampleColors(SettingsContext* context, int slot, COLORREF* text, COLORREF* back, uint32_t* style);
 
+// The style combo (IDC_DESIGN_STYLE) of a dialog refilled for a slot: the eleven styles, and
+// "Transparent" for the slots that may be transparent.
+void FillColorStyles(HWND dialog, int slot);
+
 // Shows, hides and enables the detail controls of the Design page by the mask's bits.
 void ApplyColorDetailMask(HWND dialog, uint32_t mask);
 

@@ -302,6 +302,8 @@ void DeleteSelected(HWND page) {
   }
 }
 
+int RowColorAttribute(const uint8_t* entry) { return (entry[MULTI_OPTION1] | (entry[MULTI_OPTION1 + 1] << 8)) & 0x3F; }
+
 // The selected row in the multi-line property dialog; a beep when none is selected.
 void EditRow(SettingsContext* context, HWND page) {
   if (ListView_GetNextItem(List(page), -1, LVNI_SELECTED) < 0) {
@@ -309,6 +311,23 @@ void EditRow(SettingsContext* context, HWND page) {
     return;
   }
   OpenMultiPropertyDialog(context, page, List(page), CodePageOf(page));
+}
+
+// The Design page at the colour item of the selected entry's colour.
+void JumpToRowColor(SettingsContext* context, HWND page) {
+  HWND list = List(page);
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+  if (row < 0 || !GetMultiRow(CodePageOf(page), list, row, entry, nullptr)) return;
+  JumpToColorItem(context, MultiColorSlot(RowColorAttribute(entry)));
+}
+
+void RowMenu(SettingsContext* context, HWND page) {
+  switch (HilightWordMenu(page)) {
+    case 100: EditRow(context, page); break;
+    case 101: JumpToRowColor(context, page); break;
+    default: break;
+  }
 }
 
 void RunSettingsFile(SettingsContext* context, HWND page, bool save, uint32_t parts) {
@@ -428,7 +447,7 @@ void DrawRow(SettingsContext* context, HWND page, const DRAWITEMSTRUCT* d) {
       DrawTextW(d->hDC, wide, units, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
       continue;
     }
-    const int attribute = (entry[MULTI_OPTION1] | (entry[MULTI_OPTION1 + 1] << 8)) & 0x3F;
+    const int attribute = RowColorAttribute(entry);
     for (const MultiColor& n : kMultiColors) {
       if (n.attribute != attribute) continue;
       char name[64] = "";
@@ -466,6 +485,7 @@ void InitPage(HWND page, SettingsContext* context) {
   SendMessageW(languages, CB_SETMINVISIBLE, 30, 0);
   SubclassDlgCombo(page, IDC_COMMENT_LANGUAGE);
   HWND list = List(page);
+  KeepEnterInList(list);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
   const struct {
     const WCHAR* name;
@@ -510,12 +530,20 @@ INT_PTR MultiLineCommentPageProc(SettingsContext* context, HWND page, UINT messa
         DeleteSelected(page);
         return TRUE;
       }
-      if (h->idFrom == IDC_COMMENT_LIST && (h->code == NM_DBLCLK || h->code == NM_RETURN)) {
-        EditRow(context, page);
+      if (h->idFrom == IDC_COMMENT_LIST && h->code == NM_RETURN) {
+        if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0) JumpToRowColor(context, page);
+        else EditRow(context, page);
+        return TRUE;
+      }
+      if (h->idFrom == IDC_COMMENT_LIST && h->code == NM_DBLCLK) {
+        const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+        const int edge = ListView_GetColumnWidth(h->hwndFrom, 0) + ListView_GetColumnWidth(h->hwndFrom, 1);
+        if (click->ptAction.x < edge) EditRow(context, page);
+        else RowMenu(context, page);
         return TRUE;
       }
       if (h->idFrom == IDC_COMMENT_LIST && h->code == NM_RCLICK) {
-        if (HilightWordMenu(page) == 100) EditRow(context, page);
+        RowMenu(context, page);
         return TRUE;
       }
       break;

@@ -14,6 +14,7 @@
 #include "dialogs/ColorDesign.h"
 #include "dialogs/ColorSwatch.h"
 #include "dialogs/ConfigDetailIds.h"
+#include "dialogs/ConfigDialogIds.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/EnvDetailDialogs.h"
@@ -558,6 +559,118 @@ bool UnifyCommand(HWND dialog, DetailRun* run, int id, int code) {
 
 const DetailShape kUnify = {49349, 0, UnifyInit, UnifyOk, nullptr, UnifyCommand};
 
+// --- "Detail of outline color" ------------------------------------------------------------------
+// The outline's eight level colours (slots 53-60 of the working table), each with the
+// switch that lets the outline pane use it. Colours and styles go into the working table at
+// once, so Cancel keeps them; only the switches wait for OK.
+const ColorItem kOutlineColorItems[OUTLINE_LEVEL_COLORS + 1] = {
+    {0, 1, IDS_CI_TREE_LEVEL1, 53, "abcABC123456"},     {0, 1, IDS_CI_TREE_LEVEL1 + 1, 54, "abcABC123456"},
+    {0, 1, IDS_CI_TREE_LEVEL1 + 2, 55, "abcABC123456"}, {0, 1, IDS_CI_TREE_LEVEL1 + 3, 56, "abcABC123456"},
+    {0, 1, IDS_CI_TREE_LEVEL1 + 4, 57, "abcABC123456"}, {0, 1, IDS_CI_TREE_LEVEL1 + 5, 58, "abcABC123456"},
+    {0, 1, IDS_CI_TREE_LEVEL1 + 6, 59, "abcABC123456"}, {0, 1, IDS_CI_TREE_LEVEL1 + 7, 60, "abcABC123456"},
+    {0, 0, 0, 0, nullptr},
+};
+
+int OutlineColorSlot(HWND dialog) {
+  const LRESULT at = SendDlgItemMessageW(dialog, IDC_DESIGN_LIST, LB_GETCURSEL, 0, 0);
+  if (at < 0) return -1;
+  const int row = static_cast<int>(SendDlgItemMessageW(dialog, IDC_DESIGN_LIST, LB_GETITEMDATA, at, 0) & 0xFFFF);
+  return row < OUTLINE_LEVEL_COLORS ? kOutlineColorItems[row].slot : -1;
+}
+
+void FillOutlineColorDetail(SettingsContext* context, HWND dialog) {
+  const int slot = OutlineColorSlot(dialog);
+  if (slot < 0) return;
+  const ColorEntry& e = context->colorWork[slot];
+  SetDlgItemInt(dialog, IDC_DESIGN_TEXT, e.text, FALSE);
+  SetDlgItemInt(dialog, IDC_DESIGN_BACK, e.back, FALSE);
+  InvalidateRect(GetDlgItem(dialog, IDC_DESIGN_TEXT), nullptr, FALSE);
+  InvalidateRect(GetDlgItem(dialog, IDC_DESIGN_BACK), nullptr, FALSE);
+  FillColorStyles(dialog, slot);
+  SendDlgItemMessageW(dialog, IDC_DESIGN_STYLE, CB_SETCURSEL, e.style, 0);
+}
+
+void InitOutlineColors(SettingsContext* context, HWND dialog) {
+  HWND list = GetDlgItem(dialog, IDC_DESIGN_LIST);
+  SubclassColorList(list, kOutlineColorItems);
+  SendDlgItemMessageW(dialog, IDC_DESIGN_STYLE, CB_SETMINVISIBLE, 30, 0);
+  SubclassComboDown(GetDlgItem(dialog, IDC_DESIGN_STYLE));
+  for (int row = 0; row < OUTLINE_LEVEL_COLORS; ++row)
+    SendMessageW(list, LB_ADDSTRING, 0, static_cast<LPARAM>(row));
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  for (int row = 0; row < OUTLINE_LEVEL_COLORS; ++row)
+    SetColorListState(list, kOutlineColorItems[row].nameId, context->exConfig2Colors[row] ? 1 : 0, kOutlineColorItems);
+  FillOutlineColorDetail(context, dialog);
+}
+
+INT_PTR CALLBACK OutlineColorDetailDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MEASUREITEM) {   // sent while the list is made, before WM_INITDIALOG
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (m->CtlID != IDC_DESIGN_LIST) return FALSE;
+    m->itemHeight = static_cast<UINT>(ColorItemRowHeight(dialog));
+    return TRUE;
+  }
+  auto* context = reinterpret_cast<SettingsContext*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+    BeginMsgFilterHook();
+    InitOutlineColors(reinterpret_cast<SettingsContext*>(lParam), dialog);
+    return TRUE;
+  }
+  if (!context) return FALSE;
+  HWND list = GetDlgItem(dialog, IDC_DESIGN_LIST);
+  switch (message) {
+    case WM_DESTROY:
+      EndMsgFilterHook();
+      return FALSE;
+    case WM_DRAWITEM: {
+      auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (d->CtlID == IDC_DESIGN_LIST) DrawColorItemRow(context, d, kOutlineColorItems);
+      else DrawColorButton(context, d);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      break;
+    default:
+      return FALSE;
+  }
+  const int id = LOWORD(wParam), code = HIWORD(wParam), slot = OutlineColorSlot(dialog);
+  switch (id) {
+    case IDC_DESIGN_LIST:
+      if (code == LBN_SELCHANGE) FillOutlineColorDetail(context, dialog);
+      return TRUE;
+    case IDC_DESIGN_TEXT:
+    case IDC_DESIGN_BACK:
+      if (code != BN_CLICKED || slot < 0) return TRUE;
+      SetDlgItemInt(dialog, id, ChooseColorDialog(context, dialog, id), FALSE);
+      InvalidateRect(GetDlgItem(dialog, id), nullptr, FALSE);
+      context->colorWork[slot].text = GetDlgItemInt(dialog, IDC_DESIGN_TEXT, nullptr, FALSE);
+      context->colorWork[slot].back = GetDlgItemInt(dialog, IDC_DESIGN_BACK, nullptr, FALSE);
+      InvalidateColorListItem(list, kOutlineColorItems);
+      return TRUE;
+    case IDC_DESIGN_STYLE:
+      if (code == CBN_SELCHANGE && slot >= 0) {
+        const LRESULT at = SendDlgItemMessageW(dialog, IDC_DESIGN_STYLE, CB_GETCURSEL, 0, 0);
+        if (at >= 0) context->colorWork[slot].style = static_cast<uint32_t>(at);
+        InvalidateColorListItem(list, kOutlineColorItems);
+      }
+      return TRUE;
+    case IDOK:
+      for (int row = 0; row < OUTLINE_LEVEL_COLORS; ++row)
+        context->exConfig2Colors[row] = GetColorListState(list, kOutlineColorItems[row].nameId, kOutlineColorItems) ? 1 : 0;
+      EndDialog(dialog, IDOK);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    case IDC_PAGE_HELP:
+      ShowHelp(context, 49349);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 // --- "Outline detail (common setting)" -------------------------------------------------------------
 // The outline pane's own settings (common to every file type), read from the pane of the
 // window and stored by it; the pane moves to the chosen side.
@@ -695,6 +808,12 @@ void UnifyWorkColors(ColorEntry* table, const UnifyChoice& choice) {
 
 INT_PTR OpenUnifyColorsDialog(SettingsContext* context, HWND owner) {
   return RunDetail(context, owner, IDD_UNIFY_COLORS, kUnify, nullptr);
+}
+
+INT_PTR OpenOutlineColorDialog(SettingsContext* context, HWND owner) {
+  if (!context || !context->instance) return 0;
+  return AppDialogBoxOwnerParam(context->instance, IDD_OUTLINE_COLORS, owner, OutlineColorDetailDialogProc,
+                                reinterpret_cast<LPARAM>(context));
 }
 
 INT_PTR OpenOutlineDetailDialog(SettingsContext* context, HWND owner) {

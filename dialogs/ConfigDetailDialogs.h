@@ -68,6 +68,12 @@ constexpr uint32_t kTransparentSwatch = 0x52000000;
 void UnifyWorkColors(ColorEntry* table, const UnifyChoice& choice);
 INT_PTR OpenUnifyColorsDialog(SettingsContext* context, HWND owner);
 
+// "Detail of outline color" (the Design page's outline items): the colours of the outline's
+// levels 1-8 (slots 53-60) in the working table, at once, and on OK the eight switches
+// (ExConfig2 bytes 6-13) that let the outline pane draw its levels in them.
+constexpr int OUTLINE_LEVEL_COLORS = 8;
+INT_PTR OpenOutlineColorDialog(SettingsContext* context, HWND owner);
+
 // "Outline detail (common setting)" (the Outline page's "Outline &detail..."): the outline
 // pane's position and its "Detail" bits, stored at once.
 INT_PTR OpenOutlineDetailDialog(SettingsContext* context, HWND owner);

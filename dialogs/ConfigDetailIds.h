@@ -106,6 +106,10 @@
 #define IDC_UNIFY_NORMAL_COLOR 1669    // "Unify same as \"Normal\" color places only to specify color"
 #define IDC_UNIFY_NORMAL_TRANSPARENT 1674 // "... only to transparent"
 
+// --- "Detail of outline color" (template 1686), from the Design page's outline items -----------
+// The list, swatches and style combo take the Design page's ids.
+#define IDD_OUTLINE_COLORS 1686
+
 // --- "Outline detail (common setting)" (template 244), from the Outline page ----------------------
 #define IDC_OUTLINE_DETAIL 1499        // "Outline &detail..." on the Outline page
 #define IDD_OUTLINE_DETAIL 244

@@ -347,6 +347,7 @@
 #define IDS_CI_COLOR_MARKER 890
 #define IDS_CI_TAB_MODE 898
 #define IDS_CI_INACTIVE_TAB 912
+#define IDS_CI_TREE_LEVEL1 903         // 903-910: "Tree level 1" .. "Tree level 8" (outline colours)
 
 // --- Highlight page (template 209) -----------------------------------------------------------
 #define IDC_HL_LABEL 2111              // "Highlight : "

@@ -7,9 +7,11 @@
 
 #include "config/HilightText.h"
 #include "dialogs/ColorDesign.h"
+#include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/EnvPageKit.h"
+#include "dialogs/PagedDialog.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/SettingsContext.h"
 #include "dialogs/TextLists.h"
@@ -153,6 +155,42 @@ int MultiColorSlot(int attribute) {
 
 void FocusListRow(HWND list, int row) {
   ListView_SetItemState(list, row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+}
+
+void JumpToColorItem(SettingsContext* context, int slot) {
+  HWND design = ConfigPageWindow(context, CONFIG_PAGE_DESIGN);
+  if (!design) return;
+  HWND items = GetDlgItem(design, IDC_DESIGN_LIST);
+  const int count = static_cast<int>(SendMessageW(items, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    const int tableRow = static_cast<int>(SendMessageW(items, LB_GETITEMDATA, i, 0) & 0xFFFF);
+    if (tableRow < COLOR_ITEM_COUNT && ColorItemTable[tableRow].slot == slot) {
+      SendMessageW(items, LB_SETCURSEL, i, 0);
+      SendMessageW(design, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(items));
+      break;
+    }
+  }
+  if (context->configDialog) ShowPageIndex(context->configDialog, CONFIG_PAGE_DESIGN);
+}
+
+namespace {
+
+// Asked with the key's message (the paged dialog and IsDialogMessage ask so), the list
+// says it wants Enter; every other question keeps the list view's own answer.
+LRESULT CALLBACK EnterListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(list, EnterListProc, 0);
+  LRESULT answer = DefSubclassProc(list, message, wParam, lParam);
+  if (message == WM_GETDLGCODE && lParam) {
+    const MSG* key = reinterpret_cast<const MSG*>(lParam);
+    if (key->message == WM_KEYDOWN && key->wParam == VK_RETURN) answer |= DLGC_WANTMESSAGE;
+  }
+  return answer;
+}
+
+}  // namespace
+
+void KeepEnterInList(HWND list) {
+  if (list) SetWindowSubclass(list, EnterListProc, 0, 0);
 }
 
 int HilightWordMenu(HWND window) {

@@ -47,6 +47,12 @@ void FocusListRow(HWND list, int row);
 // Pop-up at the mouse: "Property\tAlt+Enter" 100, "Jump to color setting\tAlt+Shift+Enter"
 // 101; the chosen command or 0.
 int HilightWordMenu(HWND window);
+// The Design page shows the colour item of a slot (the first item that paints it) and
+// becomes the dialog's page.
+void JumpToColorItem(SettingsContext* context, int slot);
+// The page's list takes Enter itself (its page opens the row's property dialog): the
+// paged dialog would otherwise press OK with it. Call again after the list is re-created.
+void KeepEnterInList(HWND list);
 
 // The 21 colours a multi-line highlight may take, in the order its lists and its property
 // dialog show them: the name and the colour attribute it stores.

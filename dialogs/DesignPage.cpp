@@ -95,20 +95,6 @@ int DottedIndex(int slot) {
 // 0 off, 1 dotted, 2 solid.
 uint8_t LineValue(bool on, uint8_t dotted) { return on ? (dotted ? 1 : 2) : 0; }
 
-void FillStyles(HWND page, int slot) {
-  HWND combo = GetDlgItem(page, IDC_DESIGN_STYLE);
-  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  const int ids[] = {IDS_STYLE_REGULAR,     IDS_STYLE_REGULAR + 1, IDS_STYLE_REGULAR + 2, IDS_STYLE_REGULAR + 3,
-                     IDS_STYLE_REGULAR + 4, IDS_STYLE_REGULAR + 5, IDS_STYLE_REGULAR + 6, IDS_STYLE_REGULAR + 7,
-                     IDS_STYLE_LIST_PANE,   IDS_STYLE_SUPER_BOLD,  IDS_STYLE_SHADING};
-  for (int id : ids) {
-    char name[64] = "";
-    LoadStringInternal(static_cast<unsigned>(id), name, sizeof name);
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-  }
-  if (IsTransparentSlot(slot)) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Transparent"));
-}
-
 const WCHAR* DetailCaption(const ColorItem& item) {
   switch (item.slot) {
     case 11: case 12: case 21: return L"Customize...";
@@ -159,7 +145,7 @@ void FillColorDetail(SettingsContext* context, HWND page) {
   if (!w || !item) return;
   w->filling = true;
   const int slot = item->slot;
-  FillStyles(page, slot);
+  FillColorStyles(page, slot);
   const ColorEntry* table = context->colorWork;
   if (slot >= 0) {
     SendDlgItemMessageW(page, IDC_DESIGN_STYLE, CB_SETCURSEL, table[slot].style, 0);
@@ -560,7 +546,9 @@ bool DesignCommand(SettingsContext* context, HWND page, int id, int code) {
         if (instance && instance->program && instance->program->colorMarkerSettings)
           instance->program->colorMarkerSettings(instance);
         InvalidateRect(List(page), nullptr, FALSE);
-      } else if (item->slot != 30 && item->slot != 48) {
+      } else if (item->slot == 30 || item->slot == 48) {
+        OpenOutlineColorDialog(context, page);
+      } else {
         OpenLinkPatternDialog(context, page, &w->links);
       }
       return true;

@@ -186,6 +186,7 @@ void InitHilightPage(SettingsContext* context, HWND page) {
   SetPropW(page, kStateProp, s);
   // Owner-drawn, so that "Show" draws each kind in its colours.
   RecreateListForFont(page, IDC_HL_WORDS, 1);
+  KeepEnterInList(GetDlgItem(page, IDC_HL_WORDS));
   HWND list = WordList(page);
   s->sort.list = list;
   s->sort.codePage = s->codePage;
@@ -265,20 +266,7 @@ void OpenProperty(SettingsContext* context, HWND page) {
 void JumpToColor(SettingsContext* context, HWND page) {
   HWND list = WordList(page);
   const int row = SelectedRow(list);
-  HWND design = ConfigPageWindow(context, CONFIG_PAGE_DESIGN);
-  if (row < 0 || !design) return;
-  const int slot = HilightWordColorSlot(RowAttribute(list, row));
-  HWND items = GetDlgItem(design, IDC_DESIGN_LIST);
-  const int count = static_cast<int>(SendMessageW(items, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    const int tableRow = static_cast<int>(SendMessageW(items, LB_GETITEMDATA, i, 0) & 0xFFFF);
-    if (tableRow < COLOR_ITEM_COUNT && ColorItemTable[tableRow].slot == slot) {
-      SendMessageW(items, LB_SETCURSEL, i, 0);
-      SendMessageW(design, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(items));
-      break;
-    }
-  }
-  if (context->configDialog) ShowPageIndex(context->configDialog, CONFIG_PAGE_DESIGN);
+  if (row >= 0) JumpToColorItem(context, HilightWordColorSlot(RowAttribute(list, row)));
 }
 
 void ShowSetInPage(void* page, SettingsPart*) { SendMessageW(static_cast<HWND>(page), WMX_PAGE_RELOAD, 0, 0); }

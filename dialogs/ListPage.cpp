@@ -373,6 +373,7 @@ void InitListPage(SettingsContext* context, HWND page) {
   SendDlgItemMessageW(page, IDC_LIST_LANGUAGE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"C-language"));
   EnableItem(page, IDC_LIST_FOUND, true);
   RecreateListForFont(page, IDC_LIST_TREE_WORDS, 1);
+  KeepEnterInList(TreeList(page));
   if (instance) SetDialogFont(instance, page, IDC_LIST_TREE_WORDS, 9, 0);
   HWND list = TreeList(page);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);

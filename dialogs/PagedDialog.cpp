@@ -114,29 +114,36 @@ bool IsDroppedCombo(HWND window) {
   return lstrcmpiW(name, L"ComboBox") == 0 && SendMessageW(window, CB_GETDROPPEDSTATE, 0, 0);
 }
 
-// Enter on the window: left alone where the control itself takes it, else the frame's
-// default button takes it.
-bool EnterStaysInControl(HWND window) {
+// Where Enter goes: left alone where an edit, combo box or push button takes it itself;
+// straight to any other control that asks for it (a page's list that opens its row: the
+// page's own dialog handling would turn Enter into the page's OK); else to the frame,
+// whose default button takes it.
+enum EnterRoute { ENTER_TO_FRAME, ENTER_LEFT_ALONE, ENTER_TO_CONTROL };
+
+EnterRoute RouteEnter(MSG* msg) {
+  HWND window = msg->hwnd;
   WCHAR name[40];
   ClassOf(window, name);
   const LONG style = GetWindowLongW(window, GWL_STYLE);
   if (lstrcmpiW(name, L"Edit") == 0) {
-    if (style & ES_MULTILINE) return true;
+    if (style & ES_MULTILINE) return ENTER_LEFT_ALONE;
     HWND parent = GetParent(window);
     WCHAR parentName[40];
     ClassOf(parent, parentName);
     if (lstrcmpiW(parentName, L"ComboBox") == 0 || lstrcmpiW(parentName, L"ComboBoxEx32") == 0) {
       const LONG parentStyle = GetWindowLongW(parent, GWL_STYLE);
-      return (parentStyle & 3) != CBS_SIMPLE && IsDroppedCombo(parent);
+      return (parentStyle & 3) != CBS_SIMPLE && IsDroppedCombo(parent) ? ENTER_LEFT_ALONE : ENTER_TO_FRAME;
     }
-    return false;
+    return ENTER_TO_FRAME;
   }
-  if (lstrcmpiW(name, L"ComboBox") == 0) return IsDroppedCombo(window);
+  if (lstrcmpiW(name, L"ComboBox") == 0) return IsDroppedCombo(window) ? ENTER_LEFT_ALONE : ENTER_TO_FRAME;
   if (lstrcmpiW(name, L"Button") == 0) {
     const LONG type = style & 0xF;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON ? ENTER_LEFT_ALONE : ENTER_TO_FRAME;
   }
-  return false;
+  if (window && (SendMessageW(window, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTMESSAGE))
+    return ENTER_TO_CONTROL;
+  return ENTER_TO_FRAME;
 }
 
 void StepPage(PageSetDescriptor* pages, bool backwards) {
@@ -189,8 +196,14 @@ bool HandleLoopKey(PageSetDescriptor* pages, MSG* msg) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (msg->wParam) {
       case VK_RETURN:
-        if (!EnterStaysInControl(msg->hwnd)) msg->hwnd = pages->frame;
-        return false;
+        switch (RouteEnter(msg)) {
+          case ENTER_TO_CONTROL:
+            TranslateMessage(msg);
+            DispatchMessageW(msg);
+            return true;
+          case ENTER_TO_FRAME: msg->hwnd = pages->frame; return false;
+          default: return false;
+        }
       case VK_ESCAPE:
         if (IsDroppedCombo(msg->hwnd)) return false;
         SendMessageW(pages->frame, WM_COMMAND, IDCANCEL, 0);

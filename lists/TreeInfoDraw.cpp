@@ -10,6 +10,8 @@
 #include "highlight/ColorLookup.h"
 #include "lists/Clist.h"
 #include "highlight/ColorView.h"
+#include "config/FileTypeFields.h"
+#include "config/SettingsRecord.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "platform/WindowUtil.h"
@@ -18,7 +20,7 @@
 namespace {
 
 constexpr COLORREF kGreyText = 0x808080, kGreyBack = 0xC0C0C0, kMapFrame = 0xFF0000, kCaretLine = 0x0000FF;
-constexpr int kSlotItem = 30, kSlotFound = 34, kSlotSelected = 48;
+constexpr int kSlotItem = 30, kSlotFound = 34, kSlotSelected = 48, kSlotFirstLevel = 53, kLevelColors = 8;
 constexpr int kTipTicks = 30;
 
 struct TipState {
@@ -43,8 +45,13 @@ void Colors(TreeInfoCtrl* s, int slot, COLORREF* text, COLORREF* back) {
   if (table[slot].back != 0xFFFFFFFFu) *back = table[slot].back;
 }
 
-void PlainColors(TreeInfoCtrl* s, COLORREF* text, COLORREF* back) {
-  Colors(s, kSlotItem, text, back);
+// An item's own colours: the outline's level colour where the configuration switches that
+// level's on, else the items' colour; the tree's own colours over both. level -1: no item.
+void PlainColors(TreeInfoCtrl* s, int level, COLORREF* text, COLORREF* back) {
+  const SettingsRecord* settings = Bound(s) && s->list->host && s->list->host->view ? s->list->host->view->settings : nullptr;
+  const bool levelColor = settings && level >= 0 && level < kLevelColors &&
+                          settings->fields.config.more.ExConfig2[EXCONFIG2_LEVEL_COLORS + level];
+  Colors(s, levelColor ? kSlotFirstLevel + level : kSlotItem, text, back);
   if (s->ownColors) {
     *text = s->textColor;
     *back = s->backColor;
@@ -263,7 +270,7 @@ void DrawTreeItem(TreeInfoCtrl* s, DRAWITEMSTRUCT* d, int mode) {
   const bool focusLook = (d->itemState & ODS_FOCUS) && Focused(s->window);
   const bool selected = (d->itemState & ODS_SELECTED) != 0;
   COLORREF plainText, plainBack;
-  PlainColors(s, &plainText, &plainBack);
+  PlainColors(s, it.effectiveLevel, &plainText, &plainBack);
   char buffer[4100];
   int size = sizeof buffer;
   const char* text = buffer;
@@ -421,7 +428,7 @@ int PaintTreeItems(TreeInfoCtrl* s, HWND window, HDC dc, const RECT* update) {
   RECT area = update ? *update : client;
   HGDIOBJ oldFont = s->font ? SelectObject(dc, s->font) : nullptr;
   COLORREF plainText, plainBack;
-  PlainColors(s, &plainText, &plainBack);
+  PlainColors(s, -1, &plainText, &plainBack);
   int bottom = 0;
   bool ranOut = true;
   const int64_t selSlot = TreeInfoSlotAt(s, s->selection);

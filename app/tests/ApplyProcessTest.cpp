@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <initializer_list>
 #include <string>
@@ -803,4 +804,172 @@ TEST_F(ApplyProcess, TheConvertPageLeavesAFilterOutOfTheFilterMenu) {
   RegistryApi.DeleteValue(stored, "filter00");
   RegistryApi.DeleteValue(stored, "c");
   CloseSettingsKey(stored);
+}
+
+// Enter in the lists of the Multi line comment, Highlight and List pages opens the focused
+// row's property dialog and leaves the configuration dialog open (the paged dialog sends
+// Enter from its other controls to OK); with Ctrl held, the two highlight lists show the
+// row's colour on the Design page. Each list gets a row through its "&Insert..." first.
+TEST_F(ApplyProcess, EnterInAPagesListOpensItsRow) {
+  OwnConfiguration own(".twcfgenter", "TwCfgEnterTest");
+  HKEY config = OpenSettingsKey("Config\\TwCfgEnterTest", 1);
+  WriteSettingDword(config, "Hilight", 1);   // the user's words: the Highlight page's list is enabled
+  CloseSettingsKey(config);
+  PreSelectedPage opensAt(8);   // the Multi line comment page
+  Start(L"tw_cfgenter", {"StatusBar"}, L".twcfgenter");
+  if (HasFatalFailure()) return;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+      << "command 54 opened the dialog";
+  auto front = [&] {
+    SetForegroundWindow(dialog);
+    return WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000);
+  };
+  HWND design = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (design = PageWith(dialog, IDC_DESIGN_BACK)) != nullptr; }, 5000)) << "the Design page";
+  const struct {
+    const char* name;
+    int pageControl, list, insert, text, color;
+    const WCHAR *adder, *property;
+    int steps;          // Ctrl+Page Down from the page shown before (the Design page after a jump)
+    int slot;           // the colour item Ctrl+Enter selects; -1: no jump
+    void (*prepare)(HWND page);
+  } cases[] = {
+      {"Multi line comment", IDC_COMMENT_USER, IDC_COMMENT_LIST, IDC_COMMENT_INSERT, IDC_MP_BEGIN, 0,
+       L"Add multi line highlight", L"Multi line highlight property", 0, 0,
+       [](HWND page) { PostMessageW(GetDlgItem(page, IDC_COMMENT_USER), BM_CLICK, 0, 0); }},
+      {"Highlight", IDC_HL_AUTO, IDC_HL_WORDS, IDC_HL_INSERT, IDC_HW_WORD, IDC_HW_COLOR, L"Add Highlight",
+       L"Highlight property", 3, 36, nullptr},
+      {"List", IDC_LIST_TREE_WORDS, IDC_LIST_TREE_WORDS, IDC_LIST_TREE_INSERT, IDC_TP_STRING, 0, L"Add Tree",
+       L"Tree property", 5, -1, [](HWND page) { PostMessageW(GetDlgItem(page, IDC_LIST_TREE), BM_CLICK, 0, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(front()) << "the dialog in front";
+    for (int i = 0; i < c.steps; ++i) PressKey({VK_CONTROL}, VK_NEXT);
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, c.pageControl)) != nullptr && IsWindowVisible(page); }, 5000))
+        << "the page shown";
+    if (c.prepare) c.prepare(page);
+    HWND list = GetDlgItem(page, c.list);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(list) && IsWindowEnabled(list); }, 5000)) << "the list usable";
+    PostMessageW(GetDlgItem(page, c.insert), BM_CLICK, 0, 0);
+    HWND adder = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (adder = DialogOf(pid, c.adder)) != nullptr; }, 10000)) << "\"&Insert...\"";
+    SetDlgItemTextW(adder, c.text, L"zzz");
+    if (c.text == IDC_MP_BEGIN) SetDlgItemTextW(adder, IDC_MP_END, L"yyy");
+    if (c.color) SendDlgItemMessageW(adder, c.color, CB_SETCURSEL, 4, 0);   // Highlight5
+    PostMessageW(adder, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(adder); }, 5000)) << "the new row taken";
+    ASSERT_TRUE(WaitFor([&] { return ListView_GetNextItem(list, -1, LVNI_SELECTED) >= 0; }, 5000)) << "a row selected";
+    PostMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+    GUITHREADINFO info = {sizeof info};
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == list; }, 5000))
+        << "the list took the focus";
+    ASSERT_TRUE(front());
+    PressKey({}, VK_RETURN);
+    HWND property = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (property = DialogOf(pid, c.property)) != nullptr || !IsWindow(dialog); }, 10000));
+    ASSERT_TRUE(IsWindow(dialog)) << "Enter in the list closed the configuration dialog";
+    ASSERT_NE(nullptr, property) << "Enter opened the row's property dialog";
+    PostMessageW(property, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(property); }, 5000)) << "the property dialog closed";
+    if (c.slot < 0) continue;
+    ASSERT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == list; }, 5000))
+        << "the list has the focus again";
+    ASSERT_TRUE(front());
+    PressKey({VK_CONTROL}, VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(design) != 0; }, 5000)) << "Ctrl+Enter showed the Design page";
+    EXPECT_TRUE(IsWindow(dialog) && !DialogOf(pid, c.property)) << "and nothing else";
+    if (c.slot > 0) {
+      const LRESULT at = SendDlgItemMessageW(design, IDC_DESIGN_LIST, LB_GETCURSEL, 0, 0);
+      const LRESULT row = at >= 0 ? SendDlgItemMessageW(design, IDC_DESIGN_LIST, LB_GETITEMDATA, at, 0) & 0xFFFF : -1;
+      EXPECT_TRUE(row >= 0 && row < COLOR_ITEM_COUNT && ColorItemTable[row].slot == c.slot)
+          << "the item of slot " << c.slot << " selected, not row " << row;
+    }
+  }
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+}
+
+// "Detail..." of the Design page's "Outline pane" item: "Tree level 1" given a palette
+// background and switched on, the outline made a tree on the List page, and OK in both
+// dialogs: the outline pane draws its first level's heading on that background, and the
+// switch is stored (byte 6 of ExConfig2).
+TEST_F(ApplyProcess, AnOutlineLevelsColourShowsInThePane) {
+  OwnConfiguration own(".twcfglevel", "TwCfgLevelTest");
+  HKEY config = OpenSettingsKey("Config\\TwCfgLevelTest", 1);
+  WriteSettingDword(config, "Outline", 1);
+  WriteSettingDword(config, "HilightList", 0x20);   // the C function list
+  CloseSettingsKey(config);
+  PreSelectedPage opensAt(6);   // the Design page
+  Start(L"tw_cfglevel", {"StatusBar"}, L".twcfglevel", "int first(void) {\r\n}\r\nint second(void) {\r\n}\r\n");
+  if (HasFatalFailure()) return;
+  constexpr int kCell = 13;
+  const COLORREF chosen = PaletteColor(kCell) & 0xFFFFFF;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  HWND pane = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    pane = Child(editors[0].frame, L"TW32OUTLINE");
+    return pane && IsWindowVisible(pane);
+  }, 10000)) << "the outline pane shown";
+  SetForegroundWindow(editors[0].frame);
+  EXPECT_FALSE(ColourShownIn(pane, chosen, 60)) << "the test's colour is not in the pane already";
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+  HWND dialog = nullptr, design = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+      << "command 54 opened the dialog";
+  ASSERT_TRUE(WaitFor([&] { return (design = PageWith(dialog, IDC_DESIGN_BACK)) != nullptr; }, 5000)) << "the Design page";
+  int row = 0;
+  while (row < COLOR_ITEM_COUNT && ColorItemTable[row].nameId != IDS_CI_OUTLINE_PANE) ++row;
+  HWND items = GetDlgItem(design, IDC_DESIGN_LIST);
+  SendMessageW(items, LB_SETCURSEL, row, 0);
+  SendMessageW(design, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(items));
+  PostMessageW(GetDlgItem(design, IDC_DESIGN_DETAIL), BM_CLICK, 0, 0);
+  HWND detail = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (detail = DialogOf(pid, L"Detail of outline color")) != nullptr; }, 10000))
+      << "\"Detail...\" of the outline item";
+  HWND levels = GetDlgItem(detail, IDC_DESIGN_LIST);
+  EXPECT_EQ(8, SendMessageW(levels, LB_GETCOUNT, 0, 0)) << "eight levels";
+  EXPECT_EQ(0, SendMessageW(levels, LB_GETCURSEL, 0, 0)) << "the first selected";
+  auto switched = [&] { return (SendMessageW(levels, LB_GETITEMDATA, 0, 0) >> 16) & 0xFFFF; };
+  EXPECT_EQ(0, switched()) << "the first level's switch is off";
+  ChoosePaletteCell(pid, detail, IDC_DESIGN_BACK, kCell);
+  PostMessageW(levels, WM_KEYDOWN, VK_SPACE, 0);   // the list's own toggle
+  EXPECT_TRUE(WaitFor([&] { return switched() == 1; }, 5000)) << "Space switched the first level on";
+  PostMessageW(detail, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(detail); }, 5000)) << "the detail dialog closed";
+  // The level colours are the tree's: the List page makes the outline a tree whose one
+  // definition, the line top "int", gives both functions level 1 (the one at the caret
+  // shows as selected, the other in its level's colours).
+  SetForegroundWindow(dialog);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000)) << "the dialog in front";
+  for (int i = 0; i < 5; ++i) PressKey({VK_CONTROL}, VK_NEXT);
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (list = PageWith(dialog, IDC_LIST_TREE_WORDS)) != nullptr && IsWindowVisible(list); }, 5000))
+      << "the List page";
+  PostMessageW(GetDlgItem(list, IDC_LIST_TREE), BM_CLICK, 0, 0);
+  PostMessageW(GetDlgItem(list, IDC_LIST_TREE_INSERT), BM_CLICK, 0, 0);
+  HWND adder = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (adder = DialogOf(pid, L"Add Tree")) != nullptr; }, 10000)) << "\"&Insert...\"";
+  SendMessageW(GetDlgItem(adder, IDC_TP_STRING_KIND), BM_CLICK, 0, 0);
+  SetDlgItemTextW(adder, IDC_TP_STRING, L"int");
+  PostMessageW(adder, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(adder); }, 5000)) << "the definition taken";
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+  EXPECT_TRUE(WaitFor([&] {   // a new kind of list comes in a new pane
+    SetForegroundWindow(editors[0].frame);
+    pane = Child(editors[0].frame, L"TW32OUTLINE");
+    return pane && ColourShownIn(pane, chosen, 60);
+  }, 10000)) << std::hex << "the pane shows the first level on 0x" << chosen;
+  uint8_t stored[19] = {};
+  config = OpenSettingsKey("Config\\TwCfgLevelTest", 0);
+  ReadSettingBinary(config, "ExConfig2", stored, sizeof stored, nullptr);
+  CloseSettingsKey(config);
+  EXPECT_EQ(1, stored[6]) << "the first level's switch stored";
+  EXPECT_EQ(0, stored[7]) << "the second's left off";
 }

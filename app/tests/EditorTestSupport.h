@@ -1,8 +1,10 @@
 // What the tests that start real editors share: the folder of the programs, the registry
-// table the editors there use (TwRegIni.dll when it stands beside them), and the mouse as
-// the system's input.
+// table the editors there use (TwRegIni.dll when it stands beside them), and
+// the mouse and keys as the system's input.
 #pragma once
 #include <windows.h>
+
+#include <initializer_list>
 #include <string.h>
 
 #include <string>
@@ -74,6 +76,23 @@ struct OwnConfiguration {
   const char* extension;
   const char* name;
 };
+
+// A key pressed and let go with the keys held around it, as the system's input: it reaches
+// the window that has the keyboard focus of the foreground thread.
+inline void PressKey(std::initializer_list<WORD> held, WORD vk) {
+  auto key = [](WORD code, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = code;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+  };
+  for (WORD h : held) key(h, false);
+  key(vk, false);
+  key(vk, true);
+  for (auto h = held.end(); h != held.begin();) key(*--h, true);
+}
 
 // The pointer moved to a screen point (absolute) with the button or wheel flags given, as
 // the system's input: it reaches whichever window is under the point.

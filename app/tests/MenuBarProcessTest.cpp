@@ -56,21 +56,7 @@ std::wstring ItemText(const std::vector<DumpedItem>& items, const std::wstring& 
   return L"";
 }
 
-void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-}
-
-void Press(std::initializer_list<WORD> held, WORD vk) {
-  for (WORD h : held) Key(h, false);
-  Key(vk, false);
-  Key(vk, true);
-  for (auto h = held.end(); h != held.begin();) Key(*--h, true);
-}
+void Press(std::initializer_list<WORD> held, WORD vk) { PressKey(held, vk); }
 
 // Waits (up to 10 s, not a measured time) until the frame has noted count commands.
 // Whether WINDOW became the active window within 10 s (a click into it makes it so).

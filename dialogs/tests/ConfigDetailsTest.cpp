@@ -698,6 +698,45 @@ TEST_F(ConfigDetails, UnifyFromTheDesignPagesResetMenu) {
   EXPECT_GT(transparent, 0);
 }
 
+// "Detail of outline color" from the Design page's "Outline pane" item: a level's style
+// goes into the working table at once (Cancel keeps it), its switch only with OK; the
+// page's OK stores the switches as bytes 6-13 of ExConfig2.
+TEST_F(ConfigDetails, OutlineColorsFromTheDesignPage) {
+  ASSERT_NE(nullptr, Open(IDD_CONFIG_DESIGN));
+  HWND list = GetDlgItem(page, IDC_DESIGN_LIST);
+  LRESULT outline = -1;
+  for (LRESULT i = 0, n = SendMessageW(list, LB_GETCOUNT, 0, 0); i < n && outline < 0; ++i)
+    if (ColorItemTable[SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) & 0xFFFF].nameId == IDS_CI_OUTLINE_PANE)
+      outline = i;
+  ASSERT_GE(outline, 0);
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(outline), 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  SettingsContext* context = kit.context();
+  const uint32_t style = context->colorWork[55].style == 2 ? 3 : 2;
+  for (int ending : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(ending == IDOK ? "OK" : "Cancel");
+    const std::string failures = Through(page, IDC_DESIGN_DETAIL, L"Detail of outline color", [&](DialogDriver& d, HWND dialog) {
+      HWND levels = GetDlgItem(dialog, IDC_DESIGN_LIST);
+      d.Check(SendMessageW(levels, LB_GETCOUNT, 0, 0) == 8, "eight levels");
+      SendMessageW(levels, LB_SETCURSEL, 2, 0);   // "Tree level 3", slot 55
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(levels));
+      SendDlgItemMessageW(dialog, IDC_DESIGN_STYLE, CB_SETCURSEL, style, 0);
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_STYLE, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_DESIGN_STYLE)));
+      SendMessageW(levels, WM_KEYDOWN, VK_SPACE, 0);
+      d.Check(((SendMessageW(levels, LB_GETITEMDATA, 2, 0) >> 16) & 0xFFFF) == 1, "Space switched the level on");
+      PostMessageW(dialog, WM_COMMAND, ending, 0);
+    });
+    EXPECT_EQ("", failures);
+    EXPECT_EQ(style, context->colorWork[55].style) << "the style is in the working table";
+    EXPECT_EQ(ending == IDOK ? 1 : 0, context->exConfig2Colors[2]) << "the switch";
+  }
+  OkSaveReload();
+  EXPECT_EQ(1, Config().more.ExConfig2[EXCONFIG2_LEVEL_COLORS + 2]);
+  EXPECT_EQ(0, Config().more.ExConfig2[EXCONFIG2_LEVEL_COLORS + 1]);
+  EXPECT_EQ(style, Config().Colors[55].style);
+}
+
 // "Outline &detail..." of the Outline page: the pane's "Detail" bits of key Outline, stored
 // by the dialog's OK (drag and drop stored inverted); Cancel stores nothing.
 TEST_F(ConfigDetails, OutlineDetailStoresThePanesBits) {

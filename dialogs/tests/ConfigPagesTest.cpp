@@ -182,6 +182,7 @@ const PageCase kCases[] = {
     {IDD_CONFIG_LIST, CHECK, IDC_LIST_FILE_NAME, nullptr, "HilightList", 1u << 4, 1u << 4, 0},
     {IDD_CONFIG_LIST, CHECK, IDC_LIST_FOUND, nullptr, "HilightList", 1u << 23, 1u << 23, 0},
     {IDD_CONFIG_LIST, CHECK, IDC_LIST_FOUND_TOO, nullptr, "HilightList", 1u << 31, 0, 1u << 31},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_AUTO_SYNC, nullptr, "ExConfig2#14", 0, 0, 1},   // stored inverted
     {IDD_CONFIG_LIST, CHECK, IDC_LIST_TREE_SORT, nullptr, "OutlineEx", 0x1, 0, 1},
 };
 
@@ -234,9 +235,18 @@ std::string Where(const PageCase& c) {
 
 HKEY CommonKey() { return OpenSettingsKey("Default", 0); }
 
+// "Name#n": byte n of a binary value.
 uint32_t Stored(const char* name, uint32_t mask) {
   HKEY key = CommonKey();
-  const uint32_t v = key ? QuerySettingDword(key, name, 0xDEADBEEF) : 0xDEADBEEF;
+  uint32_t v = 0xDEADBEEF;
+  if (const char* hash = strchr(name, '#')) {
+    uint8_t bytes[64] = {};
+    int size = 0;
+    const int at = atoi(hash + 1);
+    if (key && ReadSettingBinary(key, std::string(name, hash).c_str(), bytes, sizeof bytes, &size) && at < size) v = bytes[at];
+  } else if (key) {
+    v = QuerySettingDword(key, name, 0xDEADBEEF);
+  }
   if (key) CloseSettingsKey(key);
   return mask ? v & mask : v;
 }
