@@ -105,16 +105,18 @@ expect_document() {
   [ "$got" = "$want|" ] || fail "$2: expected [$want], got [$got]"
 }
 
-# set_env NAME=VALUE...: values of the Env key in the settings file of the editors of $bin
-# (TwRegIni.dll keeps them in TwRegIni.ini beside the program), written before one starts.
-set_env() {
+# set_key KEY NAME=VALUE...: values of a key under the settings root in the settings file
+# of the editors of $bin (TwRegIni.dll keeps them in TwRegIni.ini beside the program),
+# written before one starts; set_env NAME=VALUE... the same for the Env key.
+set_env() { set_key Env "$@"; }
+set_key() {
   python3 - "$bin/TwRegIni.ini" "$@" <<'PY'
 import os, sys
 path = sys.argv[1]
-want = dict(a.split("=", 1) for a in sys.argv[2:])
+want = dict(a.split("=", 1) for a in sys.argv[3:])
 lines = open(path, encoding="utf-8", errors="surrogateescape").read().splitlines() if os.path.exists(path) else ["; settings tree of TwRegIni"]
 keys = ["HKEY_CURRENT_USER", "HKEY_CURRENT_USER\\Software", "HKEY_CURRENT_USER\\Software\\Orvande",
-        "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa", "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa\\Env"]
+        "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa", "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa\\" + sys.argv[2]]
 for key in keys:
     if "[%s]" % key not in lines:
         lines.append("[%s]" % key)

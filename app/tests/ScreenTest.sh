@@ -70,6 +70,9 @@ until_seen_after() {
 # The status bar starts off whatever an earlier test of the lane left (it is switched on
 # from the View menu below).
 set_env TabEditCommFrame=dword:00000001 TabEdit=dword:02000000 StatusBar=dword:00000000
+# The outline pane docks at its default side, the right, whatever side or floating place an
+# earlier test of the lane moved it to: the row-start check below looks at the text's rows.
+set_key Outline Right=dword:00000001 Detail=dword:00000000
 # Two blanks begin every row: the outline check looks at them.
 awk 'BEGIN { for (i = 1; i <= 123460; i++) printf "  row %d of the screen test\r\n", i }' >"$work/long.txt"
 EDITOR_CLICK="300 200" start_editor "$work/long.txt" 'long\.txt .*- Vessa'

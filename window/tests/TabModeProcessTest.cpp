@@ -515,6 +515,10 @@ TEST_F(TopLevelTabs, ArrangingOneGroupPartsItsTabsOneAboveTheOther) {
            SwitchLockFree();
   }, kSwitchWaitMs)) << "shown " << IsWindowVisible(a) << IsWindowVisible(b) << ", groups " << GroupOf(a) << " "
                      << GroupOf(b);
+  // What the parting posted (each window settling into its new group) is done first.
+  ASSERT_TRUE(PostedBarrier(TraceReader(editors_[0].pi.hProcess), a, TRACE_TAG_FRAME_WINDOW) &&
+              PostedBarrier(TraceReader(editors_[1].pi.hProcess), b, TRACE_TAG_FRAME_WINDOW))
+      << "the parted tabs did not take a message posted after the parting";
   Command(b, CMD_MINIMIZE_ALL);
   EXPECT_TRUE(WaitFor([&] { return IsIconic(a) && IsIconic(b); }, kWaitMs))
       << "minimised " << IsIconic(a) << IsIconic(b) << ", shown " << IsWindowVisible(a) << IsWindowVisible(b)
