@@ -58,6 +58,7 @@
 #include "search/SearchHost.h"
 #include "window/Completion.h"
 #include "window/Ime.h"
+#include "window/IconWorker.h"
 
 namespace {
 
@@ -895,6 +896,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) host->windowPosition = {r.left, r.top};
   host->tabGroup = instance->nTabGroup;
   host->tabMode = instance->nTabGroup >= 0;
+  host->newTabGroup = NewTabGroupWanted(instance, NEW_GROUP_TAG_JUMP);
   // The document's folder and name.
   CopyTextBounded(texts->folder, instance->edit.docPath, sizeof texts->folder);
   char* slash = strrchr(texts->folder, '\\');
