@@ -34,6 +34,7 @@
 #include "window/HistoryMenus.h"
 #include "window/MarkCommands.h"
 #include "window/MenuBar.h"
+#include "window/IconWorker.h"
 
 namespace {
 
@@ -117,13 +118,21 @@ int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request
   out[0] = 0;
   if (!Add(out, outSize, g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ")) return 0;
   bool tabMode = instance && (instance->config.live.fields.env.TabEdit & 1);
+  // The tab settings' rule for a file opened from this window (the drop and the command
+  // line's later files change the rule's bit for the time they open).
+  bool newGroup = false;
+  if (tabMode && request->newTabGroup) {
+    if (!Add(out, outSize, "/i ")) return 0;
+    newGroup = true;
+  } else if (instance) {
+    newGroup = AppendNewTabGroupOption(instance, out, outSize, NEW_GROUP_FILE_MENU) != 0;
+  }
   char option[96];
-  if (tabMode && !request->newTabGroup && instance->nTabGroup >= 0)
+  if (tabMode && !newGroup && instance->nTabGroup >= 0)
     snprintf(option, sizeof option, "/#%d,%d,%d ", positionX, positionY, instance->nTabGroup);
   else
     snprintf(option, sizeof option, "/#%d,%d ", positionX, positionY);
   if (!Add(out, outSize, option)) return 0;
-  if (tabMode && request->newTabGroup && !Add(out, outSize, "/i ")) return 0;
   if (request->readOnly && !Add(out, outSize, "/r ")) return 0;
   if (request->browse && !Add(out, outSize, "/b ")) return 0;
   if (request->newWindow && !Add(out, outSize, "/n ")) return 0;

@@ -165,6 +165,8 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 3)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
+# The file manager add-in's stand-in (its classic open dialog).
+add_dependencies(DocumentTests AddinStandIn_Mossgate)
 
 # Printing on a real window of the test: the print service's exchange, the scope, the
 # senders it refuses, and the batch print's bounded wait for a turn another process holds.

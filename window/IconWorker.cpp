@@ -262,10 +262,14 @@ void FreeIconWorker(EditorInstance* instance) {
   }
 }
 
-int AppendNewTabGroupOption(EditorInstance* instance, char* commandLine, int size, int startKind) {
+int NewTabGroupWanted(const EditorInstance* instance, int startKind) {
   const EnvFields& env = instance->config.live.fields.env;
   if (!(env.TabEdit & 1) || instance->fResident || instance->fCommonFrame) return 0;
-  if (!(env.TabEditEx2 & static_cast<uint32_t>(startKind) & 0x0F) && !instance->client.forceNewTabGroup) return 0;
+  return (env.TabEditEx2 & static_cast<uint32_t>(startKind) & 0x0F) || instance->client.forceNewTabGroup ? 1 : 0;
+}
+
+int AppendNewTabGroupOption(EditorInstance* instance, char* commandLine, int size, int startKind) {
+  if (!NewTabGroupWanted(instance, startKind)) return 0;
   int length = lstrlenA(commandLine);
   if (length + 4 > size) return 0;
   lstrcatA(commandLine, "/i ");

@@ -49,3 +49,8 @@ void SetWindowDocumentIcon(EditorInstance* instance, HICON icon);
 // editor, and the start kind's bit is set in the tab setting (1 drop, 2 grep, 4 open or
 // new from the file menu, 8 tag jump) or the window forces a new group. 1 when appended.
 int AppendNewTabGroupOption(EditorInstance* instance, char* commandLine, int size, int startKind);
+// The same rule without a command line: 1 when a child editor of that start kind is to
+// start a tab group of its own (for the callers that write their options themselves).
+int NewTabGroupWanted(const EditorInstance* instance, int startKind);
+// The start kinds: bits of the tab setting "Separate Tab at Tarnwick Execution".
+enum NewTabGroupStart { NEW_GROUP_DROP = 1, NEW_GROUP_GREP = 2, NEW_GROUP_FILE_MENU = 4, NEW_GROUP_TAG_JUMP = 8 };

@@ -29,6 +29,7 @@
 #include "window/OutlinePane.h"
 #include "bars/StatusBar.h"
 #include "window/WindowLayout.h"
+#include "window/IconWorker.h"
 #include "search/GrepHandOver.h"
 #include "search/GrepState.h"
 #include "search/SearchInput.h"
@@ -149,9 +150,10 @@ void Directory(GrepHost* host, int restore) {
 void StartOptions(GrepHost* host, char* line, int capacity) {
   EditorInstance* instance = Instance(host);
   AppendTabStartOption(line, capacity, instance->fResident, 0, 0);
+  const bool newGroup = AppendNewTabGroupOption(instance, line, capacity, NEW_GROUP_GREP) != 0;
   RECT r;
   if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) {
-    if (instance->nTabGroup >= 0)
+    if (instance->nTabGroup >= 0 && !newGroup)
       AppendPositionGroupOption(line, capacity, r.left, r.top, instance->nTabGroup);
     else
       AppendPositionOption(line, capacity, r.left, r.top);

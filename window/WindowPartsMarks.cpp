@@ -168,7 +168,7 @@ int OpenElsewhere(MarkHost* host, const WCHAR* path, int kind, uint32_t line, ui
   AppendTabStartOption(commandLine, capacity, instance->fResident, 1, 0);
   RECT r = {};
   if (instance->hwndFrame) GetWindowRect(instance->hwndFrame, &r);
-  if (AppendNewTabGroupOption(instance, commandLine, capacity, 8) || instance->nTabGroup < 0)
+  if (AppendNewTabGroupOption(instance, commandLine, capacity, NEW_GROUP_TAG_JUMP) || instance->nTabGroup < 0)
     AppendPositionOption(commandLine, capacity, r.left, r.top);
   else
     AppendPositionGroupOption(commandLine, capacity, r.left, r.top, instance->nTabGroup);

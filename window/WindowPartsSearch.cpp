@@ -59,6 +59,7 @@
 #include "window/Completion.h"
 #include "window/Ime.h"
 #include "files/HistoryCombo.h"
+#include "window/IconWorker.h"
 
 namespace {
 
@@ -921,6 +922,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) host->windowPosition = {r.left, r.top};
   host->tabGroup = instance->nTabGroup;
   host->tabMode = instance->nTabGroup >= 0;
+  host->newTabGroup = NewTabGroupWanted(instance, NEW_GROUP_TAG_JUMP);
   // The document's folder and name.
   CopyTextBounded(texts->folder, instance->edit.docPath, sizeof texts->folder);
   char* slash = strrchr(texts->folder, '\\');

@@ -18,6 +18,7 @@
 #include "files/EncodingKinds.h"
 #include "platform/HistoryList.h"
 #include "platform/Messages.h"
+#include "platform/RegistryTable.h"
 #include "platform/ShareLock.h"
 #include "platform/tests/Boxes.h"
 
@@ -378,6 +379,51 @@ TEST_F(DocumentProcess, SeveralFilesOpenInSeveralWindows) {
   EXPECT_EQ(frames.size(), 3u);
   for (HWND frame : frames) PostMessageW(frame, WM_CLOSE, 0, 0);
   for (HWND frame : frames) EXPECT_TRUE(WaitGone(frame, kWaitMs));
+}
+
+// With the file manager's classic dialogs asked for ("ExplorerMossgate" bit 1), Open runs
+// the add-in's open dialog, a stand-in found through the add-in's install folder; the
+// UTF-16 name it answers comes back as the editor's own text and opens.
+TEST_F(DocumentProcess, OpenRunsTheFileManagersDialogWhenTheSettingAsksForIt) {
+  const std::wstring path = WriteTempFile(L"tw_addin_\u3042\u3044.txt", "from the add-in\r\n");
+  SetEnvironmentVariableW(L"TW_MOSSGATE_OPEN", path.c_str());
+  WCHAR self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  *wcsrchr(self, L'\\') = 0;
+  char standIns[MAX_PATH * 2];
+  WideCharToMultiByte(CP_ACP, 0, (std::wstring(self) + L"\\addinstandins").c_str(), -1, standIns, sizeof standIns,
+                      nullptr, nullptr);
+  const char* uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mossgate";
+  HKEY k = nullptr;
+  RegistryApi.CreateKeyEx(HKEY_LOCAL_MACHINE, uninstall, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr);
+  ASSERT_TRUE(k) << uninstall;
+  RegistryApi.SetValueEx(k, "InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(standIns),
+                         static_cast<DWORD>(strlen(standIns) + 1));
+  RegistryApi.CloseKey(k);
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "ExplorerMossgate", 2);
+  CloseSettingsKey(env);
+  struct Reset {
+    const char* key;
+    ~Reset() {
+      HKEY e = OpenSettingsKey("Env", 1);
+      WriteSettingDword(e, "ExplorerMossgate", 0);
+      CloseSettingsKey(e);
+      RegistryApi.DeleteKey(HKEY_LOCAL_MACHINE, key);
+      SetEnvironmentVariableW(L"TW_MOSSGATE_OPEN", nullptr);
+    }
+  } reset = {uninstall};
+
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L""));
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+  PostMessageW(frame, WM_COMMAND, CMD_OPEN, 0);
+  EXPECT_TRUE(WaitTitleNames(frame, L"tw_addin_\u3042\u3044.txt"))
+      << "the add-in's answer did not open; the editor shows" << WindowsOfProcess(editor);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitGone(frame, kWaitMs)) << WindowsOfProcess(editor);
+  DeleteFileW(path.c_str());
 }
 
 // With the duplicate-open setting, a second editor on the same file hands it to the first.

@@ -363,4 +363,161 @@ TEST(DragProcess, TextDraggedWithTheMouseIsMovedOrCopied) {
   DeleteFileA(b.path.c_str());
 }
 
+
+// A drop target of this process on a thread of its own, which pumps its messages (the
+// editor's drag loop asks it across the process through them): it takes files and keeps
+// the first name of the last drop.
+class FileDropTarget : public IDropTarget {
+ public:
+  bool Start(RECT place) {
+    place_ = place;
+    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, &threadId_);
+    if (!thread_) return false;
+    WaitForSingleObject(ready_, kWaitMs);
+    return window_ != nullptr;
+  }
+  void Stop() {
+    if (!thread_) return;
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread_, kWaitMs);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+    thread_ = nullptr;
+  }
+  ~FileDropTarget() { Stop(); }
+  HWND window() const { return window_; }
+  LONG entered() const { return entered_; }
+  std::wstring dropped() {
+    EnterCriticalSection(&lock_);
+    std::wstring copy = dropped_;
+    LeaveCriticalSection(&lock_);
+    return copy;
+  }
+  FileDropTarget() { InitializeCriticalSection(&lock_); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDropTarget) {
+      *out = this;
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    InterlockedIncrement(&entered_);
+    *effect &= DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect &= DROPEFFECT_COPY;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    FORMATETC f = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m = {};
+    std::wstring name;
+    if (SUCCEEDED(data->GetData(&f, &m))) {
+      WCHAR first[MAX_PATH] = L"";
+      if (HDROP drop = static_cast<HDROP>(GlobalLock(m.hGlobal))) {
+        DragQueryFileW(drop, 0, first, MAX_PATH);
+        GlobalUnlock(m.hGlobal);
+      }
+      ReleaseStgMedium(&m);
+      name = first[0] ? first : L"(an empty file list)";
+    } else {
+      name = L"(no file list)";
+    }
+    EnterCriticalSection(&lock_);
+    dropped_ = name;
+    LeaveCriticalSection(&lock_);
+    *effect = DROPEFFECT_COPY;
+    return S_OK;
+  }
+
+ private:
+  static DWORD WINAPI Run(void* p) {
+    auto* self = static_cast<FileDropTarget*>(p);
+    OleInitialize(nullptr);
+    const RECT& r = self->place_;
+    self->window_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"drop target", WS_POPUP | WS_BORDER | WS_VISIBLE, r.left,
+                                    r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+    if (self->window_ && FAILED(RegisterDragDrop(self->window_, self))) {
+      DestroyWindow(self->window_);
+      self->window_ = nullptr;
+    }
+    SetEvent(self->ready_);
+    MSG msg;
+    while (self->window_ && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    if (self->window_) {
+      RevokeDragDrop(self->window_);
+      DestroyWindow(self->window_);
+    }
+    OleUninitialize();
+    return 0;
+  }
+  RECT place_ = {};
+  HANDLE ready_ = nullptr, thread_ = nullptr;
+  DWORD threadId_ = 0;
+  HWND window_ = nullptr;
+  LONG entered_ = 0;
+  CRITICAL_SECTION lock_;
+  std::wstring dropped_;
+};
+
+// A press on the frame's window icon and a move drag the document out: the system's drag
+// loop carries the document's file to a drop target of another process.
+TEST(DragProcess, TheDocumentsIconDraggedDropsItsFileOnAnotherProcess) {
+  OpenEditor a;
+  ASSERT_NO_FATAL_FAILURE(StartOn(&a, "tw-drag-out.txt", "dragged out\r\n", 0));
+  FileDropTarget target;
+  ASSERT_TRUE(target.Start({600, 100, 900, 300})) << "the test's drop target did not come up";
+  ASSERT_NO_FATAL_FAILURE(Foreground(a));
+
+  RECT r;
+  GetWindowRect(a.frame, &r);
+  const POINT icon = {r.left + GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXSMICON) / 2 + 1,
+                      r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  DWORD_PTR hit = 0;
+  SendMessageTimeoutW(a.frame, WM_NCHITTEST, 0, MAKELPARAM(icon.x, icon.y), SMTO_ABORTIFHUNG, 10000, &hit);
+  ASSERT_EQ(hit, static_cast<DWORD_PTR>(HTSYSMENU)) << "no window icon at " << icon.x << "," << icon.y;
+
+  // Under Wine on a display without a window manager the caption is the manager's part:
+  // it is outside the frame's visible area, and a press there reaches the desktop. The
+  // press on the icon is given as the system gives it to the frame; the button held, the
+  // moves and the release are the pointer's own.
+  PointerTo(icon);
+  PostMessageW(a.frame, WM_NCLBUTTONDOWN, HTSYSMENU, MAKELPARAM(icon.x, icon.y));
+  ASSERT_TRUE(WaitFor([&] { return ThreadInfo(a.frame).hwndCapture == a.frame; })) << "the press on the icon is taken";
+  PointerTo(icon, MOUSEEVENTF_LEFTDOWN);
+  PointerTo({icon.x + 8, icon.y + 8});
+  ASSERT_TRUE(WaitFor([&] {
+    HWND capture = ThreadInfo(a.frame).hwndCapture;
+    return capture && capture != a.frame;
+  })) << "the drag loop runs";
+  const POINT drop = {750, 200};
+  int nudge = 0;
+  // The drag loop looks for the window under the pointer when the pointer moves.
+  EXPECT_TRUE(WaitFor([&] {
+    PointerTo({drop.x + (++nudge & 1), drop.y});
+    return target.entered() > 0;
+  })) << "the drag never entered the target";
+  PointerTo(drop, MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(WaitFor([&] { return ThreadInfo(a.frame).hwndCapture == nullptr; })) << "the drag loop ends with the release";
+  EXPECT_TRUE(WaitFor([&] { return !target.dropped().empty(); })) << "nothing was dropped";
+  const std::wstring dropped = target.dropped();
+  EXPECT_EQ(_wcsicmp(dropped.c_str(), Wide(a.path).c_str()), 0) << "dropped \"" << std::string(dropped.begin(), dropped.end())
+                                                                 << "\"";
+  target.Stop();
+
+  // The file stays where it was: the window goes on without asking.
+  PostMessageW(a.frame, WM_CLOSE, 0, 0);
+  EXPECT_NE(a.process.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << WindowsOfProcess(a.process);
+  DeleteFileA(a.path.c_str());
+}
+
 }  // namespace

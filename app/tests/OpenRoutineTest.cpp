@@ -121,6 +121,37 @@ TEST(EditorCommandLine, TooSmallABufferBuildsNothing) {
   EXPECT_FALSE(FormatEditorCommandLine(local.get(), &none, "C:\\a\\long name.txt", "", 0, 0, 0, line, sizeof line));
 }
 
+// The tab settings' rule for a file opened from the menu ("Separate Tab at Tarnwick
+// Execution", bit 4): a new editor gets "/i " and no group of its own to join; the
+// resident process and a common frame never ask for one, nor does a window outside tab mode.
+TEST(EditorCommandLine, ANewTabGroupFollowsTheSeparateTabRule) {
+  struct Case {
+    const char* what;
+    uint32_t tabEdit, separate;
+    uint8_t resident, commonFrame;
+    const char* expected;
+  } cases[] = {
+      {"rule on", 1, 4, 0, 0, "VESSA.EXE /i /#0,0 \"C:\\a.txt\""},
+      {"rule for drops only", 1, 1, 0, 0, "VESSA.EXE /#0,0,3 \"C:\\a.txt\""},
+      {"tab mode off", 0, 4, 0, 0, "VESSA.EXE /#0,0 \"C:\\a.txt\""},
+      {"resident", 1, 4, 1, 0, "VESSA.EXE /#0,0,3 \"C:\\a.txt\""},
+      {"common frame", 1, 4, 0, 1, "VESSA.EXE /#0,0,3 \"C:\\a.txt\""},
+  };
+  for (const Case& c : cases) {
+    LocalInstance local;
+    EditorInstance* instance = local.get();
+    instance->config.live.fields.env.TabEdit = c.tabEdit;
+    instance->config.live.fields.env.TabEditEx2 = c.separate;
+    instance->fResident = c.resident;
+    instance->fCommonFrame = c.commonFrame;
+    instance->nTabGroup = 3;
+    OpenRequest none = {};
+    char line[2100];
+    ASSERT_TRUE(FormatEditorCommandLine(instance, &none, "C:\\a.txt", "", 1, 0, 0, line, sizeof line)) << c.what;
+    EXPECT_STREQ(line, c.expected) << c.what;
+  }
+}
+
 struct PartCase {
   int64_t size;
   int on;

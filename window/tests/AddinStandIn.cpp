@@ -2,7 +2,9 @@
 // as an install folder: Linkscout.dll (a table of four entries in a length of 40 bytes) and
 // Mossgate.dll (an add-in object whose version the test sets).
 #include <windows.h>
+#include <commdlg.h>
 #include <stdint.h>
+#include <wchar.h>
 
 #define EXPORT extern "C" __declspec(dllexport)
 
@@ -48,6 +50,18 @@ EXPORT Object* WINAPI CreateMossgateInstance(uint32_t editorVersion) {
   g_askedWith = editorVersion;
   return g_refuse ? nullptr : &g_object;
 }
-EXPORT BOOL WINAPI GetOpenFileNameClassicW(void*) { return FALSE; }
-EXPORT BOOL WINAPI GetSaveFileNameClassicW(void*) { return FALSE; }
+// The open dialog answers the name in the environment variable TW_MOSSGATE_OPEN (an
+// editor started by a test inherits it), else it is cancelled.
+EXPORT BOOL WINAPI GetOpenFileNameClassicW(OPENFILENAMEW* record) {
+  WCHAR name[MAX_PATH];
+  DWORD n = GetEnvironmentVariableW(L"TW_MOSSGATE_OPEN", name, MAX_PATH);
+  if (!n || n >= MAX_PATH || !record || !record->lpstrFile || record->nMaxFile <= n) return FALSE;
+  lstrcpyW(record->lpstrFile, name);
+  const WCHAR* slash = wcsrchr(name, L'\\');
+  record->nFileOffset = static_cast<WORD>(slash ? slash - name + 1 : 0);
+  const WCHAR* dot = wcsrchr(name, L'.');
+  record->nFileExtension = static_cast<WORD>(dot && (!slash || dot > slash) ? dot - name + 1 : 0);
+  return TRUE;
+}
+EXPORT BOOL WINAPI GetSaveFileNameClassicW(OPENFILENAMEW*) { return FALSE; }
 #endif

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Messages.h"
+#include "platform/RegistryTable.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
@@ -300,6 +301,95 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
   EXPECT_EQ(std::vector<UINT>{}, Timers()) << "the button-up ends the drag and its timer";
   DoubleClick(Cell(2, 2));
   EXPECT_NE(Wide(LineText(3).substr(0, 8)), Selection()) << "the drag scrolled the view";
+}
+
+// Tab mode with each tab in a frame of its own: the tab bar stands in the frame between the
+// caption and the text, so a text drag that goes up over it never reaches the text's top
+// edge. While the drag holds the pointer over the bar, timer 122 runs and moves the caret
+// up, and the view scrolls toward the start (the caret that follows the pointer over the
+// bar moves it as well, more slowly: the scroll alone does not tell the timer is there);
+// the timer ends with the drag.
+class TabBarDrag : public MouseInput {
+ protected:
+  void Configure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "TabEdit", 1);
+    WriteSettingDword(key, "TabEditCommFrame", 1);
+    CloseSettingsKey(key);
+    ASSERT_TRUE(resident_.Start(L"/&"));
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    RegistryApi.DeleteValue(key, "TabEdit");
+    RegistryApi.DeleteValue(key, "TabEditCommFrame");
+    CloseSettingsKey(key);
+  }
+  // The first line the view shows: the number of the word a double click on screen row 0
+  // selects ("lineNNNN"), or -1.
+  int TopLine() {
+    DoubleClick(Cell(0, 2));
+    const std::wstring word = Selection();
+    return word.size() == 8 && word.compare(0, 4, L"line") == 0 ? _wtoi(word.c_str() + 4) : -1;
+  }
+  bool DropScrollRuns() {
+    const std::vector<UINT> t = Timers();
+    return std::find(t.begin(), t.end(), static_cast<UINT>(TIMER_DROP_SCROLL)) != t.end();
+  }
+  Editor resident_;
+};
+
+TEST_F(TabBarDrag, HoldingATextDragOverTheTabBarScrollsTowardTheStart) {
+  HWND bar = FindWindowExW(frame_, nullptr, L"TW32TABEDIT", nullptr);
+  ASSERT_NE(bar, nullptr) << "no tab bar in the frame";
+  RECT barRect, textRect;
+  GetWindowRect(bar, &barRect);
+  GetWindowRect(text_, &textRect);
+  ASSERT_LE(barRect.bottom, textRect.top) << "the tab bar stands above the text";
+  ASSERT_GT(barRect.bottom - barRect.top, 4);
+
+  SendMessageW(frame_, WM_COMMAND, CMD_BOTTOM_OF_FILE, 0);
+  Settle();
+  const int before = TopLine();
+  ASSERT_GT(before, 2000) << "the view shows the end of the document";
+  EXPECT_FALSE(DropScrollRuns()) << "no drag, no timer";
+
+  // The selected word on screen row 1, pressed and dragged: the system's drag loop takes over.
+  DoubleClick(Cell(1, 2));
+  ASSERT_EQ(8u, Selection().size());
+  const POINT press = Cell(1, 2);
+  SendMouseInput(0, press);
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN, press);
+  SendMouseInput(0, {press.x + 12, press.y + 4});
+  GUITHREADINFO info = {sizeof info};
+  SettleUntil([&] {
+    return GetGUIThreadInfo(GetWindowThreadProcessId(text_, nullptr), &info) && info.hwndCapture &&
+           info.hwndCapture != text_;
+  });
+  ASSERT_TRUE(info.hwndCapture && info.hwndCapture != text_) << "the drag loop runs";
+  const POINT overBar = {(textRect.left + textRect.right) / 2, (barRect.top + barRect.bottom) / 2};
+  int nudge = 0;
+  SettleUntil([&] {
+    // The drag loop looks for the window under the pointer when the pointer moves.
+    SendMouseInput(0, {overBar.x + (++nudge & 1), overBar.y});
+    return DropScrollRuns();
+  });
+  EXPECT_TRUE(DropScrollRuns()) << "timer 122 runs while the drag holds";
+  // Let go where no window takes the drop: the caption, outside the frame's visible part on
+  // this display (the window manager's). Nothing is dropped and the text stays as it is.
+  RECT frameRect;
+  GetWindowRect(top_, &frameRect);
+  const POINT away = {frameRect.left + 40, frameRect.top + 2};
+  SendMouseInput(0, away);
+  SendMouseInput(MOUSEEVENTF_LEFTUP, away);
+  SettleUntil([&] {
+    return GetGUIThreadInfo(GetWindowThreadProcessId(text_, nullptr), &info) && info.hwndCapture == nullptr;
+  });
+  ASSERT_EQ(info.hwndCapture, nullptr) << "the drag loop ends with the release";
+  SettleUntil([&] { return !DropScrollRuns(); });
+  EXPECT_FALSE(DropScrollRuns()) << "the timer ends with the drag";
+  const int after = TopLine();
+  EXPECT_GT(after, 0);
+  EXPECT_LT(after, before - 5) << "the view did not scroll toward the start";
 }
 
 // Links and the wrap-column commands on a document that holds a URL, a mail address and a

@@ -183,6 +183,50 @@ class TabModeProcess : public ::testing::Test {
     EXPECT_EQ(1, shown) << "frame shown " << IsWindowVisible(common) << ", front " << front;
   }
   void Command(HWND frame, WPARAM command) { PostMessageW(frame, WM_COMMAND, command, 0); }
+  // The shown frame, in any common frame, whose title holds the name.
+  HWND FrameTitled(const char* name) {
+    for (HWND common : CommonFrames())
+      for (HWND c : ChildFrames(common)) {
+        char title[400] = "";
+        GetWindowTextA(c, title, sizeof title);
+        if (strstr(title, name)) return c;
+      }
+    return nullptr;
+  }
+  // One start with two files under "a new group for each window" and the separate-tab
+  // bits `separate`: the tab groups the first and the second file's windows end in.
+  void GroupsOfOneStart(uint32_t separate, int* first, int* second) {
+    *first = *second = -2;
+    constexpr uint32_t kAlwaysNewGroup = 2u << 13;
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, "TabEdit", kTabEditBits | kAlwaysNewGroup | 1);
+    WriteSettingDword(env, "TabEditEx2", separate);
+    CloseSettingsKey(env);
+    const std::wstring a = WriteTempFile(L"tw_group_first.txt", "first\r\n");
+    const std::wstring b = WriteTempFile(L"tw_group_second.txt", "second\r\n");
+    editors_.resize(1);
+    ASSERT_TRUE(editors_[0].Start(L"\"" + a + L"\" \"" + b + L"\""));
+    HWND one = nullptr, two = nullptr;
+    const bool both = WaitFor(
+        [&] {
+          one = FrameTitled("tw_group_first");
+          two = FrameTitled("tw_group_second");
+          return one && two && GroupOf(one) >= 0 && GroupOf(two) >= 0;
+        },
+        kSwitchWaitMs);
+    if (one) *first = GroupOf(one);
+    if (two) *second = GroupOf(two);
+    if (two) CloseEditorFrame(two);
+    if (one) PostMessageW(one, WM_CLOSE, 0, 0);
+    EXPECT_EQ(editors_[0].Wait(kWaitMs), 0u);
+    HKEY reset = OpenSettingsKey("Env", 1);
+    WriteSettingDword(reset, "TabEditEx2", 0);
+    CloseSettingsKey(reset);
+    DeleteFileW(a.c_str());
+    DeleteFileW(b.c_str());
+    ASSERT_TRUE(both) << "the two files' windows: " << one << " in group " << *first << ", " << two << " in group "
+                      << *second;
+  }
   // The window fills the upper (0) or lower (1) half of its monitor's work area, as
   // "Window vertical" places two windows (an odd height gives the lower one row more).
   static bool InHalf(HWND w, int index) {
@@ -677,4 +721,16 @@ TEST_F(TabModeProcess, AStartUpMacroReadsItsWindowsTabPlace) {
   DeleteFileA(doc.c_str());
   DeleteFileA(macro.c_str());
   DeleteFileA(firstDoc.c_str());
+}
+
+// The files of one command line under "a new group for each window": with "keep the files
+// of one start together" they share the first file's group, else the second file's editor
+// is started with "/i" and gets a group of its own (the rule of a file opened from the
+// menu, which the start switches on for its files).
+TEST_F(TabModeProcess, TheFilesOfOneStartShareAGroupOnlyWhenTheSettingKeepsThemTogether) {
+  int first = -1, second = -1;
+  ASSERT_NO_FATAL_FAILURE(GroupsOfOneStart(0x40, &first, &second));
+  EXPECT_EQ(first, second) << "kept together";
+  ASSERT_NO_FATAL_FAILURE(GroupsOfOneStart(0, &first, &second));
+  EXPECT_NE(first, second) << "each its own group";
 }
