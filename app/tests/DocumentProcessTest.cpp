@@ -21,6 +21,7 @@
 #include "platform/RegistryTable.h"
 #include "platform/ShareLock.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -259,6 +260,8 @@ TEST_F(DocumentProcess, CtrlEndGoesToTheEndOfTheLastLineAndTheSaveKeepsItsEnd) {
     ASSERT_TRUE(WaitTitleNames(frame, Wide(c.name)));
     HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
     ASSERT_NE(text, nullptr);
+    // What the start posted to itself (the rest of the load) is done before the caret moves.
+    ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
     auto caretAfter = [&](UINT command) {
       SendMessageW(text, WM_COMMAND, command, 0);
       DWORD_PTR answer = 0;

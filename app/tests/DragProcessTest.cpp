@@ -16,6 +16,7 @@
 #include "config/SettingsStore.h"
 #include "files/DragDrop.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -514,7 +515,9 @@ TEST(DragProcess, TheDocumentsIconDraggedDropsItsFileOnAnotherProcess) {
                                                                  << "\"";
   target.Stop();
 
-  // The file stays where it was: the window goes on without asking.
+  // The file stays where it was: the window goes on without asking. (The drag loop has
+  // returned into the window first: the release is taken before a message posted after it.)
+  ASSERT_TRUE(PostedBarrier(TraceReader(a.process.pi.hProcess), a.frame, TRACE_TAG_FRAME_WINDOW));
   PostMessageW(a.frame, WM_CLOSE, 0, 0);
   EXPECT_NE(a.process.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << WindowsOfProcess(a.process);
   DeleteFileA(a.path.c_str());
