@@ -1,5 +1,6 @@
 #include "text/KeptSwap.h"
 #include "text/Flow.h"
+#include "text/RowEdit.h"
 #include "files/EncodingKinds.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
@@ -57,7 +58,8 @@ void ForgetRecord(KeptSwap* k, int index) {
 
 // The tables of a kept file, checked before the store takes them: every count within
 // the file and the reservations, every row a slot that holds a page, every page run
-// within its page, the last row "[EOF]".
+// within its page, the last row ending in "[EOF]" (behind the text of a last line without
+// a line end; alone in a file kept by an earlier version, which the reopen joins).
 bool ValidTables(CText* t, HANDLE file, int64_t tailAt, const KeptSwapHeader& h, const uint32_t* slots,
                  const RowEntry* rows, uint32_t tableBytes) {
   if (h.rowCount < 1 || (int64_t)h.rowCount > (int64_t)t->maxLastRow + 1) return false;
@@ -94,11 +96,11 @@ bool ValidTables(CText* t, HANDLE file, int64_t tailAt, const KeptSwapHeader& h,
   }
   TW_FREE(seen);
   const RowEntry& last = rows[h.rowCount - 1];
-  if (!ok || RowLength(&last) != 5 || !(last.flags & ROW_LINE_END)) return false;
-  // The end row's bytes, read from its page.
+  if (!ok || RowLength(&last) < 5 || !(last.flags & ROW_LINE_END)) return false;
+  // The mark's bytes, read from the end of the last row in its page.
   uint32_t first = h.rowCount - 1;
   while (first > 0 && !(rows[first].flags & ROW_PAGE_FIRST)) --first;
-  uint32_t at = 0;
+  uint32_t at = RowLength(&last) - 5;
   for (uint32_t r = first; r + 1 < h.rowCount; ++r) at += RowLength(&rows[r]);
   LARGE_INTEGER pos;
   pos.QuadPart = (LONGLONG)last.offset * TEXT_PAGE_BYTES + at;
@@ -304,6 +306,13 @@ int ReopenKeptSwapFile(KeptSwap* k, CText* t, const char* docPath, uint8_t reque
   t->encoding = (uint8_t)(rec->flags & 0xFF);
   t->escapesPresent = (rec->flags & KEPT_NO_ESCAPES) ? 0 : 1;
   SwapCountChanged(t, 1);
+  // A file kept by an earlier version holds "[EOF]" in a row of its own after a last line
+  // without a line end: the rows become those a fresh load makes.
+  if (!JoinEndRowToLastLine(t)) {
+    CloseSwapFile(s, 1);
+    InitEmptyText(t);
+    return 0;
+  }
   if (k->reopened) k->reopened(k->context);
   return 1;
 }

@@ -223,21 +223,10 @@ void FollowShowWithRestoreStrip(EditorInstance* instance, const WINDOWPOS* pos) 
 
 void OnGetMinMaxInfo(EditorInstance* instance, LPARAM lParam) {
   if (!instance->client.fullScreen && FrameMinMaxInfo(instance, reinterpret_cast<MINMAXINFO*>(lParam))) return;
-  // Full screen: the maximised frame covers its monitor with the borders outside it.
+  // Full screen taken over from another window (the over-the-work-area mark): the same
+  // rectangle that window's full screen covers.
   if (!instance->client.fullScreen || instance->client.printHold) return;
-  auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-  RECT monitor, work;
-  if (!GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return;
-  RECT adjusted = monitor;
-  AdjustWindowRectEx(&adjusted, static_cast<DWORD>(GetWindowLongPtrW(instance->hwndFrame, GWL_STYLE)),
-                     GetMenu(instance->hwndFrame) != nullptr,
-                     static_cast<DWORD>(GetWindowLongPtrW(instance->hwndFrame, GWL_EXSTYLE)));
-  info->ptMaxPosition.x = adjusted.left - monitor.left;
-  info->ptMaxPosition.y = adjusted.top - monitor.top;
-  info->ptMaxSize.x = adjusted.right - adjusted.left;
-  info->ptMaxSize.y = adjusted.bottom - adjusted.top;
-  info->ptMaxTrackSize = info->ptMaxSize;
-  instance->client.restoreButtonRequest = 1;
+  if (FullScreenMaxSize(instance, reinterpret_cast<MINMAXINFO*>(lParam))) instance->client.restoreButtonRequest = 1;
 }
 
 // --- painting and the non-client area --------------------------------------------------------------

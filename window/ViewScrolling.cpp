@@ -228,8 +228,18 @@ int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info) {
     return 1;
   }
   if (!Env(instance).SuperMax) return 0;
+  FullScreenMaxSize(instance, info);
+  instance->frameLimits.superMaximised = 1;
+  instance->client.restoreButtonRequest = 1;
+  return 1;
+}
+
+int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info) {
+  RECT monitor, work;
+  if (!instance->hwndFrame || !GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return 0;
   // Caption, menu and the bars below the text go past the monitor's edges: the text
   // alone fills the screen.
+  const int cxFrame = GetSystemMetrics(SM_CXFRAME), cyFrame = GetSystemMetrics(SM_CYFRAME);
   const int caption = GetSystemMetrics(SM_CYCAPTION), menu = GetSystemMetrics(SM_CYMENU);
   const int cxEdge = GetSystemMetrics(SM_CXEDGE), cyEdge = GetSystemMetrics(SM_CYEDGE);
   const int below = GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
@@ -238,8 +248,6 @@ int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info) {
   info->ptMaxPosition.x -= cxEdge;
   info->ptMaxPosition.y = -(menu + caption + cyFrame) - cyEdge;
   info->ptMaxTrackSize = info->ptMaxSize;
-  instance->frameLimits.superMaximised = 1;
-  instance->client.restoreButtonRequest = 1;
   return 1;
 }
 

@@ -22,6 +22,9 @@ int FrameWidthForWrap(EditorInstance* instance, int* width, int* height);
 // Super maximise ("SuperMax"): caption, menu and the bars below the text lie past the
 // monitor's edges. 1 when the values were set.
 int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info);
+// The maximised size and place of full screen, as super maximise gives them: a tab that
+// takes a full-screen window's place gets the same rectangle. 1 when the values were set.
+int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info);
 // 1 when the frame's width follows the wrap column ("AutoShrink" in force for this window:
 // not tabbed, not super maximised, no column mode, no vertical writing, no size given).
 int ShrinksToWrapColumn(EditorInstance* instance);

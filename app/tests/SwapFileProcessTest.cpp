@@ -1,7 +1,7 @@
 // Real editors and their swap files: an editor ended by force leaves its swap file and
 // its count in "HangCheckVer", and the next start offers to delete what was left; an
 // editor closed on an unchanged document keeps its swap file, and the next open of the
-// same unchanged file takes its rows from there.
+// same unchanged file takes its rows from there, also when its last line has no line end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -212,6 +212,49 @@ TEST(SwapFileProcess, AnUnchangedDocumentKeepsItsSwapFileForTheNextOpen) {
     const int end = editor.CaretY();
     editor.Command(CMD_TOP_OF_FILE);
     EXPECT_NE(end, editor.CaretY());
+    editor.Post(CMD_SAVE_AS);
+    ASSERT_TRUE(AnswerSaveDialog(editor, copy)) << "no save dialog: " << WindowsOfProcess(editor.editor);
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(copy) == text; }, RunningEditor::kWaitMs))
+        << "the reopened document holds " << ReadFileBytes(copy).size() << " bytes, not the file's " << text.size();
+    editor.Close();
+  }
+  for (const std::wstring& f : NewSwapFiles(before)) DeleteFileW(f.c_str());
+  DeleteFileA(path.c_str());
+  DeleteFileA(copy.c_str());
+}
+
+// A last line without a line end holds "[EOF]" behind its text in the kept rows too: the
+// next open takes them, and the document saves without a line end added.
+TEST(SwapFileProcess, AFileWithoutALastLineEndIsTakenFromItsKeptSwapFileToo) {
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  RegistryProgram program;
+  ASSERT_TRUE(program.Ready()) << "the program was not copied";
+  KeptValues kept;
+  kept.Write("Env", "CacheMax", 0);
+  kept.Write("Env", "LeaveTemp", 1);
+  const std::string path = TempFolderPath() + "tw-swap-kept-open.txt";
+  const std::string copy = TempFolderPath() + "tw-swap-kept-open-copy.txt";
+  DeleteFileA(copy.c_str());
+  std::string text = PagedText();
+  text.resize(text.size() - 2);
+  ASSERT_TRUE(WriteWholeFile(path, text));
+  const std::vector<std::wstring> before = SwapFiles();
+  std::wstring first;
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(program.OpenLoaded(editor, path)) << WindowsOfProcess(editor.editor);
+    ASSERT_TRUE(WaitFor([&] { return NewSwapFiles(before).size() == 1; }, RunningEditor::kWaitMs)) << "no swap file";
+    first = NewSwapFiles(before)[0];
+    editor.Close();
+    ASSERT_EQ(0u, editor.editor.Wait(0));
+  }
+  ASSERT_NE(GetFileAttributesW(first.c_str()), INVALID_FILE_ATTRIBUTES) << "the swap file was not kept";
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(program.OpenLoaded(editor, path)) << WindowsOfProcess(editor.editor);
+    const std::vector<std::wstring> made = NewSwapFiles(before);
+    ASSERT_EQ(1u, made.size()) << Narrow(made.empty() ? L"" : made.back());
+    EXPECT_EQ(first, made[0]) << "the kept file was not taken";
     editor.Post(CMD_SAVE_AS);
     ASSERT_TRUE(AnswerSaveDialog(editor, copy)) << "no save dialog: " << WindowsOfProcess(editor.editor);
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(copy) == text; }, RunningEditor::kWaitMs))

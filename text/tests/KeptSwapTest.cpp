@@ -13,12 +13,23 @@ std::string Document() {
   return s;
 }
 
+// Each row's bytes, and how it ends.
+std::vector<std::string> Rows(TestDoc& doc) {
+  std::vector<std::string> out;
+  for (uint32_t r = 0; r <= doc.s->lastRow; ++r) {
+    const uint32_t f = doc.s->rows[r].flags;
+    out.push_back(doc.RowText(r) + ((f & ROW_LINE_END) ? (f & ROW_CR ? "<CR" : "<") + std::string(f & ROW_LF ? "LF>" : ">") : ""));
+  }
+  return out;
+}
+
 struct KeptFixture : ::testing::Test {
   std::string folder = TempFolder();
   std::string path = folder + "kept.txt";
   RECENT_FILE_RECORD records[RECENT_FILES] = {};
   std::string text = Document();
   std::vector<TestLine> lines;
+  std::vector<std::string> rows;   // of the load that kept the file
   int historyUpdates = 0;
 
   void SetUp() override {
@@ -54,6 +65,7 @@ struct KeptFixture : ::testing::Test {
     Prepare(h);
     h.Load(path, ENC_SJIS);
     lines = h.doc.Lines();
+    rows = Rows(h.doc);
     h.doc.s->loadProblem = 0;   // the encoding was asked for only to keep the test short
     KeptSwap k = Kept(h);
     ASSERT_EQ(1, KeepSwapFileForReopen(&k, h.doc.t, path.c_str()));
@@ -171,6 +183,69 @@ TEST_F(KeptFixture, TamperedTablesAreNeverTrusted) {
   }
   EXPECT_GT(refused, 100);
   RecordProperty("Accepted", accepted);
+}
+
+// The layout an earlier version kept: "[EOF]" in a row of its own after the last line's
+// text. The last row of the kept table is split in two over the same bytes of its page.
+void SplitEndRowOfKeptFile(RECENT_FILE_RECORD* record) {
+  char swap[sizeof record->swapName + 1] = {};
+  memcpy(swap, record->swapName, sizeof record->swapName);
+  std::string bytes = ReadBytes(swap);
+  const size_t tail = (size_t)record->swapTableOffset;
+  KeptSwapHeader h;
+  memcpy(&h, &bytes[tail], sizeof h);
+  const size_t tableAt = tail + sizeof h + sizeof(SwapSettingsBlock) + (size_t)h.slotsUsed * 4;
+  uint32_t tableBytes;
+  memcpy(&tableBytes, &bytes[tableAt], 4);
+  RowEntry last;
+  memcpy(&last, &bytes[tableAt + 4 + (h.rowCount - 1) * sizeof last], sizeof last);
+  const uint32_t length = last.flags & ROW_LENGTH_MASK;
+  ASSERT_GT(length, 5u) << "the last line has no text of its own";
+  RowEntry text = last, mark = last;
+  text.flags = (last.flags & ~(ROW_LENGTH_MASK | ROW_LINE_END | ROW_CR | ROW_LF)) | (length - 5);
+  mark.flags = (last.flags & ~(ROW_LENGTH_MASK | ROW_PAGE_FIRST | ROW_CR | ROW_LF)) | ROW_LINE_END | 5;
+  const size_t markAt = tableAt + 4 + h.rowCount * sizeof mark;
+  if ((h.rowCount + 1) * sizeof mark > tableBytes) {
+    tableBytes += sizeof mark;
+    memcpy(&bytes[tableAt], &tableBytes, 4);
+  }
+  if (bytes.size() < markAt + sizeof mark) bytes.resize(markAt + sizeof mark);
+  memcpy(&bytes[markAt - sizeof text], &text, sizeof text);
+  memcpy(&bytes[markAt], &mark, sizeof mark);
+  h.rowCount++;
+  memcpy(&bytes[tail], &h, sizeof h);
+  ASSERT_TRUE(WriteBytes(swap, bytes));
+  WIN32_FILE_ATTRIBUTE_DATA a;
+  GetFileAttributesExA(swap, GetFileExInfoStandard, &a);
+  record->swapTime = (uint64_t)a.ftLastWriteTime.dwHighDateTime << 32 | a.ftLastWriteTime.dwLowDateTime;
+  record->swapSize = (int32_t)a.nFileSizeLow;
+}
+
+// A document without a last line end ends its last row with "[EOF]": reopened from a kept
+// file it has the rows a fresh load gives, whichever layout the file was kept in, and
+// saves the bytes it was loaded from.
+TEST_F(KeptFixture, ALastLineWithoutALineEndComesBackWithTheRowsOfAFreshLoad) {
+  text += "the last line";
+  ASSERT_TRUE(WriteBytes(path, text));
+  struct Case {
+    const char* kept;
+    bool earlierLayout;
+  } cases[] = {{"by this version", false}, {"by an earlier version, the mark in a row of its own", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    LoadAndKeep();
+    ASSERT_EQ("the last line[EOF]<>", rows.back()) << "the last row of a fresh load";
+    if (c.earlierLayout) SplitEndRowOfKeptFile(&records[3]);
+    IoHarness h;
+    ASSERT_EQ(1, Reopen(h)) << "the kept file was not taken";
+    EXPECT_TRUE(Rows(h.doc) == rows) << h.doc.s->lastRow + 1 << " rows, a fresh load has " << rows.size()
+                                     << "; the last two: " << h.doc.RowText(h.doc.s->lastRow - 1) << " | "
+                                     << h.doc.RowText(h.doc.s->lastRow);
+    EXPECT_STORE_OK(h.doc);
+    EXPECT_EQ(1, h.Save(folder + "again.txt"));
+    EXPECT_EQ(text, ReadBytes(folder + "again.txt"));
+    DeleteFileA((folder + "again.txt").c_str());
+  }
 }
 
 }  // namespace

@@ -492,6 +492,65 @@ TEST_F(TopLevelTabs, AlwaysOnTopTellsTheGroupsOtherTab) {
   EXPECT_TRUE(WaitFor([&] { return topmost(b) == topmost(a); }, kWaitMs)) << "the told tab stayed " << topmost(b);
 }
 
+// A full-screen tab's place is full screen: the next tab comes up over the same rectangle,
+// maximised, with the restore strip along its top edge, and the first comes back to it the
+// same way. Full screen toggled off then takes the strip and brings the caption back.
+TEST_F(TopLevelTabs, TheNextTabTakesAFullScreenPlaceWithItsRestoreStrip) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  WriteSettings(1, false);
+  Command(a, CMD_TAB_MODE);
+  ASSERT_TRUE(WaitFor([&] {
+    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
+           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT") && SwitchLockFree();
+  }, kSwitchWaitMs));
+  // The strip is a 3-pixel static child of the frame, shown while the frame is full screen.
+  auto strip = [](HWND frame) -> HWND {
+    for (HWND child = FindWindowExW(frame, nullptr, L"Static", nullptr); child;
+         child = FindWindowExW(frame, child, L"Static", nullptr)) {
+      RECT r = {};
+      GetClientRect(child, &r);
+      if (r.bottom == 3 && IsWindowVisible(child)) return child;
+    }
+    return nullptr;
+  };
+  auto rectOf = [](HWND w) {
+    RECT r = {};
+    GetWindowRect(w, &r);
+    return r;
+  };
+  auto text = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+  };
+  Command(a, CMD_FULL_SCREEN);
+  ASSERT_TRUE(WaitFor([&] { return IsZoomed(a) && strip(a); }, kWaitMs)) << "full screen shows no restore strip";
+  const RECT full = rectOf(a);
+  auto holdsThePlace = [&](HWND front, HWND back) {
+    return WaitFor([&] {
+      const RECT now = rectOf(front);
+      return Front(0) == front && IsWindowVisible(front) && !IsWindowVisible(back) && SwitchLockFree() &&
+             IsZoomed(front) && strip(front) && EqualRect(&full, &now);
+    }, kSwitchWaitMs);
+  };
+  auto state = [&](HWND w) {
+    return std::string(Front(0) == w ? "front" : "behind") + (IsWindowVisible(w) ? ", shown" : ", hidden") +
+           (IsZoomed(w) ? ", maximised" : "") + (strip(w) ? ", strip" : ", no strip") + " at " + text(rectOf(w));
+  };
+  Command(a, CMD_NEXT_TAB);
+  EXPECT_TRUE(holdsThePlace(b, a)) << "full screen at " << text(full) << "; the next tab: " << state(b)
+                                   << "; the first: " << state(a);
+  Command(b, CMD_NEXT_TAB);
+  EXPECT_TRUE(holdsThePlace(a, b)) << "full screen at " << text(full) << "; back to the first: " << state(a)
+                                   << "; the other: " << state(b);
+  // Full screen off: the strip goes and the caption comes back on the screen. (Without a
+  // window manager Wine then maximises the window once more: its X window keeps the
+  // maximised state it had while hidden, and the driver's configure handler reads it back.
+  // So the restored state itself is not asked for.)
+  Command(a, CMD_FULL_SCREEN);
+  EXPECT_TRUE(WaitFor([&] { return !strip(a) && rectOf(a).top > full.top; }, kWaitMs)) << "full screen stayed on: " << state(a);
+  WriteSettings(0, false);
+}
+
 // With the tab bar in the order of last use, Ctrl+Tab walks the tabs in that order while
 // Ctrl stays down: from C (used last) to B, then on to A; once Ctrl is let go over A, a new
 // Ctrl+Tab goes back to C, the tab used before A (B was only passed through).
