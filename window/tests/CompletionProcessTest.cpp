@@ -825,6 +825,34 @@ TEST_F(CompletionEditor, PreviewedChoiceRecordsOnlyTheChoice) {
   EXPECT_TRUE(SavedReads(e, 0, recorded + "\r\n" + chosen, &got)) << "the key macro played: " << got;
 }
 
+// A multiple selection takes the typed letters at every range; the list offers the words
+// of the document without the word typed at the ranges, and the chosen word replaces the
+// typed letters at every range, in one undo step.
+TEST_F(CompletionEditor, TheChosenWordGoesInAtEveryRangeOfAMultipleSelection) {
+  Completion().Write();
+  // The ranges: the second blank of each of the three lines, a box made ranges.
+  const char kLines[] = "x  \r\nx  \r\nx  \r\nalphabet\r\n";
+  RunningEditor& e = Open(L"tw-complete-ranges.txt", kLines);
+  e.Command(CMD_GO_LOGICAL_LINE_END);
+  e.Command(CMD_BEGIN_BOX_SELECTION);
+  ASSERT_TRUE(KeysInto(e.frame, "Left Down Down"));
+  e.Command(CMD_TO_MULTI_SELECT);
+  ASSERT_TRUE(TypeInto(e.frame, L"al"));
+  std::string got;
+  ASSERT_TRUE(SavedReads(e, 0, "x al\r\nx al\r\nx al\r\nalphabet\r\n", &got)) << "typed at every range: " << got;
+  ASSERT_TRUE(TypeInto(e.frame, L"p"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list at a multiple selection";
+  std::vector<std::string> items;
+  // The letters typed at the other ranges are the word being typed there, no candidate.
+  EXPECT_TRUE(WaitItems(popup, {"alphabet"}, &items)) << Joined(items);
+  ASSERT_TRUE(KeysInto(e.frame, "Down Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  EXPECT_TRUE(SavedReads(e, 0, "x alphabet\r\nx alphabet\r\nx alphabet\r\nalphabet\r\n", &got)) << got;
+  e.Command(CMD_UNDO);
+  EXPECT_TRUE(SavedReads(e, 0, "x alp\r\nx alp\r\nx alp\r\nalphabet\r\n", &got)) << "one undo: " << got;
+}
+
 // The file-name boxes of the dialogs complete file names: a typed folder's names, whole
 // paths. The grep dialog's Files box and the name box of the editor's own open dialog and
 // of the system's open dialogs.
