@@ -612,6 +612,85 @@ TEST_F(CompletionEditor, NormalInlineCompositionIsDrawnOverTheTextInRows) {
   EXPECT_FALSE(IsWindow(first)) << "a composition window stayed";
 }
 
+// Vertical writing: the composition windows stand down the caret's column from the caret,
+// a column wide, and a composition longer than the rest of the column goes on in the next
+// column to its left, from the top; in true inline mode the composition stands in the text.
+TEST_F(CompletionEditor, InVerticalWritingTheInlineCompositionRunsDownTheColumns) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    int frameHeight;
+    int units;
+    bool inText;
+  } const cases[] = {
+      {"true inline", 1, 400, 6, true},
+      // Short, so that the composition passes the bottom of the text area.
+      {"drawn over the text", 0, 220, 60, false},
+  };
+  for (const Case& c : cases) {
+    ImeInputMode mode(c.mode);
+    HKEY key = OpenSettingsKey("Default", 1);
+    if (!c.inText) WriteSettingDword(key, "ImeColorCurLine", 2);
+    CloseSettingsKey(key);
+    RunningEditor& e = Open(L"tw-ime-vertical.txt", "abc\r\ndef\r\n");
+    key = OpenSettingsKey("Default", 1);
+    RegistryApi.DeleteValue(key, "ImeColorCurLine");
+    CloseSettingsKey(key);
+    SetWindowPos(e.frame, HWND_TOP, 0, 0, 600, c.frameHeight, SWP_SHOWWINDOW);
+    e.Measure();
+    ImeProbe ime;
+    ASSERT_TRUE(ime.Load(e)) << c.what;
+    e.Command(CMD_TATEGAKI);
+    ASSERT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.vertical != 0; })) << c.what << ": not vertical";
+    e.Command(CMD_GO_LOGICAL_LINE_END);
+    // The caret in row terms: x along the column, y across the columns.
+    const POINT caret = e.Caret();
+    const std::wstring text(c.units, L'x');
+    ASSERT_TRUE(ime.Do(IME_PROBE_SET, text.c_str())) << c.what;
+    const bool more = c.units > 10;
+    ASSERT_TRUE(ime.WaitInline([&](const ImeInlineInfo& i) { return i.active && (more ? i.windowCount >= 2 : i.windowCount == 1); }))
+        << c.what << ": windows " << ime.Inline().windowCount;
+    const ImeInlineInfo shown = ime.Inline();
+    EXPECT_EQ(c.inText ? 1 : 0, shown.inText) << c.what;
+    EXPECT_EQ(c.inText ? L"abc" + text : L"abc", ime.Row()) << c.what;
+    const RECT& w = shown.windows[0];
+    EXPECT_EQ(caret.x, w.top) << c.what << ": the first window starts at the caret";
+    // The caret's column, turned: its right edge is the row's top. A window the text shows
+    // itself through is the strip of the underlines, at the column's left side.
+    const int columnRight = shown.textExtent - caret.y;
+    if (shown.invisible[0]) EXPECT_EQ(columnRight - e.pitch, w.left) << c.what << ": the strip is not at the column's left";
+    else EXPECT_EQ(columnRight, w.right) << c.what << ": the first window does not stand in the caret's column";
+    EXPECT_GT(w.bottom - w.top, w.right - w.left) << c.what << ": the window does not run down the column";
+    if (more) {
+      const RECT& next = shown.windows[1];
+      EXPECT_EQ(e.pitch, w.right - w.left) << c.what << ": a column wide";
+      EXPECT_EQ(w.left, next.right) << c.what << ": the next column lies left of the first";
+      EXPECT_EQ(w.right - w.left, next.right - next.left) << c.what;
+      EXPECT_LT(next.top, w.top) << c.what << ": the next column starts at the top";
+    }
+    // The window shows the composition on the screen.
+    bool drawn = false;
+    for (DWORD start = GetTickCount(); !drawn && GetTickCount() - start < kBoundMs; Sleep(100)) {
+      RECT r = w;
+      MapWindowPoints(e.text, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      HDC screen = GetDC(nullptr);
+      const COLORREF corner = GetPixel(screen, r.left, r.top);
+      for (int x = r.left; x < r.right && !drawn; ++x)
+        for (int y = r.top; y < r.bottom && !drawn; ++y) drawn = GetPixel(screen, x, y) != corner;
+      ReleaseDC(nullptr, screen);
+    }
+    EXPECT_TRUE(drawn) << c.what << ": the composition window is blank on the screen";
+    ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE)) << c.what;
+    EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; })) << c.what;
+    std::string got;
+    EXPECT_TRUE(SavedReads(e, 0, "abc" + std::string(c.units, 'x') + "\r\ndef\r\n", &got)) << c.what << ": " << got;
+    e.Close();
+    editors_.pop_back();
+    DeleteFileW(files_.back().c_str());
+    files_.pop_back();
+  }
+}
+
 }  // namespace
 
 namespace {
