@@ -499,6 +499,8 @@ struct ImeProbe {
     return block->inlineInfo;
   }
   std::wstring Row() { return std::wstring(Inline().row, Inline().rowUnits); }
+  // The text window's composition form, read on its thread into block->imeForm.
+  bool ReadForm() { return CallInProcess(process, L"WindowTextProbe.dll", local, "ReadIme", nullptr) == 1 && block->imeRead; }
   // Waits for the program's inline state to satisfy the condition.
   bool WaitInline(const std::function<bool(const ImeInlineInfo&)>& holds) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
@@ -645,6 +647,22 @@ TEST_F(CompletionEditor, InVerticalWritingTheInlineCompositionRunsDownTheColumns
     e.Command(CMD_GO_LOGICAL_LINE_END);
     // The caret in row terms: x along the column, y across the columns.
     const POINT caret = e.Caret();
+    // Before the composition: the input method's window at the caret's turned point, one
+    // pixel back, within the text area turned (the whole height, right of it the ruler).
+    RECT client;
+    GetClientRect(e.text, &client);
+    bool placed = false;
+    for (DWORD start = GetTickCount(); !placed && GetTickCount() - start < kBoundMs; Sleep(50)) {
+      const ImeInlineInfo now = ime.Inline();
+      placed = ime.ReadForm() && ime.block->imeForm.ptCurrentPos.x == now.textExtent - caret.y - 1 &&
+               ime.block->imeForm.ptCurrentPos.y == caret.x && ime.block->imeForm.rcArea.left == 0 &&
+               ime.block->imeForm.rcArea.top == 0 && ime.block->imeForm.rcArea.bottom == client.bottom &&
+               ime.block->imeForm.rcArea.right <= now.textExtent;
+    }
+    const COMPOSITIONFORM& form = ime.block->imeForm;
+    EXPECT_TRUE(placed) << c.what << ": the composition window at " << form.ptCurrentPos.x << "," << form.ptCurrentPos.y
+                        << " in " << form.rcArea.left << "," << form.rcArea.top << "," << form.rcArea.right << ","
+                        << form.rcArea.bottom << "; the caret at " << caret.x << "," << caret.y;
     const std::wstring text(c.units, L'x');
     ASSERT_TRUE(ime.Do(IME_PROBE_SET, text.c_str())) << c.what;
     const bool more = c.units > 10;
