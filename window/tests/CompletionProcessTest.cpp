@@ -443,6 +443,22 @@ TEST_F(CompletionEditor, TheResidentClipboardHistoryOffersWordsOfOlderCopies) {
   EXPECT_TRUE(resident.Close()) << "the resident process did not end";
 }
 
+// Waits for the screen to show more than one colour in the rectangle of the window's client
+// area (a composition window drawn, not blank).
+bool WaitInk(HWND window, RECT area) {
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(100)) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF corner = GetPixel(screen, area.left, area.top);
+    bool drawn = false;
+    for (int x = area.left; x < area.right && !drawn; ++x)
+      for (int y = area.top; y < area.bottom && !drawn; ++y) drawn = GetPixel(screen, x, y) != corner;
+    ReleaseDC(nullptr, screen);
+    if (drawn) return true;
+  }
+  return false;
+}
+
 // The input mode of the environment's IME page (ExEnv2 byte 2), put back when the test ends.
 struct ImeInputMode {
   uint8_t kept[78] = {};
@@ -598,17 +614,7 @@ TEST_F(CompletionEditor, NormalInlineCompositionIsDrawnOverTheTextInRows) {
   }
   ASSERT_NE(first, nullptr) << "no composition window among the text window's children";
   EXPECT_TRUE(IsWindowVisible(first));
-  bool drawn = false;
-  for (DWORD start = GetTickCount(); !drawn && GetTickCount() - start < kBoundMs; Sleep(100)) {
-    RECT r;
-    GetWindowRect(first, &r);
-    HDC screen = GetDC(nullptr);
-    const COLORREF corner = GetPixel(screen, r.left, r.top);
-    for (int x = r.left; x < r.right && !drawn; ++x)
-      for (int y = r.top; y < r.bottom && !drawn; ++y) drawn = GetPixel(screen, x, y) != corner;
-    ReleaseDC(nullptr, screen);
-  }
-  EXPECT_TRUE(drawn) << "the composition window is blank on the screen";
+  EXPECT_TRUE(WaitInk(e.text, shown.windows[0])) << "the composition window is blank on the screen";
   ime.Do(IME_PROBE_CANCEL);
   EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; }));
   EXPECT_FALSE(IsWindow(first)) << "a composition window stayed";
@@ -687,17 +693,7 @@ TEST_F(CompletionEditor, InVerticalWritingTheInlineCompositionRunsDownTheColumns
       EXPECT_LT(next.top, w.top) << c.what << ": the next column starts at the top";
     }
     // The window shows the composition on the screen.
-    bool drawn = false;
-    for (DWORD start = GetTickCount(); !drawn && GetTickCount() - start < kBoundMs; Sleep(100)) {
-      RECT r = w;
-      MapWindowPoints(e.text, nullptr, reinterpret_cast<POINT*>(&r), 2);
-      HDC screen = GetDC(nullptr);
-      const COLORREF corner = GetPixel(screen, r.left, r.top);
-      for (int x = r.left; x < r.right && !drawn; ++x)
-        for (int y = r.top; y < r.bottom && !drawn; ++y) drawn = GetPixel(screen, x, y) != corner;
-      ReleaseDC(nullptr, screen);
-    }
-    EXPECT_TRUE(drawn) << c.what << ": the composition window is blank on the screen";
+    EXPECT_TRUE(WaitInk(e.text, w)) << c.what << ": the composition window is blank on the screen";
     ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE)) << c.what;
     EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; })) << c.what;
     std::string got;
