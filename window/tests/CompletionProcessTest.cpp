@@ -918,6 +918,30 @@ TEST_F(CompletionEditor, PreviewedChoiceRecordsOnlyTheChoice) {
   EXPECT_TRUE(SavedReads(e, 0, recorded + "\r\n" + chosen, &got)) << "the key macro played: " << got;
 }
 
+// A selection is the word: Complete offers the words that begin with the selected text,
+// letters typed then go on from the selection's start (not from the word it stands in), and
+// the chosen word replaces the selection and the letters, in one undo step.
+TEST_F(CompletionEditor, ASelectionIsTheWordTheChosenItemReplaces) {
+  Completion().Write();
+  RunningEditor& e = Open(L"tw-complete-selection.txt", "alpha\r\nalphabet\r\nxalp");
+  e.Command(CMD_BOTTOM_OF_FILE);
+  ASSERT_TRUE(KeysInto(e.frame, "shift+Left shift+Left shift+Left"));
+  e.Command(CMD_COMPLETE);
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list for the selected word";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << Joined(items);
+  ASSERT_TRUE(TypeInto(e.frame, L"h"));
+  std::string got;
+  ASSERT_TRUE(SavedReads(e, 0, "alpha\r\nalphabet\r\nxalph", &got)) << "the selection stayed or went: " << got;
+  EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << "narrowed by more than the selection: " << Joined(items);
+  ASSERT_TRUE(KeysInto(e.frame, "Down Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  EXPECT_TRUE(SavedReads(e, 0, "alpha\r\nalphabet\r\nxalphabet", &got)) << got;
+  e.Command(CMD_UNDO);
+  EXPECT_TRUE(SavedReads(e, 0, "alpha\r\nalphabet\r\nxalph", &got)) << "one undo: " << got;
+}
+
 // A multiple selection takes the typed letters at every range; the list offers the words
 // of the document without the word typed at the ranges, and the chosen word replaces the
 // typed letters at every range, in one undo step.
