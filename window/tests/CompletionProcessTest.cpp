@@ -1019,7 +1019,8 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
     HWND popup = WaitShown(e, L"TarnwickAutocomp");
-    ASSERT_NE(popup, nullptr) << "no list under the box " << GetDlgCtrlID(box);
+    ASSERT_NE(popup, nullptr) << "no list under the box " << GetDlgCtrlID(box) << " holding " << BoxUtf8(BoxText(edit))
+                              << (GetPropW(edit, L"TwCompletionContext") ? "" : " (no completion attached)");
     std::vector<std::string> items;
     EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + BoxUtf8(a), std::string(narrow) + BoxUtf8(b)}, &items))
         << Joined(items);
