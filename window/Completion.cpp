@@ -17,6 +17,7 @@
 #include "shell/EditorInstance.h"
 #include "shell/WindowWrappers.h"
 #include "edit/Caret.h"
+#include "edit/CaretPlace.h"
 #include "edit/Edit.h"
 #include "edit/Undo.h"
 #include "text/Rows.h"
@@ -25,6 +26,7 @@
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
 #include "bars/StatusBar.h"
+#include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
 #include "window/MenuKeys.h"
 
@@ -702,6 +704,58 @@ void ChooseClassifiers(CompletionContext* c) {
   ChooseCompletionClassifiers(&c->classes, Config(c)[20], c->wordTable);
 }
 
+// A stream selection taken as the word: its text, line breaks as CR LF, when it fits the
+// buffer (non-ASCII text only when the configuration allows it). The caret then stands at
+// its end with the selection gone (unless the context keeps selections), so that the
+// chosen item replaces it as it would replace typed letters. 1 with a word, 0 without.
+int SelectionWord(CompletionContext* c, char* buffer, int capacity) {
+  EditorInstance* instance = c->instance;
+  EditState* e = &instance->editing;
+  TextPageStore* s = instance->doc.text.store;
+  uint32_t r0 = 0, r1 = 0;
+  int32_t c0 = 0, c1 = 0;
+  if (!s || !EditSelectionRange(e, &r0, &c0, &r1, &c1) || r1 > s->lastRow) return 0;
+  int used = 0;
+  for (uint32_t r = r0; r <= r1; ++r) {
+    if (!EnsureLinePage(s, r)) return 0;
+    int n = static_cast<int>(RowLength(&s->rows[r]));
+    if (r == s->lastRow) n = n >= kEndMarkBytes ? n - kEndMarkBytes : 0;
+    const int from = r == r0 ? c0 : 0, to = r == r1 && c1 < n ? c1 : n;
+    const bool lineEnd = r < r1 && (s->rows[r].flags & ROW_LINE_END);
+    if (to < from || used + (to - from) + (lineEnd ? 2 : 0) >= capacity) return 0;
+    memcpy(buffer + used, RowBytes(s, r) + from, static_cast<size_t>(to - from));
+    used += to - from;
+    if (lineEnd) buffer[used++] = '\r', buffer[used++] = '\n';
+  }
+  buffer[used] = 0;
+  if (!used) return 0;
+  bool ascii = true;
+  int chars = 0;
+  for (int i = 0; i < used; ++chars) {
+    const unsigned char b = static_cast<unsigned char>(buffer[i]);
+    if (b >= 0x80 || b == ESCAPE_LEAD) ascii = false;
+    i += b == ESCAPE_LEAD && i + 4 <= used ? 4 : b >= 0x80 && i + 1 < used && IsDBCSLeadByteEx(932, b) ? 2 : 1;
+  }
+  if (!ascii && !Config(c)[27]) {
+    buffer[0] = 0;
+    return 0;
+  }
+  c->wordKind = ascii ? COMPLETION_WORD_SELECTION : COMPLETION_WORD_JAPANESE;
+  c->wordChars = chars;
+  c->selection[0] = static_cast<int32_t>(r0);
+  c->selection[1] = c0;
+  c->selection[2] = static_cast<int32_t>(r1);
+  c->selection[3] = c1;
+  c->wordStartRow = r0;
+  c->wordStartColumn = c0;
+  if (!c->keepSelection) {
+    CancelSelectionNow(instance);
+    MoveCaretTo(&instance->caret, r1, c1, PLACE_SCROLL);
+  }
+  snprintf(c->word, sizeof c->word, "%s", buffer);
+  return 1;
+}
+
 bool TextWindowBlocksCompletion(CompletionContext* c) {
   EditorInstance* instance = c->instance;
   if (instance->client.browseMode) return true;
@@ -1052,9 +1106,13 @@ int GetWordBeforeCaret(CompletionContext* c, char* buffer, int capacity, int cou
   }
   if (TextWindowBlocksCompletion(c)) return 0;
   EditorInstance* instance = c->instance;
-  // The ranges of a multiple selection, all empty once typed into: the word stands at the caret.
-  if (instance->edit.selection && !(IsSelectionActive(&instance->editing, 0) && AreRangesEmpty(&instance->editing)))
-    return 0;
+  EditState* e = &instance->editing;
+  // The ranges of a multiple selection, all empty once typed into: the word stands at the
+  // caret. Ranges that hold text and a box give no word; any other selection is the word.
+  const bool ranges = IsSelectionActive(e, 0) != 0;
+  if (ranges && !AreRangesEmpty(e)) return 0;
+  if (!ranges && e->selectionExists) return e->box || instance->edit.selection == 2 ? 0 : SelectionWord(c, buffer, capacity);
+  if (!ranges && instance->edit.selection) return 0;
   static char line[kLineBytes];
   int caret = 0;
   uint32_t firstRow = 0;
@@ -1062,11 +1120,26 @@ int GetWordBeforeCaret(CompletionContext* c, char* buffer, int capacity, int cou
   int start = 0, chars = 0;
   const int wordKind = kind == COMPLETION_WORD_JAPANESE ? COMPLETION_WORD_JAPANESE : COMPLETION_WORD_PLAIN;
   if (!FindWordBeforeColumn(line, caret, &c->classes, wordKind, count == 1, &start, &chars)) return 0;
+  if (kind == COMPLETION_WORD_SELECTION) {
+    // The list was made for a selected word: the word read again begins where the
+    // selection began, not before.
+    TextPageStore* s = instance->doc.text.store;
+    const uint32_t selectionRow = static_cast<uint32_t>(c->selection[0]);
+    if (selectionRow >= firstRow && selectionRow <= instance->caret.nRow) {
+      int at = c->selection[1];
+      for (uint32_t r = firstRow; r < selectionRow; ++r) at += static_cast<int>(RowLength(&s->rows[r]));
+      // A plain word is ASCII: a byte a character.
+      if (start < at && at < caret) {
+        chars -= at - start;
+        start = at;
+      }
+    }
+  }
   if (caret - start >= capacity) return 0;
   memcpy(buffer, line + start, caret - start);
   buffer[caret - start] = 0;
   c->wordChars = chars;
-  c->wordKind = static_cast<uint8_t>(wordKind);
+  c->wordKind = static_cast<uint8_t>(kind == COMPLETION_WORD_SELECTION ? COMPLETION_WORD_SELECTION : wordKind);
   c->wordOffset = caret - start - 1;
   // Where the typed part begins: the caret may stand at the start of a continuation row,
   // the word on the row before it.

@@ -24,6 +24,7 @@
 #include "shell/EditorInstance.h"
 #include "shell/SenderCheck.h"
 #include "shell/EditorWindows.h"
+#include "edit/Edit.h"
 #include "text/Rows.h"
 #include "config/SettingsRecord.h"
 #include "search/TagJump.h"
@@ -105,7 +106,9 @@ int AnswerAborted(void* param) {
 // --- the window's own text ----------------------------------------------------------------------------
 
 // Every logical line of the document scanned for words that begin with the prefix; the word
-// being typed at the caret is left out (it is blanked in the copy of its line). Ranks by
+// being typed at the caret is left out (it is blanked in the copy of its line). A multiple
+// selection whose ranges are all carets had the word typed at each of them: there too it
+// is the word being typed, not a candidate. Ranks by
 // distance from the caret for sort 1 and 5. Sort 4 with an above-list: the words from the
 // caret down go to list (nearest first), the words before the caret to above (from the top
 // of the document down: the search wraps round). 0 when interrupted.
@@ -119,6 +122,12 @@ int CollectWindowWords(EditorInstance* instance, WORDLIST* list, WORDLIST* above
   uint32_t caretFirst = caretRow;
   LineStartRow(t, &caretFirst);
   const int prefixLength = static_cast<int>(strlen(prefix));
+  EditState* e = &instance->editing;
+  const int32_t ranges = skipCaretWord && prefixLength && e->text && AreRangesEmpty(e) ? RangeCount(e) : 0;
+  int32_t nextRange = 0;
+  uint32_t rangeRow = 0, unusedRow = 0;
+  int32_t rangeCol = 0, unusedCol = 0;
+  if (ranges && !RangeRows(e, 0, &rangeRow, &rangeCol, &unusedRow, &unusedCol)) rangeRow = UINT32_MAX;
   int lines = 0;
   for (uint32_t row = 0; row <= s->lastRow;) {
     const uint32_t first = row;
@@ -130,6 +139,15 @@ int CollectWindowWords(EditorInstance* instance, WORDLIST* list, WORDLIST* above
       if (row == caretRow) caretOffset = used + instance->caret.nCol;
       if (used + n > kLineBytes) n = kLineBytes - used;
       memcpy(line + used, RowBytes(s, row), static_cast<size_t>(n));
+      // The ranges on this row, in the order they stand: the typed word before each goes.
+      for (; nextRange < ranges && rangeRow <= row; ++nextRange) {
+        const int at = used + rangeCol;
+        if (rangeRow == row && at >= prefixLength && at <= used + n &&
+            memcmp(line + at - prefixLength, prefix, static_cast<size_t>(prefixLength)) == 0)
+          memset(line + at - prefixLength, ' ', static_cast<size_t>(prefixLength));
+        if (nextRange + 1 < ranges && !RangeRows(e, nextRange + 1, &rangeRow, &rangeCol, &unusedRow, &unusedCol))
+          rangeRow = UINT32_MAX;
+      }
       used += n;
       if ((s->rows[row].flags & ROW_LINE_END) || row == s->lastRow) break;
     }

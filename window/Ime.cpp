@@ -54,15 +54,20 @@ void UpdateCompositionWindowPos(EditorInstance* instance, int force) {
   const int top = instance->client.rulerHeight;
   const int pitch = instance->fontSet.rowPitch > 0 ? instance->fontSet.rowPitch : 16;
   const int width = instance->fontSet.charWidth > 0 ? instance->fontSet.charWidth : 8;
-  // Within the text area, so that the composition never stands below the window.
-  if (at.y > v.clientHeight - pitch) at.y = v.clientHeight - pitch;
+  // The window's sizes in row terms (x along the rows, y across them): in vertical writing
+  // the rows run down the window's height and follow each other over its text extent.
+  const bool vertical = ImeVerticalWriting(instance) != 0;
+  const int along = vertical ? v.clientHeight : v.clientWidth;
+  const int across = vertical ? v.geometry.textExtent : v.clientHeight;
+  // Within the text area, so that the composition never stands below the window (left of
+  // the text, writing vertically).
+  if (at.y > across - pitch) at.y = across - pitch;
   if (at.y < top) at.y = top;
   if (!force && at.x == ime->lastPoint.x && at.y == ime->lastPoint.y) return;
   Context c(instance);
   if (!c.imc) return;
   ImeForms forms = {};
-  ImeCompositionForms(at, RECT{0, top, v.clientWidth, v.clientHeight}, pitch, width,
-                      ImeVerticalWriting(instance) ? v.geometry.textExtent : -1, &forms);
+  ImeCompositionForms(at, RECT{0, top, along, across}, pitch, width, vertical ? v.geometry.textExtent : -1, &forms);
   if (ImmSetCompositionWindow(c.imc, &forms.composition)) ime->lastPoint = at;
   if (IsInlineCompositionOn(instance)) {
     ImmSetCandidateWindow(c.imc, &forms.candidate);

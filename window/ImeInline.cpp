@@ -12,6 +12,7 @@
 #include "edit/Edit.h"
 #include "text/TextStore.h"
 #include "draw/PainterHelpers.h"
+#include "draw/Tateconv.h"
 #include "window/Ime.h"
 #include "window/WindowParts.h"
 #include "window/WindowProcs.h"
@@ -36,6 +37,34 @@ struct Context {
 
 int RowPitchOf(const EditorInstance* instance) {
   return instance->fontSet.rowPitch > 0 ? instance->fontSet.rowPitch : 16;
+}
+
+// The composition is laid out as the painter lays out text, along rows (x along the row,
+// y across the rows); in vertical writing every rectangle and point is turned to the
+// window's own coordinates only where it meets the system. The axis of the turn: the text
+// extent, or -1 writing horizontally.
+int TurnExtent(EditorInstance* instance) {
+  return ImeVerticalWriting(instance) ? instance->view.geometry.textExtent : -1;
+}
+
+void TurnRect(int extent, RECT* r) {
+  if (extent >= 0) TateRectToDevice(extent, r);
+}
+
+void TurnPoint(int extent, POINT* p) {
+  if (extent < 0) return;
+  int32_t x = p->x, y = p->y;
+  TatePointToDevice(extent, &x, &y);
+  p->x = x;
+  p->y = y;
+}
+
+// Where the row ends: the right edge of the window, or in vertical writing the bottom of
+// the text area (the window's height less the horizontal bar), in row coordinates.
+int RowEndOf(EditorInstance* instance) {
+  const ViewDrawState& v = instance->view;
+  if (ImeVerticalWriting(instance)) return v.leftMargin + v.geometry.textAreaWidth;
+  return v.clientWidth;
 }
 
 bool AllocateBuffers(ImeState* ime) {
@@ -119,7 +148,9 @@ void ChooseColors(EditorInstance* instance) {
   for (int i = 0; i < kImeCompositionWindows; ++i) ime->windowInvisible[i] = invisible ? 1 : 0;
 }
 
-void DrawUnderline(HDC dc, int left, int right, int bottom, uint8_t attribute, COLORREF textColor) {
+// The underline in row coordinates of the window, turned about `extent` (the window's
+// width in vertical writing, where it becomes a line at the left side; -1: not turned).
+void DrawUnderline(HDC dc, int left, int right, int bottom, uint8_t attribute, COLORREF textColor, int extent) {
   if (right <= left) return;
   const int kind = ImeUnderlineOf(attribute);
   COLORREF color = textColor;
@@ -136,10 +167,12 @@ void DrawUnderline(HDC dc, int left, int right, int bottom, uint8_t attribute, C
   if (kind == IME_LINE_DOTTED) {
     for (int x = left; x < right; x += 2) {
       RECT dot = {x, y, x + 1, y + 1};
+      TurnRect(extent, &dot);
       FillRect(dc, &dot, brush);
     }
   } else {
     RECT line = {left, y, right, y + thickness};
+    TurnRect(extent, &line);
     FillRect(dc, &line, brush);
   }
   DeleteObject(brush);
@@ -148,6 +181,8 @@ void DrawUnderline(HDC dc, int left, int right, int bottom, uint8_t attribute, C
 // The window's part of the composition, double-buffered: the text in the composition
 // colours and, run by run of equal attribute (clause boundaries break runs too), its
 // underline. An invisible window draws only the underlines: the text shows itself.
+// Vertical writing draws the same in the window turned: the view font then is the turned
+// one, whose text runs down from a point at the top right of its cell.
 void PaintCompositionWindow(EditorInstance* instance, HWND window, HDC target) {
   ImeState* ime = &instance->ime;
   const int index = static_cast<int>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -163,6 +198,11 @@ void PaintCompositionWindow(EditorInstance* instance, HWND window, HDC target) {
     RECT place;
     GetWindowRect(window, &place);
     MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+    const int extent = TurnExtent(instance);
+    if (extent >= 0) TateRectFromDevice(extent, &place);
+    // The window's own frame: its row height across, turned like the text window.
+    const int inner = extent >= 0 ? client.right : -1;
+    const int rowBottom = extent >= 0 ? client.right : client.bottom;
     const int first = ime->windowFirst[index], end = ime->windowEnd[index];
     HGDIOBJ oldFont = instance->fontSet.viewFont ? SelectObject(dc, instance->fontSet.viewFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
@@ -170,7 +210,9 @@ void PaintCompositionWindow(EditorInstance* instance, HWND window, HDC target) {
     if (!ime->windowInvisible[index]) {
       for (int u = first; u < end; ++u) {
         const int n = (IS_HIGH_SURROGATE(ime->composition[u]) && u + 1 < end) ? 2 : 1;
-        TextOutW(dc, ime->unitLeft[u] - place.left, 0, ime->composition + u, n);
+        POINT at = {ime->unitLeft[u] - place.left, 0};
+        TurnPoint(inner, &at);
+        TextOutW(dc, at.x, at.y, ime->composition + u, n);
         u += n - 1;
       }
     }
@@ -181,8 +223,8 @@ void PaintCompositionWindow(EditorInstance* instance, HWND window, HDC target) {
       int v = u + 1;
       while (v < end && v < clauseEnd && ime->attributes[v] == ime->attributes[u]) ++v;
       // One pixel of gap between runs, so that neighbouring clauses stay apart.
-      DrawUnderline(dc, ime->unitLeft[u] - place.left, ime->unitLeft[v] - place.left - 1, client.bottom,
-                    ime->attributes[u], ime->compText);
+      DrawUnderline(dc, ime->unitLeft[u] - place.left, ime->unitLeft[v] - place.left - 1, rowBottom,
+                    ime->attributes[u], ime->compText, inner);
       u = v;
     }
     if (oldFont) SelectObject(dc, oldFont);
@@ -294,7 +336,7 @@ int LayOutOverText(EditorInstance* instance, RECT* rows, int maxRows) {
   POINT at = {};
   CaretPixelPos(&instance->caret, &at, 0, 1);
   const int left = instance->view.leftMargin;
-  const int right = instance->view.clientWidth;
+  const int right = RowEndOf(instance);
   int32_t rowFirst[kImeCompositionWindows];
   int laidOut = 0;
   const int count = LayOutCompositionRows(widths, ime->compositionUnits, at.x, left, right, maxRows, ime->unitLeft,
@@ -320,9 +362,6 @@ int ImeInputModeOf(EditorInstance* instance) {
 
 int IsInlineCompositionOn(EditorInstance* instance) {
   if (instance->ime.bypassInline) return 0;
-  // The composition windows are laid out along horizontal rows; in vertical writing the
-  // input method's own window, at the turned caret point, shows the composition.
-  if (ImeVerticalWriting(instance)) return 0;
   switch (ImeInputModeOf(instance)) {
     case IME_INLINE_NONE: return 0;
     case IME_INLINE_TRUE: return 1;
@@ -363,6 +402,17 @@ int LayOutCompositionRows(const int* widths, int units, int startX, int left, in
   unitLeft[u] = x;
   if (laidOut) *laidOut = u;
   return rows;
+}
+
+CANDIDATEFORM ImeTargetCandidateForm(int x0, int x1, int top, int pitch, int extent) {
+  CANDIDATEFORM form = {};
+  form.dwStyle = CFS_EXCLUDE;
+  form.ptCurrentPos = POINT{x0, top};
+  form.rcArea = RECT{x0, top, x1, top + pitch + 2};
+  // Turned, the cell grows by the 2 pixels towards the next line, at its left.
+  TurnPoint(extent, &form.ptCurrentPos);
+  TurnRect(extent, &form.rcArea);
+  return form;
 }
 
 int ImeUnderlineOf(uint8_t attribute) {
@@ -443,12 +493,15 @@ void UpdateComposition(EditorInstance* instance) {
                                               : LayOutOverText(instance, rows, kImeCompositionWindows);
   DestroyWindows(ime, count);
   const int pitch = RowPitchOf(instance);
+  const int extent = TurnExtent(instance);
   for (int k = 0; k < count; ++k) {
     if (!ime->windows[k]) ime->windows[k] = MakeCompositionWindow(instance, k);
     if (!ime->windows[k]) continue;
     RECT r = rows[k];
     // An invisible window is the strip of the underlines: the row's text stays in sight.
     if (ime->windowInvisible[k]) r.top = r.bottom - kUnderlineFromBottom - 2;
+    if (r.right <= r.left) r.right = r.left + 1;
+    TurnRect(extent, &r);
     SetWindowPos(ime->windows[k], HWND_TOP, r.left, r.top, r.right - r.left > 0 ? r.right - r.left : 1, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(ime->windows[k], nullptr, FALSE);
@@ -459,18 +512,18 @@ void UpdateComposition(EditorInstance* instance) {
     int u = ime->windowFirst[k];
     while (u < ime->windowEnd[k] && ime->attributes[u] != ATTR_TARGET_CONVERTED) ++u;
     if (u == ime->windowEnd[k]) continue;
-    CANDIDATEFORM form = {};
-    form.dwStyle = CFS_EXCLUDE;
-    form.ptCurrentPos = POINT{ime->unitLeft[u], rows[k].top};
-    form.rcArea = RECT{ime->unitLeft[u], rows[k].top, ime->unitLeft[u + 1], rows[k].top + pitch + 2};
+    CANDIDATEFORM form = ImeTargetCandidateForm(ime->unitLeft[u], ime->unitLeft[u + 1], rows[k].top, pitch, extent);
     ImmSetCandidateWindow(c.imc, &form);
     break;
   }
   if (!ime->inText && count > 0) {
-    // The system caret after the laid-out text, within the window.
-    int x = rows[count - 1].right;
-    if (x > instance->view.clientWidth - 1) x = instance->view.clientWidth - 1;
-    SetCaretPos(x, rows[count - 1].top);
+    // The system caret after the laid-out text, within the window (turned, like the
+    // caret's own place, left of the line's right edge by its width).
+    POINT at = {rows[count - 1].right, rows[count - 1].top};
+    if (at.x > RowEndOf(instance) - 1) at.x = RowEndOf(instance) - 1;
+    TurnPoint(extent, &at);
+    if (extent >= 0) at.x -= instance->caret.cxCaret;
+    SetCaretPos(at.x, at.y);
   }
   ime->inlineBusy = 0;
   if (!count) EndInlineComposition(instance, 0);
@@ -508,6 +561,8 @@ extern "C" int EditorImeInline(ImeInlineInfo* out) {
   out->endCol = ime->inlineEndCol;
   out->caretRow = static_cast<LONG>(instance->caret.nRow);
   out->caretCol = instance->caret.nCol;
+  out->vertical = ImeVerticalWriting(instance);
+  out->textExtent = instance->view.geometry.textExtent;
   for (int i = 0; i < ime->windowCount && i < kImeCompositionWindows; ++i) {
     GetWindowRect(ime->windows[i], &out->windows[i]);
     MapWindowPoints(nullptr, instance->hwndClient, reinterpret_cast<POINT*>(&out->windows[i]), 2);

@@ -3,10 +3,12 @@
 // string goes into the text at the caret (and out again when the composition changes or
 // ends); in "Normal inline mode", with the file type's "IME composition" colour on, it is
 // drawn over the text. Either way small child windows of the text window, one per display
-// row the composition covers, draw it with the underlines of its clauses. The record is
+// row the composition covers, draw it with the underlines of its clauses; in vertical
+// writing the rows are the text's columns, and the windows stand down them. The record is
 // the inline part of ImeState (shell/ImeState.h).
 #pragma once
 #include <windows.h>
+#include <imm.h>
 #include <stdint.h>
 
 struct EditorInstance;
@@ -44,6 +46,12 @@ int ImeCaretUnit(const uint8_t* attributes, int units, int cursor);
 int LayOutCompositionRows(const int* widths, int units, int startX, int left, int right, int maxRows,
                           int32_t* unitLeft, int32_t* rowFirst, int* laidOut);
 
+// The candidate list's form beside the target clause's first character, whose cell runs
+// from x0 to x1 along the row whose top is `top` (row coordinates): excluded is the cell
+// made 2 px taller. In vertical writing (extent: the axis of the turn, else -1) the point
+// and the cell are turned to the window's coordinates.
+CANDIDATEFORM ImeTargetCandidateForm(int x0, int x1, int top, int pitch, int extent);
+
 // The underline kinds of a composition attribute (drawn 2 px above a window's bottom).
 enum ImeUnderline { IME_LINE_DOTTED = 0, IME_LINE_THICK = 1, IME_LINE_THIN = 2, IME_LINE_RED = 3, IME_LINE_BLUE = 4,
                     IME_LINE_GREEN = 5 };
@@ -59,5 +67,7 @@ struct ImeInlineInfo {
   LONG invisible[kImeCompositionWindows];
   LONG rowUnits;                          // the inline start's row (the caret's without one), as UTF-16
   WCHAR row[256];
+  LONG vertical;                          // the view writes vertically
+  LONG textExtent;                        // the axis rows are turned about (client px)
 };
 extern "C" int EditorImeInline(ImeInlineInfo* out);

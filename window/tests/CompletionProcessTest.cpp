@@ -443,6 +443,22 @@ TEST_F(CompletionEditor, TheResidentClipboardHistoryOffersWordsOfOlderCopies) {
   EXPECT_TRUE(resident.Close()) << "the resident process did not end";
 }
 
+// Waits for the screen to show more than one colour in the rectangle of the window's client
+// area (a composition window drawn, not blank).
+bool WaitInk(HWND window, RECT area) {
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(100)) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF corner = GetPixel(screen, area.left, area.top);
+    bool drawn = false;
+    for (int x = area.left; x < area.right && !drawn; ++x)
+      for (int y = area.top; y < area.bottom && !drawn; ++y) drawn = GetPixel(screen, x, y) != corner;
+    ReleaseDC(nullptr, screen);
+    if (drawn) return true;
+  }
+  return false;
+}
+
 // The input mode of the environment's IME page (ExEnv2 byte 2), put back when the test ends.
 struct ImeInputMode {
   uint8_t kept[78] = {};
@@ -499,6 +515,8 @@ struct ImeProbe {
     return block->inlineInfo;
   }
   std::wstring Row() { return std::wstring(Inline().row, Inline().rowUnits); }
+  // The text window's composition form, read on its thread into block->imeForm.
+  bool ReadForm() { return CallInProcess(process, L"WindowTextProbe.dll", local, "ReadIme", nullptr) == 1 && block->imeRead; }
   // Waits for the program's inline state to satisfy the condition.
   bool WaitInline(const std::function<bool(const ImeInlineInfo&)>& holds) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
@@ -596,20 +614,95 @@ TEST_F(CompletionEditor, NormalInlineCompositionIsDrawnOverTheTextInRows) {
   }
   ASSERT_NE(first, nullptr) << "no composition window among the text window's children";
   EXPECT_TRUE(IsWindowVisible(first));
-  bool drawn = false;
-  for (DWORD start = GetTickCount(); !drawn && GetTickCount() - start < kBoundMs; Sleep(100)) {
-    RECT r;
-    GetWindowRect(first, &r);
-    HDC screen = GetDC(nullptr);
-    const COLORREF corner = GetPixel(screen, r.left, r.top);
-    for (int x = r.left; x < r.right && !drawn; ++x)
-      for (int y = r.top; y < r.bottom && !drawn; ++y) drawn = GetPixel(screen, x, y) != corner;
-    ReleaseDC(nullptr, screen);
-  }
-  EXPECT_TRUE(drawn) << "the composition window is blank on the screen";
+  EXPECT_TRUE(WaitInk(e.text, shown.windows[0])) << "the composition window is blank on the screen";
   ime.Do(IME_PROBE_CANCEL);
   EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; }));
   EXPECT_FALSE(IsWindow(first)) << "a composition window stayed";
+}
+
+// Vertical writing: the composition windows stand down the caret's column from the caret,
+// a column wide, and a composition longer than the rest of the column goes on in the next
+// column to its left, from the top; in true inline mode the composition stands in the text.
+TEST_F(CompletionEditor, InVerticalWritingTheInlineCompositionRunsDownTheColumns) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    int frameHeight;
+    int units;
+    bool inText;
+  } const cases[] = {
+      {"true inline", 1, 400, 6, true},
+      // Short, so that the composition passes the bottom of the text area.
+      {"drawn over the text", 0, 220, 60, false},
+  };
+  for (const Case& c : cases) {
+    ImeInputMode mode(c.mode);
+    HKEY key = OpenSettingsKey("Default", 1);
+    if (!c.inText) WriteSettingDword(key, "ImeColorCurLine", 2);
+    CloseSettingsKey(key);
+    RunningEditor& e = Open(L"tw-ime-vertical.txt", "abc\r\ndef\r\n");
+    key = OpenSettingsKey("Default", 1);
+    RegistryApi.DeleteValue(key, "ImeColorCurLine");
+    CloseSettingsKey(key);
+    SetWindowPos(e.frame, HWND_TOP, 0, 0, 600, c.frameHeight, SWP_SHOWWINDOW);
+    e.Measure();
+    ImeProbe ime;
+    ASSERT_TRUE(ime.Load(e)) << c.what;
+    e.Command(CMD_TATEGAKI);
+    ASSERT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.vertical != 0; })) << c.what << ": not vertical";
+    e.Command(CMD_GO_LOGICAL_LINE_END);
+    // The caret in row terms: x along the column, y across the columns.
+    const POINT caret = e.Caret();
+    // Before the composition: the input method's window at the caret's turned point, one
+    // pixel back, within the text area turned (the whole height, right of it the ruler).
+    RECT client;
+    GetClientRect(e.text, &client);
+    bool placed = false;
+    for (DWORD start = GetTickCount(); !placed && GetTickCount() - start < kBoundMs; Sleep(50)) {
+      const ImeInlineInfo now = ime.Inline();
+      placed = ime.ReadForm() && ime.block->imeForm.ptCurrentPos.x == now.textExtent - caret.y - 1 &&
+               ime.block->imeForm.ptCurrentPos.y == caret.x && ime.block->imeForm.rcArea.left == 0 &&
+               ime.block->imeForm.rcArea.top == 0 && ime.block->imeForm.rcArea.bottom == client.bottom &&
+               ime.block->imeForm.rcArea.right <= now.textExtent;
+    }
+    const COMPOSITIONFORM& form = ime.block->imeForm;
+    EXPECT_TRUE(placed) << c.what << ": the composition window at " << form.ptCurrentPos.x << "," << form.ptCurrentPos.y
+                        << " in " << form.rcArea.left << "," << form.rcArea.top << "," << form.rcArea.right << ","
+                        << form.rcArea.bottom << "; the caret at " << caret.x << "," << caret.y;
+    const std::wstring text(c.units, L'x');
+    ASSERT_TRUE(ime.Do(IME_PROBE_SET, text.c_str())) << c.what;
+    const bool more = c.units > 10;
+    ASSERT_TRUE(ime.WaitInline([&](const ImeInlineInfo& i) { return i.active && (more ? i.windowCount >= 2 : i.windowCount == 1); }))
+        << c.what << ": windows " << ime.Inline().windowCount;
+    const ImeInlineInfo shown = ime.Inline();
+    EXPECT_EQ(c.inText ? 1 : 0, shown.inText) << c.what;
+    EXPECT_EQ(c.inText ? L"abc" + text : L"abc", ime.Row()) << c.what;
+    const RECT& w = shown.windows[0];
+    EXPECT_EQ(caret.x, w.top) << c.what << ": the first window starts at the caret";
+    // The caret's column, turned: its right edge is the row's top. A window the text shows
+    // itself through is the strip of the underlines, at the column's left side.
+    const int columnRight = shown.textExtent - caret.y;
+    if (shown.invisible[0]) EXPECT_EQ(columnRight - e.pitch, w.left) << c.what << ": the strip is not at the column's left";
+    else EXPECT_EQ(columnRight, w.right) << c.what << ": the first window does not stand in the caret's column";
+    EXPECT_GT(w.bottom - w.top, w.right - w.left) << c.what << ": the window does not run down the column";
+    if (more) {
+      const RECT& next = shown.windows[1];
+      EXPECT_EQ(e.pitch, w.right - w.left) << c.what << ": a column wide";
+      EXPECT_EQ(w.left, next.right) << c.what << ": the next column lies left of the first";
+      EXPECT_EQ(w.right - w.left, next.right - next.left) << c.what;
+      EXPECT_LT(next.top, w.top) << c.what << ": the next column starts at the top";
+    }
+    // The window shows the composition on the screen.
+    EXPECT_TRUE(WaitInk(e.text, w)) << c.what << ": the composition window is blank on the screen";
+    ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE)) << c.what;
+    EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return !i.active && !i.windowCount; })) << c.what;
+    std::string got;
+    EXPECT_TRUE(SavedReads(e, 0, "abc" + std::string(c.units, 'x') + "\r\ndef\r\n", &got)) << c.what << ": " << got;
+    e.Close();
+    editors_.pop_back();
+    DeleteFileW(files_.back().c_str());
+    files_.pop_back();
+  }
 }
 
 }  // namespace
@@ -825,6 +918,58 @@ TEST_F(CompletionEditor, PreviewedChoiceRecordsOnlyTheChoice) {
   EXPECT_TRUE(SavedReads(e, 0, recorded + "\r\n" + chosen, &got)) << "the key macro played: " << got;
 }
 
+// A selection is the word: Complete offers the words that begin with the selected text,
+// letters typed then go on from the selection's start (not from the word it stands in), and
+// the chosen word replaces the selection and the letters, in one undo step.
+TEST_F(CompletionEditor, ASelectionIsTheWordTheChosenItemReplaces) {
+  Completion().Write();
+  RunningEditor& e = Open(L"tw-complete-selection.txt", "alpha\r\nalphabet\r\nxalp");
+  e.Command(CMD_BOTTOM_OF_FILE);
+  ASSERT_TRUE(KeysInto(e.frame, "shift+Left shift+Left shift+Left"));
+  e.Command(CMD_COMPLETE);
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list for the selected word";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << Joined(items);
+  ASSERT_TRUE(TypeInto(e.frame, L"h"));
+  std::string got;
+  ASSERT_TRUE(SavedReads(e, 0, "alpha\r\nalphabet\r\nxalph", &got)) << "the selection stayed or went: " << got;
+  EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << "narrowed by more than the selection: " << Joined(items);
+  ASSERT_TRUE(KeysInto(e.frame, "Down Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  EXPECT_TRUE(SavedReads(e, 0, "alpha\r\nalphabet\r\nxalphabet", &got)) << got;
+  e.Command(CMD_UNDO);
+  EXPECT_TRUE(SavedReads(e, 0, "alpha\r\nalphabet\r\nxalph", &got)) << "one undo: " << got;
+}
+
+// A multiple selection takes the typed letters at every range; the list offers the words
+// of the document without the word typed at the ranges, and the chosen word replaces the
+// typed letters at every range, in one undo step.
+TEST_F(CompletionEditor, TheChosenWordGoesInAtEveryRangeOfAMultipleSelection) {
+  Completion().Write();
+  // The ranges: the second blank of each of the three lines, a box made ranges.
+  const char kLines[] = "x  \r\nx  \r\nx  \r\nalphabet\r\n";
+  RunningEditor& e = Open(L"tw-complete-ranges.txt", kLines);
+  e.Command(CMD_GO_LOGICAL_LINE_END);
+  e.Command(CMD_BEGIN_BOX_SELECTION);
+  ASSERT_TRUE(KeysInto(e.frame, "Left Down Down"));
+  e.Command(CMD_TO_MULTI_SELECT);
+  ASSERT_TRUE(TypeInto(e.frame, L"al"));
+  std::string got;
+  ASSERT_TRUE(SavedReads(e, 0, "x al\r\nx al\r\nx al\r\nalphabet\r\n", &got)) << "typed at every range: " << got;
+  ASSERT_TRUE(TypeInto(e.frame, L"p"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list at a multiple selection";
+  std::vector<std::string> items;
+  // The letters typed at the other ranges are the word being typed there, no candidate.
+  EXPECT_TRUE(WaitItems(popup, {"alphabet"}, &items)) << Joined(items);
+  ASSERT_TRUE(KeysInto(e.frame, "Down Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  EXPECT_TRUE(SavedReads(e, 0, "x alphabet\r\nx alphabet\r\nx alphabet\r\nalphabet\r\n", &got)) << got;
+  e.Command(CMD_UNDO);
+  EXPECT_TRUE(SavedReads(e, 0, "x alp\r\nx alp\r\nx alp\r\nalphabet\r\n", &got)) << "one undo: " << got;
+}
+
 // The file-name boxes of the dialogs complete file names: a typed folder's names, whole
 // paths. The grep dialog's Files box and the name box of the editor's own open dialog and
 // of the system's open dialogs.
@@ -874,7 +1019,8 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
     HWND popup = WaitShown(e, L"TarnwickAutocomp");
-    ASSERT_NE(popup, nullptr) << "no list under the box " << GetDlgCtrlID(box);
+    ASSERT_NE(popup, nullptr) << "no list under the box " << GetDlgCtrlID(box) << " holding " << BoxUtf8(BoxText(edit))
+                              << (GetPropW(edit, L"TwCompletionContext") ? "" : " (no completion attached)");
     std::vector<std::string> items;
     EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + BoxUtf8(a), std::string(narrow) + BoxUtf8(b)}, &items))
         << Joined(items);

@@ -388,6 +388,28 @@ TEST(ImeInline, CompositionAndCandidateFormsInBothDirections) {
   EXPECT_TRUE(EqualRect(&vx, &v.exclude.rcArea));
 }
 
+// The candidate list beside the target clause: the clause's first cell made 2 px taller is
+// kept free; in vertical writing the cell turned, 2 px wider towards the next column.
+TEST(ImeInline, TheCandidateListStandsBesideTheTargetCell) {
+  struct Case {
+    int extent;
+    POINT at;
+    RECT excluded;
+  } const cases[] = {
+      {-1, {100, 40}, {100, 40, 116, 60}},
+      // (x, y) -> (W - y, x): the cell {100, 40, 116, 58} turned about 500, grown left.
+      {500, {460, 100}, {440, 100, 460, 116}},
+  };
+  for (const Case& c : cases) {
+    const CANDIDATEFORM f = ImeTargetCandidateForm(100, 116, 40, 18, c.extent);
+    EXPECT_EQ(static_cast<DWORD>(CFS_EXCLUDE), f.dwStyle) << c.extent;
+    EXPECT_EQ(c.at.x, f.ptCurrentPos.x) << c.extent;
+    EXPECT_EQ(c.at.y, f.ptCurrentPos.y) << c.extent;
+    EXPECT_TRUE(EqualRect(&c.excluded, &f.rcArea)) << c.extent << ": " << f.rcArea.left << "," << f.rcArea.top << ","
+                                                   << f.rcArea.right << "," << f.rcArea.bottom;
+  }
+}
+
 TEST(WindowServices, SeparatorsByPosition) {
   HMENU menu = CreatePopupMenu();
   HMENU sub = CreatePopupMenu();
