@@ -146,6 +146,42 @@ class RegistryProgram {
   bool copied_ = true;
 };
 
+// Opened in a real editor and closed unchanged: the swap file stays, no longer counted as
+// live; *kept is its name.
+void OpenAndCloseUnchanged(RegistryProgram& program, const std::string& path, const std::vector<std::wstring>& before,
+                           std::wstring* kept) {
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(program.OpenLoaded(editor, path)) << WindowsOfProcess(editor.editor);
+    ASSERT_TRUE(WaitFor([&] { return NewSwapFiles(before).size() == 1; }, RunningEditor::kWaitMs)) << "no swap file";
+    *kept = NewSwapFiles(before)[0];
+    editor.Close();
+    ASSERT_EQ(0u, editor.editor.Wait(0));
+  }
+  ASSERT_NE(GetFileAttributesW(kept->c_str()), INVALID_FILE_ATTRIBUTES) << "the swap file was not kept";
+}
+
+// The next open takes the kept file (no other swap file is made), counts it live again, and
+// holds the text a fresh load holds, byte for byte (Save as writes it to copy).
+void ReopenTakesKept(RegistryProgram& program, const std::string& path, const std::string& copy, const std::string& text,
+                     const std::vector<std::wstring>& before, const std::wstring& kept) {
+  RunningEditor editor;
+  ASSERT_TRUE(program.OpenLoaded(editor, path)) << WindowsOfProcess(editor.editor);
+  const std::vector<std::wstring> made = NewSwapFiles(before);
+  ASSERT_EQ(1u, made.size()) << Narrow(made.empty() ? L"" : made.back());
+  EXPECT_EQ(kept, made[0]) << "the kept file was not taken";
+  EXPECT_EQ(1u, SwapFileCountOf(ReadHangCheckVer())) << std::hex << ReadHangCheckVer();
+  editor.Command(CMD_BOTTOM_OF_FILE);
+  const int end = editor.CaretY();
+  editor.Command(CMD_TOP_OF_FILE);
+  EXPECT_NE(end, editor.CaretY());
+  editor.Post(CMD_SAVE_AS);
+  ASSERT_TRUE(AnswerSaveDialog(editor, copy)) << "no save dialog: " << WindowsOfProcess(editor.editor);
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(copy) == text; }, RunningEditor::kWaitMs))
+      << "the reopened document holds " << ReadFileBytes(copy).size() << " bytes, not the file's " << text.size();
+  editor.Close();
+}
+
 TEST(SwapFileProcess, AnUnchangedDocumentKeepsItsSwapFileForTheNextOpen) {
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
   RegistryProgram program;
@@ -162,15 +198,7 @@ TEST(SwapFileProcess, AnUnchangedDocumentKeepsItsSwapFileForTheNextOpen) {
 
   // Closed unchanged: the swap file stays, no longer counted as live.
   std::wstring first;
-  {
-    RunningEditor editor;
-    ASSERT_TRUE(program.OpenLoaded(editor, path)) << WindowsOfProcess(editor.editor);
-    ASSERT_TRUE(WaitFor([&] { return NewSwapFiles(before).size() == 1; }, RunningEditor::kWaitMs)) << "no swap file";
-    first = NewSwapFiles(before)[0];
-    editor.Close();
-    ASSERT_EQ(0u, editor.editor.Wait(0));
-  }
-  ASSERT_NE(GetFileAttributesW(first.c_str()), INVALID_FILE_ATTRIBUTES) << "the swap file was not kept";
+  ASSERT_NO_FATAL_FAILURE(OpenAndCloseUnchanged(program, path, before, &first));
   EXPECT_EQ(0u, SwapFileCountOf(ReadHangCheckVer())) << std::hex << ReadHangCheckVer();
 
   // The file changed since (its time): the kept file is of no use and goes; the file loads.
@@ -199,25 +227,8 @@ TEST(SwapFileProcess, AnUnchangedDocumentKeepsItsSwapFileForTheNextOpen) {
   }
   ASSERT_NE(GetFileAttributesW(second.c_str()), INVALID_FILE_ATTRIBUTES) << "the swap file was not kept";
 
-  // Unchanged since: the next open takes the kept file (no other swap file is made), counts
-  // it live again, and holds the text a fresh load holds, byte for byte.
-  {
-    RunningEditor editor;
-    ASSERT_TRUE(program.OpenLoaded(editor, path)) << WindowsOfProcess(editor.editor);
-    const std::vector<std::wstring> made = NewSwapFiles(before);
-    ASSERT_EQ(1u, made.size()) << Narrow(made.empty() ? L"" : made.back());
-    EXPECT_EQ(second, made[0]) << "the kept file was not taken";
-    EXPECT_EQ(1u, SwapFileCountOf(ReadHangCheckVer())) << std::hex << ReadHangCheckVer();
-    editor.Command(CMD_BOTTOM_OF_FILE);
-    const int end = editor.CaretY();
-    editor.Command(CMD_TOP_OF_FILE);
-    EXPECT_NE(end, editor.CaretY());
-    editor.Post(CMD_SAVE_AS);
-    ASSERT_TRUE(AnswerSaveDialog(editor, copy)) << "no save dialog: " << WindowsOfProcess(editor.editor);
-    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(copy) == text; }, RunningEditor::kWaitMs))
-        << "the reopened document holds " << ReadFileBytes(copy).size() << " bytes, not the file's " << text.size();
-    editor.Close();
-  }
+  // Unchanged since: the next open takes the kept file.
+  ASSERT_NO_FATAL_FAILURE(ReopenTakesKept(program, path, copy, text, before, second));
   for (const std::wstring& f : NewSwapFiles(before)) DeleteFileW(f.c_str());
   DeleteFileA(path.c_str());
   DeleteFileA(copy.c_str());
@@ -240,27 +251,8 @@ TEST(SwapFileProcess, AFileWithoutALastLineEndIsTakenFromItsKeptSwapFileToo) {
   ASSERT_TRUE(WriteWholeFile(path, text));
   const std::vector<std::wstring> before = SwapFiles();
   std::wstring first;
-  {
-    RunningEditor editor;
-    ASSERT_TRUE(program.OpenLoaded(editor, path)) << WindowsOfProcess(editor.editor);
-    ASSERT_TRUE(WaitFor([&] { return NewSwapFiles(before).size() == 1; }, RunningEditor::kWaitMs)) << "no swap file";
-    first = NewSwapFiles(before)[0];
-    editor.Close();
-    ASSERT_EQ(0u, editor.editor.Wait(0));
-  }
-  ASSERT_NE(GetFileAttributesW(first.c_str()), INVALID_FILE_ATTRIBUTES) << "the swap file was not kept";
-  {
-    RunningEditor editor;
-    ASSERT_TRUE(program.OpenLoaded(editor, path)) << WindowsOfProcess(editor.editor);
-    const std::vector<std::wstring> made = NewSwapFiles(before);
-    ASSERT_EQ(1u, made.size()) << Narrow(made.empty() ? L"" : made.back());
-    EXPECT_EQ(first, made[0]) << "the kept file was not taken";
-    editor.Post(CMD_SAVE_AS);
-    ASSERT_TRUE(AnswerSaveDialog(editor, copy)) << "no save dialog: " << WindowsOfProcess(editor.editor);
-    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(copy) == text; }, RunningEditor::kWaitMs))
-        << "the reopened document holds " << ReadFileBytes(copy).size() << " bytes, not the file's " << text.size();
-    editor.Close();
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenAndCloseUnchanged(program, path, before, &first));
+  ASSERT_NO_FATAL_FAILURE(ReopenTakesKept(program, path, copy, text, before, first));
   for (const std::wstring& f : NewSwapFiles(before)) DeleteFileW(f.c_str());
   DeleteFileA(path.c_str());
   DeleteFileA(copy.c_str());

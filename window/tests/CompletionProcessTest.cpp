@@ -21,6 +21,7 @@
 #include "search/SearchDialogIds.h"
 #include "search/GrepStrings.h"
 #include "files/FileDialogIds.h"
+#include "window/tests/TraceReader.h"
 #include "window/tests/RunningEditor.h"
 #include "app/tests/ResidentTestSupport.h"
 #include "window/tests/TextProbe.h"
@@ -1017,10 +1018,24 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
       edit = FindWindowExW(inner, nullptr, L"Edit", nullptr);
     if (!edit) edit = box;
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    // The box has the focus, as after a click into it: the list stands under the box's
+    // caret. (The system's explorer-style dialog does not always come up active here.)
+    auto focus = [&] {
+      GUITHREADINFO gui = {sizeof gui};
+      return GetGUIThreadInfo(GetWindowThreadProcessId(edit, nullptr), &gui) ? gui.hwndFocus : nullptr;
+    };
+    // What the dialog posted itself while it came up (its own focus among it) is done first.
+    const TraceReader trace(e.editor.pi.hProcess);
+    ASSERT_TRUE(PostedBarrier(trace, e.frame, TRACE_TAG_FRAME_WINDOW)) << "the dialog's thread took nothing posted";
+    SetForegroundWindow(dialog);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+    ASSERT_TRUE(WaitFor([&] { return focus() == edit; }, kBoundMs)) << "the box did not take the focus";
+    ASSERT_TRUE(PostedBarrier(trace, e.frame, TRACE_TAG_FRAME_WINDOW)) << "the dialog's thread took nothing posted";
     for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
     HWND popup = WaitShown(e, L"TarnwickAutocomp");
     ASSERT_NE(popup, nullptr) << "no list under the box " << GetDlgCtrlID(box) << " holding " << BoxUtf8(BoxText(edit))
-                              << (GetPropW(edit, L"TwCompletionContext") ? "" : " (no completion attached)");
+                              << (GetPropW(edit, L"TwCompletionContext") ? "" : " (no completion attached)")
+                              << "; focus " << (focus() == edit ? "in the box" : "elsewhere");
     std::vector<std::string> items;
     EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + BoxUtf8(a), std::string(narrow) + BoxUtf8(b)}, &items))
         << Joined(items);
