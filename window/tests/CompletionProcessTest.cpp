@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <functional>
@@ -1024,7 +1025,13 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
       GUITHREADINFO gui = {sizeof gui};
       return GetGUIThreadInfo(GetWindowThreadProcessId(edit, nullptr), &gui) ? gui.hwndFocus : nullptr;
     };
-    // What the dialog posted itself while it came up (its own focus among it) is done first.
+    // An explorer-style dialog has listed the folder (its view, filled on a thread of its
+    // own, takes the focus when it is done), and what the dialog posted itself while it
+    // came up is done.
+    if (HWND view = FindWindowExW(FindWindowExW(dialog, nullptr, L"SHELLDLL_DefView", nullptr), nullptr, L"SysListView32",
+                                  nullptr))
+      ASSERT_TRUE(WaitFor([&] { return SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) > 0; }, kBoundMs))
+          << "the dialog did not list the folder";
     const TraceReader trace(e.editor.pi.hProcess);
     ASSERT_TRUE(PostedBarrier(trace, e.frame, TRACE_TAG_FRAME_WINDOW)) << "the dialog's thread took nothing posted";
     SetForegroundWindow(dialog);

@@ -63,8 +63,9 @@ class CoreCommands : public ::testing::Test {
     ASSERT_TRUE(LoadLibraryInProcess(editor_.pi.hProcess, probe));
     local_ = LoadLibraryW(probe.c_str());
     ASSERT_NE(local_, nullptr);
-    // Loaded once the caret reaches the end of the text.
-    for (int i = 0; i < 200; ++i, Sleep(50)) {
+    // Loaded once the caret reaches the end of the text. (Bounded in time: an editor that
+    // takes no messages makes each round wait out its time-outs.)
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(50)) {
       const POINT top = CaretAfter(CMD_TOP_OF_FILE);
       const POINT bottom = CaretAfter(CMD_BOTTOM_OF_FILE);
       if (bottom.y > top.y || bottom.x > top.x) break;
