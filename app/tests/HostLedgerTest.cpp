@@ -361,8 +361,6 @@ constexpr const char* kCommands = "every command does what its name says";
 constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
 constexpr const char* kUserSees = "what a user sees: tab mode, the bars, no repaint debris";
 constexpr const char* kSettings = "the settings dialogs";
-constexpr const char* kCompletion = "word completion and the input method";
-constexpr const char* kAddins = "the editor's side of the add-ins";
 
 struct Allowed {
   const char* record;

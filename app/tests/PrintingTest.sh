@@ -127,13 +127,15 @@ stop_editor
 # --- "/p FILE": printed, and the process ends ------------------------------------------------
 # With the outline pane shown (View > Outline, stored for the configuration the file opens in).
 printf 'one\r\n' >"$work/outline.txt"
-start_editor "$work/outline.txt" "outline\\.txt .*- Vessa"
-menu_item v o
-# ("Default" in a fresh settings tree)
-outline_stored() { grep -q '^Outline=dword:00000001' "$settings"; }
-for i in $(seq 1 100); do outline_stored && break; sleep 0.1; done
-outline_stored || fail "View > Outline did not store the outline pane"
-stop_editor
+# ("Default" in a fresh settings tree; an earlier test of the lane may have left it on)
+outline_stored() { [ -f "$settings" ] && grep -q '^Outline=dword:00000001' "$settings"; }
+if ! outline_stored; then
+  start_editor "$work/outline.txt" "outline\\.txt .*- Vessa"
+  menu_item v o
+  for i in $(seq 1 100); do outline_stored && break; sleep 0.1; done
+  outline_stored || fail "View > Outline did not store the outline pane"
+  stop_editor
+fi
 ptag="tw$$p$RANDOM"
 printf 'バッチ印刷の一行目\r\n二行目 second\r\n' | iconv -f UTF-8 -t SHIFT_JIS >"$work/$ptag.txt"
 # "/p" must lead its command line, so this start cannot skip the hang check as the others
