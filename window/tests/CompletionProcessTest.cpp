@@ -1008,6 +1008,16 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
     PostMessageW(e.frame, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
     HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
     ASSERT_NE(dialog, nullptr) << "no dialog";
+    // An explorer-style dialog has listed the folder (its view, filled on a thread of its
+    // own, takes the focus when it is done), and what the dialog posted itself while it
+    // came up is done (the program's own name box in place of the system's among it):
+    // then the box is chosen.
+    if (HWND view = FindWindowExW(FindWindowExW(dialog, nullptr, L"SHELLDLL_DefView", nullptr), nullptr, L"SysListView32",
+                                  nullptr))
+      ASSERT_TRUE(WaitFor([&] { return SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) > 0; }, kBoundMs))
+          << "the dialog did not list the folder";
+    const TraceReader trace(e.editor.pi.hProcess);
+    ASSERT_TRUE(PostedBarrier(trace, e.frame, TRACE_TAG_FRAME_WINDOW)) << "the dialog's thread took nothing posted";
     HWND box = c.box ? GetDlgItem(dialog, c.box) : nullptr;
     for (int id : {IDC_NAME_COMBO_REPLACED, IDC_SYS_NAME_COMBO, IDC_SYS_NAME_EDIT})
       if (!c.box && !box && IsWindowVisible(GetDlgItem(dialog, id))) box = GetDlgItem(dialog, id);
@@ -1025,15 +1035,6 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
       GUITHREADINFO gui = {sizeof gui};
       return GetGUIThreadInfo(GetWindowThreadProcessId(edit, nullptr), &gui) ? gui.hwndFocus : nullptr;
     };
-    // An explorer-style dialog has listed the folder (its view, filled on a thread of its
-    // own, takes the focus when it is done), and what the dialog posted itself while it
-    // came up is done.
-    if (HWND view = FindWindowExW(FindWindowExW(dialog, nullptr, L"SHELLDLL_DefView", nullptr), nullptr, L"SysListView32",
-                                  nullptr))
-      ASSERT_TRUE(WaitFor([&] { return SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) > 0; }, kBoundMs))
-          << "the dialog did not list the folder";
-    const TraceReader trace(e.editor.pi.hProcess);
-    ASSERT_TRUE(PostedBarrier(trace, e.frame, TRACE_TAG_FRAME_WINDOW)) << "the dialog's thread took nothing posted";
     SetForegroundWindow(dialog);
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
     ASSERT_TRUE(WaitFor([&] { return focus() == edit; }, kBoundMs)) << "the box did not take the focus";
