@@ -83,8 +83,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, openConfigDialog),
     TW_SLOT(ProgramHost, chooseMacroFile),
     TW_SLOT(ProgramHost, writeDocumentCopy),
+    TW_SLOT(ProgramHost, encodingAutoSenseDialog),
 };
-static_assert(sizeof(ProgramHost) == 352, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 360, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -398,7 +399,6 @@ constexpr Allowed kLedger[] = {
     {"FileManOwner", "htmlToText", kCommands},
     {"FileManOwner", "shellOpen", kTestDouble},
     {"FileManOwner", "setCloseEnabled", kAddinAbsent},
-    {"FileDialogHost", "encodingSettingsDialog", kSettings},
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
     {"SearchHost", "checkEditable", kCommands},

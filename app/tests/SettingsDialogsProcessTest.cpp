@@ -224,3 +224,104 @@ TEST(SettingsDialogsProcess, TheRulerDetailStoresItsMargins) {
   WriteSettingBinary(key, "ExEnv2", after, size > 78 ? size : 78);
   CloseSettingsKey(key);
 }
+
+namespace {
+
+// A control of the id under any visible dialog of the process (the system's file dialogs
+// hold the program's controls in a child dialog of their own).
+HWND ControlOf(DWORD pid, int id) {
+  struct Find {
+    DWORD pid;
+    int id;
+    HWND found;
+  } find = {pid, id, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner != f->pid || !IsWindowVisible(w)) return TRUE;
+        EnumChildWindows(
+            w,
+            [](HWND child, LPARAM q) -> BOOL {
+              auto* g = reinterpret_cast<Find*>(q);
+              if (GetDlgCtrlID(child) != g->id || !IsWindowVisible(child)) return TRUE;
+              g->found = child;
+              return FALSE;
+            },
+            p);
+        return f->found ? FALSE : TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The Env value, or `missing` when there is none.
+DWORD EnvDwordOr(const char* name, DWORD missing) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  const DWORD v = QuerySettingDword(key, name, missing);
+  CloseSettingsKey(key);
+  return v;
+}
+
+// An Env value put back as the test found it, however the test ends: the lane's other
+// editors start with it.
+constexpr DWORD kMissing = 0xDEADBEEF;
+struct KeptEnvDword {
+  const char* name;
+  DWORD before;
+  explicit KeptEnvDword(const char* n) : name(n), before(EnvDwordOr(n, kMissing)) {}
+  void Set(DWORD value) const {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, name, value);
+    CloseSettingsKey(key);
+  }
+  ~KeptEnvDword() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    if (before == kMissing) RegistryApi.DeleteValue(key, name);
+    else WriteSettingDword(key, name, before);
+    CloseSettingsKey(key);
+  }
+};
+
+}  // namespace
+
+// "Setting of auto..." of the system's open dialogs (hooked, of both generations) opens
+// "Auto sense encoding" over the dialog; its OK stores the environment at once, the open
+// dialog still standing.
+TEST(SettingsDialogsProcess, TheOpenDialogsAutoButtonOpensTheAutoSenseDialog) {
+  const struct {
+    const char* what;
+    DWORD openDlg;
+  } cases[] = {{"explorer-style", 13}, {"old-style", 15}};
+  BindEditorsRegistryTable();
+  const KeptEnvDword openDlg("OpenDlg"), autoSense("AutoCharCode");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    openDlg.Set(c.openDlg);
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_open_auto_sense.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    const DWORD pid = e.editor.pi.dwProcessId;
+    const bool sense = EnvDwordOr("AutoCharCode", 1) != 0;
+    PostMessageW(e.frame, WM_COMMAND, CMD_OPEN, 0);
+    HWND button = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (button = ControlOf(pid, 1393)) != nullptr && IsWindowEnabled(button); }, 15000))
+        << "the open dialog with its \"Setting of auto...\":" << WindowsOfProcess(e.editor);
+    HWND open = GetAncestor(button, GA_ROOT);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Auto sense encoding")) != nullptr; }, 10000))
+        << WindowsOfProcess(e.editor);
+    EXPECT_EQ(open, GetWindow(dialog, GW_OWNER)) << "over the open dialog";
+    EXPECT_EQ(sense, IsDlgButtonChecked(dialog, 1022) == BST_CHECKED) << "the environment's switch shown";
+    PostMessageW(GetDlgItem(dialog, 1022), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return (IsDlgButtonChecked(dialog, 1022) == BST_CHECKED) != sense; }, 5000));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed it";
+    EXPECT_TRUE(WaitFor([&] { return (EnvDwordOr("AutoCharCode", 1) != 0) != sense; }, 5000)) << "the switch stored";
+    EXPECT_TRUE(IsWindowVisible(open)) << "the open dialog stands";
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(open); }, 5000)) << "Cancel closed the open dialog";
+  }
+}
+
