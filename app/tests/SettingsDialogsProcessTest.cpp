@@ -10,7 +10,9 @@
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "dialogs/EnvironmentDialog.h"
 #include "dialogs/SmallDialogIds.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -325,3 +327,59 @@ TEST(SettingsDialogsProcess, TheOpenDialogsAutoButtonOpensTheAutoSenseDialog) {
   }
 }
 
+// A library named in the environment by another editor reaches this one: after the
+// environment's change the window's search binds the named library, and the Environment
+// page shows its name (the page binds through the window's own copy of the name, and a
+// copy left behind bound the library named before, for good).
+TEST(SettingsDialogsProcess, ALibraryNamedElsewhereIsTheOneTheWindowBinds) {
+  BindEditorsRegistryTable();
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring copy = std::wstring(temp) + L"tw-regex-named-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\TWJRE.DLL").c_str(), copy.c_str(), FALSE)) << "the library beside the editor";
+  char named[MAX_PATH];
+  WideCharToMultiByte(CP_ACP, 0, copy.c_str(), -1, named, sizeof named, nullptr, nullptr);
+  const KeptEnvDword preSelect("PreSelect");
+  // The library's name and its copy go again however the test ends (the copy once the
+  // editor that loaded it has ended).
+  struct KeptLibrary {
+    std::wstring copy;
+    char before[MAX_PATH] = "";
+    explicit KeptLibrary(const std::wstring& c) : copy(c) {
+      HKEY key = OpenSettingsKey("Env", 0);
+      ReadSettingString(key, "JreDll64", before, sizeof before);
+      CloseSettingsKey(key);
+    }
+    ~KeptLibrary() {
+      HKEY key = OpenSettingsKey("Env", 1);
+      WriteSettingString(key, "JreDll64", before);
+      CloseSettingsKey(key);
+      DeleteFileW(copy.c_str());
+    }
+  } kept(copy);
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_regex_named.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    const DWORD pid = e.editor.pi.dwProcessId;
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingString(key, "JreDll64", named);
+    CloseSettingsKey(key);
+    // As another editor's Environment page tells every editor of a new library.
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(e.frame, WMX_ENV_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored));
+    preSelect.Set(ENV_PAGE_ENVIRONMENT);
+    PostMessageW(e.frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000))
+        << WindowsOfProcess(e.editor);
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 1322)) != nullptr && IsWindowVisible(page); }, 5000))
+        << "the Environment page";
+    const std::string shown = ItemText(page, 349);
+    EXPECT_EQ(0u, shown.find(std::string(named) + " V")) << "shown: " << shown;
+    const std::wstring base = copy.substr(copy.rfind(L'\\') + 1);
+    EXPECT_NE(nullptr, RemoteModule(e.editor.pi.hProcess, base.c_str())) << "the named library bound";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+  }
+}
