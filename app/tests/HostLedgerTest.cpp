@@ -362,9 +362,11 @@ static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callba
 constexpr const char* kAddinAbsent = "add-in absent";
 constexpr const char* kTestDouble = "test double";
 constexpr const char* kNoState = "no part of the program sets the state it asks about";
+constexpr const char* kNoHandOverLock =
+    "called only under the hand-over lock, which no part of the program takes (lockState never answers "
+    "EDIT_LOCK_HANDOVER)";
 // The subjects of the open issues that build what these slots wait for.
 constexpr const char* kCommands = "every command does what its name says";
-constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
 constexpr const char* kUserSees = "what a user sees: tab mode, the bars, no repaint debris";
 
 struct Allowed {
@@ -388,7 +390,7 @@ constexpr Allowed kLedger[] = {
     {"CaretHost", "focusLost", kUserSees},
     {"CaretHost", "enterCaretless", kCommands},
     {"CaretFixupTargets", "tsvWidthsAfterEdit", kUserSees},
-    {"EditHost", "activateLockingWindow", kEdges},
+    {"EditHost", "activateLockingWindow", kNoHandOverLock},
     {"EditHost", "pumpOneMessage", kTestDouble},
     {"EditHost", "progressTick", kTestDouble},
     {"ClipHost", "addinActive", kAddinAbsent},
