@@ -2,6 +2,8 @@
 // runs, its output arriving in the window's document, and a failed start stops the macro.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <tlhelp32.h>
 #include <string.h>
 
 #include <string>
@@ -21,6 +23,23 @@ std::string Literal(const std::string& path) {
     if (c == '\\') out += '\\';
   }
   return out;
+}
+
+// Waits until no child process of this test is left running (the program a stopped wait
+// left behind ends by itself); false when one still runs after the bound.
+bool ChildrenEnded(DWORD boundMs) {
+  for (DWORD start = GetTickCount();; Sleep(50)) {
+    bool running = false;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {sizeof entry};
+    if (snapshot != INVALID_HANDLE_VALUE) {
+      for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry))
+        running = entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"RunReachChild.exe") == 0;
+      CloseHandle(snapshot);
+    }
+    if (!running) return true;
+    if (GetTickCount() - start > boundMs) return false;
+  }
 }
 
 struct RunStatements : ::testing::Test {
@@ -93,6 +112,8 @@ TEST_F(RunStatements, AStoppedWaitEndsTheMacroAndItsWorker) {
   // The worker ended on its own way out (a killed one never sets the flag).
   EXPECT_EQ(editor.rs.waitDone, 1);
   EXPECT_EQ(editor.rs.waitStop, nullptr);
+  // The program itself goes on after the macro stopped waiting for it, and ends in its time.
+  EXPECT_TRUE(ChildrenEnded(20000)) << "the program the macro waited for did not end";
 }
 
 }  // namespace
