@@ -356,10 +356,12 @@ static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callba
 constexpr const char* kAddinAbsent = "add-in absent";
 constexpr const char* kTestDouble = "test double";
 constexpr const char* kNoState = "no part of the program sets the state it asks about";
+// The configuration loader keeps the tab colour across a load while the window's pair of
+// flags T is set; the window's features that would set the pair are not named anywhere.
+constexpr const char* kStateTUnset = "no window feature is given that sets the pair of flags T";
 // The subjects of the open issues that build what these slots wait for.
 constexpr const char* kCommands = "every command does what its name says";
 constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
-constexpr const char* kUserSees = "what a user sees: tab mode, the bars, no repaint debris";
 constexpr const char* kSettings = "the settings dialogs";
 
 struct Allowed {
@@ -372,7 +374,7 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "osIsVistaOrLater", kTestDouble},
     {"SettingsHost", "inAddinEditMode", kAddinAbsent},
     {"SettingsHost", "specialStateS", kAddinAbsent},
-    {"SettingsHost", "stateT", kUserSees},
+    {"SettingsHost", "stateT", kStateTUnset},
     {"SettingsHost", "freeCursorForced", kCommands},
     {"SettingsHost", "windowFontPixelHeight", kSettings},
     {"SettingsHost", "setRegexLibraryName", kSettings},
@@ -380,12 +382,9 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "loadBuiltinHilight", kTestDouble},
     {"SettingsHost", "loadHilightResource", kTestDouble},
     {"SettingsHost", "loadShippedHilight", kTestDouble},
-    {"TextHost", "emptyTextReset", kUserSees},
     {"TextHost", "rewrapLine", kTestDouble},
     {"CaretHost", "caretUpdatesSuspended", kNoState},
-    {"CaretHost", "focusLost", kUserSees},
     {"CaretHost", "enterCaretless", kCommands},
-    {"CaretFixupTargets", "tsvWidthsAfterEdit", kUserSees},
     {"EditHost", "activateLockingWindow", kEdges},
     {"EditHost", "pumpOneMessage", kTestDouble},
     {"EditHost", "progressTick", kTestDouble},
@@ -402,10 +401,7 @@ constexpr Allowed kLedger[] = {
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
     {"SearchHost", "checkEditable", kCommands},
-    {"SearchHost", "relayout", kUserSees},
-    {"SearchHost", "measureRow", kUserSees},
     {"SearchHost", "tick", kTestDouble},
-    {"SearchHost", "enableBars", kUserSees},
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},
     {"GrepHost", "paneRequest", kTestDouble},
