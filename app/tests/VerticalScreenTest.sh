@@ -5,7 +5,9 @@
 # other from its right edge: the first line's column stands whole inside the text area
 # (none of it past the right edge), and the caret, found as the pixels its blinking
 # changes, is the vertical view's caret (a bar across the column, wider than tall) in the
-# first line's column at its top, not the horizontal one at the window's top left.
+# first line's column at its top, not the horizontal one at the window's top left; back
+# in horizontal writing it stands upright again, and an editor started on a configuration
+# that writes vertically shows the vertical caret from the start.
 # The settings are put back at the end (the lane's later tests start from them).
 set -u
 bin="$1"
@@ -106,3 +108,13 @@ echo "ruler at x $ruler; first line's column $firstLeft..$firstRight, the second
 # Back to horizontal writing the caret stands upright again.
 menu_item v q
 until_seen "horizontal writing did not come back" caret_upright
+
+# An editor started on a document whose configuration writes vertically: its first caret
+# is the vertical view's, in the first line's column.
+stop_editor
+set_key Default Tategaki=dword:00000001
+EDITOR_CLICK="300 200" start_editor "$work/vertical.txt" 'vertical\.txt .*- Vessa'
+until_seen "an editor started in vertical writing shows no ruler down the right side" turned
+xdotool key --delay 40 ctrl+Home
+until_seen "the first caret of vertical writing is not the vertical view's: caret \${caret:-not found}" caret_across
+echo "started vertically: caret $caret"
