@@ -188,6 +188,8 @@ void ResetSearchBox(EditorInstance* instance) {
 void InvalidateHighlight(EditorInstance* instance) { InvalidateHighlightState(&instance->doc.text); }
 
 void RecomputeRowWidths(EditorInstance* instance) {
+  // Measured or not by the settings just applied.
+  instance->doc.text.layout.horizontalScrollBar = TracksWidestRow(instance->config.live.fields.env);
   if (instance->doc.text.rows) RecomputeWidestRow(&instance->doc.text);
   UpdateScrollBarsAndHBar(instance);
 }

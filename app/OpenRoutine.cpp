@@ -35,6 +35,7 @@
 #include "window/MarkCommands.h"
 #include "window/MenuBar.h"
 #include "window/IconWorker.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -394,6 +395,9 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
   // 7-8.
   if (request->readOnly && edit->docKind == 0) edit->readOnly = 1;
   UpdateWindowTitle(instance);
+  // The bar shown as needed follows the rows laid out so far (a load that goes on in the
+  // background asks again with each step).
+  UpdateHScrollBarVisibility(instance);
   // A load that goes on in the background takes the marks when it ends.
   if (!IsDocumentLoading(instance)) RebindWindowMarks(instance);
   return 1;

@@ -11,6 +11,7 @@
 #include "app/ApplyOpsFill.h"
 #include "bars/BarMenu.h"
 #include "dialogs/BarDetailDialogs.h"
+#include "dialogs/ConfigDetailDialogs.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvironmentDialog.h"
@@ -57,6 +58,10 @@ void ColorMarkerSettingsDialog(EditorInstance* instance) {
 
 int OpenWindowConfigDialog(EditorInstance* instance, HWND owner, int page) {
   return OpenConfigDialog(ContextOfInstance(instance), owner, page);
+}
+
+int OpenEncodingAutoSense(EditorInstance* instance, HWND owner) {
+  return static_cast<int>(EncodingAutoSenseDialog(ContextOfInstance(instance), owner));
 }
 
 void OpenGrepEnvironment(EditorInstance* instance, HWND owner, int page) {
@@ -155,6 +160,7 @@ const ProgramHost* EditorProgramHost() {
       .openConfigDialog = OpenWindowConfigDialog,
       .chooseMacroFile = ChooseMacroFileDialog,
       .writeDocumentCopy = WriteDocumentCopy,
+      .encodingAutoSenseDialog = OpenEncodingAutoSense,
   };
   return &host;
 }

@@ -52,7 +52,17 @@ void Repaint(void* context) {
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
-void StepDisplay(void* context, int) { Repaint(context); }
+// Each step of a load that goes on in the background: the rows it laid out may be wider
+// than the window (the bar shown as needed follows).
+void StepDisplay(void* context, int) {
+  Repaint(context);
+  PostLayoutCheck(Of(context));
+}
+
+void LoadFinished(void* context) {
+  Repaint(context);
+  PostLayoutCheck(Of(context));
+}
 
 void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
 
@@ -77,7 +87,7 @@ FileMan* PrepareDocumentReader(EditorInstance* instance) {
   s->hooks.ask = Ask;
   s->hooks.showTop = Repaint;
   s->hooks.stepDisplay = StepDisplay;
-  s->hooks.loadFinished = Repaint;
+  s->hooks.loadFinished = LoadFinished;
   s->hooks.refreshTitle = RefreshTitle;
   s->hooks.askEncoding = AskDocumentEncoding;
   s->hooks.conversionReport = ReportDocumentConversion;

@@ -521,6 +521,12 @@ void SaveGrepDlg(SettingsPart* part, HKEY key) {
   WriteSettingString(key, "GrepSkipExt", e.GrepSkipExt);
 }
 
+void SetJreDll64(SettingsPart* part, const char* name) {
+  EnvFields& env = part->live.fields.env;
+  snprintf(env.JreDll64, sizeof env.JreDll64, "%s", name ? name : "");
+  if (part->host.setRegexLibraryName) part->host.setRegexLibraryName(&part->host, env.JreDll64);
+}
+
 void SaveJreDll64(SettingsPart* part) {
   HKEY key = OpenSettingsKey("Env", 1);
   WriteSettingString(key, "JreDll64", part->live.fields.env.JreDll64);

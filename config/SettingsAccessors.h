@@ -125,6 +125,9 @@ void SaveToolbarEnv(SettingsPart* part);
 void SaveEnableMarkMessage(SettingsPart* part);
 void SaveGrepDlg(SettingsPart* part, HKEY key);
 void SaveSortByName(SettingsPart* part);
+// The regular-expression library's name ("JreDll64"; empty: the default library) into the
+// record and the window's own copy, which the next binding of the library reads.
+void SetJreDll64(SettingsPart* part, const char* name);
 void SaveJreDll64(SettingsPart* part);
 void SaveTabEditEnv(SettingsPart* part, HKEY key);
 void LoadTabEditEnv(SettingsPart* part, HKEY key);

@@ -5,6 +5,7 @@
 #include "dialogs/SettingsContext.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
+#include "platform/EnvSwitchBits.h"
 #include "shell/EditorInstance.h"
 #include "shell/ProgramHost.h"
 
@@ -171,9 +172,11 @@ void ApplyEnvironment(SettingsContext* context, int mode, int suppress) {
 
   // 30-32
   if (!host) {
-    if (HorzScrollBarShownIn(&part->live.fields) != HorzScrollBarShownIn(&context->applied))
+    // The rows are measured while the bar stands or may be shown as needed.
+    if (HorzScrollBarShownIn(&part->live.fields) != HorzScrollBarShownIn(&context->applied) ||
+        BITS_CHANGED(SpecialFlags, SPECIAL_HSCROLL_BY_NEED))
       Run(ops->recomputeRowWidths, instance);
-    if (CHANGED(HorzScrollWanted) || BITS_CHANGED(SpecialFlags, 0x200000)) Run(ops->updateHScrollBar, instance);
+    if (CHANGED(HorzScrollWanted) || BITS_CHANGED(SpecialFlags, SPECIAL_HSCROLL_BY_NEED)) Run(ops->updateHScrollBar, instance);
   }
   if (BITS_CHANGED(TabEditEx2, 0x10u)) Run(ops->updateTabWindowIcon, instance);
   if (CHANGED(FindMarkerColors)) Run(ops->refreshFindMarkers, instance);

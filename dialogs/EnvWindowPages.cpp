@@ -467,7 +467,7 @@ void StoreEnvironmentPage(SettingsContext* context, HWND page) {
   }
   BindingsStore(page, live, kEnvironmentPage);
   if (IsChecked(page, kDefaultLibrary) && live->fields.env.JreDll64[0]) {
-    live->fields.env.JreDll64[0] = 0;
+    SetJreDll64(context->settings, "");
     SaveJreDll64(context->settings);
   }
 }
@@ -523,8 +523,7 @@ void ChangeRegexLibrary(SettingsContext* context, HWND page) {
   context->settingsFileMode = SETTINGS_FILE_REGEX_DLL;
   if (RunSettingsFileDialog(context, page) != 1) return;
   SetChecked(page, kDefaultLibrary, false);
-  EnvFields& env = LiveSettings(context)->fields.env;
-  snprintf(env.JreDll64, sizeof env.JreDll64, "%s", context->settingsFileName);
+  SetJreDll64(context->settings, context->settingsFileName);
   ApplyLibraryNow(context);
   ShowLibraryVersion(context, page);
 }

@@ -138,6 +138,10 @@ struct ProgramHost {
   // The document written to a new file of the temporary folder (its name into path, MAX_PATH
   // bytes), the document itself untouched; the caller deletes the file. 1 when written.
   int (*writeDocumentCopy)(EditorInstance* instance, char* path);
+  // The automatic encoding detection's settings ("Auto sense encoding") over owner, for the
+  // file dialogs' "Setting of auto..." button; its OK stores, applies and broadcasts the
+  // environment. The dialog's ending (0 when it did not open).
+  int (*encodingAutoSenseDialog)(EditorInstance* instance, HWND owner);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -144,7 +144,7 @@ struct TextLayout {
   int32_t cp932Mode;
   int32_t latinMode;
   UINT codePage;
-  int32_t horizontalScrollBar;     // the settings show it: widest-row tracking is on
+  int32_t horizontalScrollBar;     // widest-row tracking is on (the bar stands, or may be shown as needed)
   int32_t wholeLineColoring;       // the highlighting mode colours by whole lines
   int32_t lookBehindBytes;         // bytes of look-behind the highlighting needs (0 none)
   int32_t multiLineColoring;       // colour state runs on across lines

@@ -117,7 +117,8 @@ void AcceptDroppedFiles(HWND frame, int on) {
 int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   instance->hwndClient = textWindow;
   TextDocument* doc = &instance->doc;
-  if (!doc->text.rows) {
+  const bool emptyPage = !doc->text.rows;
+  if (emptyPage) {
     TextDocumentInit(doc, &instance->textHost);
     if (!InitEmptyText(&doc->text)) return 0;
   }
@@ -148,6 +149,9 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   view->leftColumn = 0;
   view->scrollPixels = 0;
   ApplyDocumentLayoutSettings(instance);
+  // The empty page was made before its rows knew whether they are measured: the bar shown
+  // as needed decides by their width.
+  if (emptyPage) RecomputeWidestRow(&doc->text);
   // Files dropped on the frame open in the window; text dropped on it goes in at the caret.
   ApplyDropMode(instance, 1);
   UpdateRulerHeight(instance);

@@ -183,7 +183,7 @@ void ApplyDocumentLayoutSettings(EditorInstance* instance) {
   text->layout.wrapColumn = c.EffectiveWrapColumn > 0 ? c.EffectiveWrapColumn : kWrapMax;
   text->layout.freeCursor = c.FreeCursor;
   text->layout.columnMode = c.TabMode == 1 ? 1 : 0;
-  text->layout.horizontalScrollBar = Env(instance).HorzScrollShown;
+  text->layout.horizontalScrollBar = TracksWidestRow(Env(instance));
   // Blockquote mode: a wrapped line's continuation rows stand indented past its leading
   // quoting characters.
   text->layout.wrapIndentMode = c.more.Blockquote ? 1 : 0;
@@ -256,6 +256,11 @@ void RelayoutClient(EditorInstance* instance, int noUpdate) {
 }
 
 void UpdateScrollBarsAndHBar(EditorInstance* instance) { UpdateHScrollBarVisibility(instance); }
+
+int TracksWidestRow(const EnvFields& env) {
+  if (env.HorzScrollShown) return 1;
+  return env.HorzScrollWanted && (static_cast<uint32_t>(env.SpecialFlags) & SPECIAL_HSCROLL_BY_NEED) ? 1 : 0;
+}
 
 void PostLayoutCheck(EditorInstance* instance) {
   const EnvFields& env = Env(instance);

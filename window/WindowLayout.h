@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 struct EditorInstance;
+struct EnvFields;
 
 // --- the rules, as pure functions ---------------------------------------------------------
 // Digit class of a line count: 0 below 1000, 1 to 9999, 2 from 10000, 3 from 100000, ...
@@ -55,6 +56,10 @@ int WrapColumnForWidth(int areaWidth, int textColumns, int halfWidth, int leftMa
 void RelayoutClient(EditorInstance* instance, int noUpdate);
 void UpdateScrollBarsAndHBar(EditorInstance* instance);
 void UpdateHScrollBarVisibility(EditorInstance* instance);
+// Whether the document's rows measure the widest row: while the bar stands, and while it
+// may be shown as needed though it is hidden now (the decision to show it again needs the
+// width of the rows that came in meanwhile).
+int TracksWidestRow(const EnvFields& env);
 // The deferred form of UpdateHScrollBarVisibility (WMX_UPDATE_HSCROLL to the text window),
 // posted at most once until the window handled it; only when the bar is shown as needed.
 void PostLayoutCheck(EditorInstance* instance);

@@ -334,6 +334,12 @@ int HostSettingsFolder(FileDialogHost* host, char* out) {
 }
 
 void HostShowHelp(FileDialogHost* host, int topic) { ShowEditorHelpAt(InstanceOf(host), topic); }
+// "Setting of auto...": the environment's detection settings, over the file dialog.
+void HostEncodingSettings(FileDialogHost* host, HWND owner) {
+  EditorInstance* instance = InstanceOf(host);
+  if (instance->program && instance->program->encodingAutoSenseDialog)
+    instance->program->encodingAutoSenseDialog(instance, owner);
+}
 void HostShowHiddenCursor(FileDialogHost* host) { ShowHiddenCursor(InstanceOf(host)); }
 int HostIsTabbed(FileDialogHost* host) { return IsTabbedWindow(InstanceOf(host)) ? 1 : 0; }
 
@@ -393,6 +399,7 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   host->macroFolder = HostMacroFolder;
   host->settingsFolder = HostSettingsFolder;
   host->showHelp = HostShowHelp;
+  host->encodingSettingsDialog = HostEncodingSettings;
   host->showHiddenCursor = HostShowHiddenCursor;
   host->isTabbed = HostIsTabbed;
   host->loadAddinLibrary = HostLoadAddinLibrary;

@@ -2,6 +2,7 @@
 #include "window/WindowParts.h"
 #include "window/WindowParts_int.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "shell/AppShell.h"
@@ -140,6 +141,36 @@ void RulerHeightChanged(const SettingsHost* host) {
 
 void SetOwnCaret(const SettingsHost*, int on) { SetOwnCaretMode(on); }
 
+// The window's copy of the library's name, which its search binds the library by; the
+// library bound now is released by the environment's apply when the name changed.
+void SetRegexLibraryName(const SettingsHost* host, const char* name) {
+  EditorInstance* instance = Of(host);
+  if (instance->searchHost)
+    snprintf(instance->searchHost->settings.regexLibrary, sizeof instance->searchHost->settings.regexLibrary, "%s",
+             name ? name : "");
+}
+
+// The vertical-writing converter and the painters' process-wide switches follow the
+// options just read.
+void RefreshVerticalWriting(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
+  if (HasTextWindow(instance)) BindDrawView(&instance->view);
+}
+
+// The character height of the window's view font, while that font is the one the record
+// names (face and size): a configuration saved under another name, or pages' values not
+// yet made into fonts, keep the height of their own size.
+int WindowFontPixelHeight(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
+  if (!HasTextWindow(instance)) return 0;
+  const CFontSet& fonts = instance->fontSet;
+  const ConfigFields& c = instance->config.live.fields.config;
+  if (fonts.logicalHeight >= 0 || fonts.pointSize != c.more.FontPoint || fonts.pointTenths != c.more.FontDecimal ||
+      lstrcmpiA(fonts.faceName, c.FontFace) != 0)
+    return 0;
+  return -fonts.logicalHeight;
+}
+
 void RelayoutForAutoWrap(const SettingsHost* host) {
   EditorInstance* instance = Of(host);
   if (HasTextWindow(instance)) UpdateLineNumberWidth(instance, 1, 0);
@@ -223,6 +254,9 @@ void FillSettingsHost(EditorInstance* instance, SettingsHost* host) {
   host->rulerAndMarginsChanged = RulerAndMarginsChanged;
   host->rulerHeightChanged = RulerHeightChanged;
   host->setOwnCaretMode = SetOwnCaret;
+  host->setRegexLibraryName = SetRegexLibraryName;
+  host->refreshVerticalWriting = RefreshVerticalWriting;
+  host->windowFontPixelHeight = WindowFontPixelHeight;
   host->relayoutForAutoWrap = RelayoutForAutoWrap;
   host->recomputeLeftMargin = RecomputeLeftMargin;
   host->updateWindowIcon = UpdateWindowIcon;

@@ -22,6 +22,7 @@
 #include "platform/ShareLock.h"
 #include "window/HistoryContext.h"
 #include "window/tests/TextProbe.h"
+#include "window/tests/TraceReader.h"
 #include "platform/tests/Boxes.h"
 
 namespace {
@@ -386,11 +387,26 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
   ASSERT_TRUE(Activate(fa));
   ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list: " << Listed()
                               << BoxesShownBy(ea.pi.dwProcessId) << BoxesShownBy(eb.pi.dwProcessId);
+  // What each editor posted itself while it was activated and deactivated is done before
+  // the command: such a step that came after it could take the foreground back.
+  const TraceReader traceA(ea.pi.hProcess), traceB(eb.pi.hProcess);
+  auto Settled = [&] {
+    return PostedBarrier(traceA, fa, TRACE_TAG_FRAME_WINDOW) && PostedBarrier(traceB, fb, TRACE_TAG_FRAME_WINDOW);
+  };
+  auto Foreground = [&] {
+    char text[80];
+    snprintf(text, sizeof text, "; the foreground: %p", static_cast<void*>(GetForegroundWindow()));
+    return std::string(text);
+  };
+  ASSERT_TRUE(Settled()) << "an editor took nothing posted";
   Command(fa, CMD_JUST_BEFORE_ACTIVE);
-  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; })) << "the window activated before comes forward";
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; }))
+      << "the window activated before comes forward: " << Listed() << Foreground();
   EXPECT_TRUE(Heads(fb, fa)) << Listed();
+  ASSERT_TRUE(Settled()) << "an editor took nothing posted";
   Command(fb, CMD_JUST_BEFORE_ACTIVE);
-  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fa; })) << "and the command again goes back";
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fa; }))
+      << "and the command again goes back: " << Listed() << Foreground();
 
   // What another process wrote into the list is checked before it is used.
   const int keptCount = link.view->activationCount;

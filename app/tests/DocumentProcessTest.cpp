@@ -16,6 +16,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "files/EncodingKinds.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/HistoryList.h"
 #include "platform/Messages.h"
 #include "platform/RegistryTable.h"
@@ -721,6 +722,86 @@ TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
     EXPECT_EQ(kind == ENC_EUCJP, c.euc) << "kind " << kind;
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+}
+
+// The horizontal scroll bar of a real text window: a child scroll bar of the horizontal kind.
+bool ShowsHorizontalBar(HWND text) {
+  for (HWND w = FindWindowExW(text, nullptr, L"ScrollBar", nullptr); w; w = FindWindowExW(text, w, L"ScrollBar", nullptr))
+    if (IsWindowVisible(w) && !(GetWindowLongW(w, GWL_STYLE) & (SBS_VERT | SBS_SIZEBOX | SBS_SIZEGRIP))) return true;
+  return false;
+}
+
+// With the bar shown only as needed, a file opened in a window narrower than the wrap
+// column but wider than its lines shows no horizontal bar, and one with a longer line shows
+// it: when the editor starts with the file, and when an empty editor made as narrow, whose
+// bar the layout of its empty page has hidden, opens it from the file history (the rows
+// loaded while the bar is hidden are measured all the same).
+TEST_F(DocumentProcess, AnOpenedFileShowsTheHorizontalBarOnlyWhenALineIsWiderThanTheWindow) {
+  struct RestoreEnv {
+    HKEY key = OpenSettingsKey("Env", 1);
+    DWORD horz = ReadSettingDword(key, "HorzScroll", 1), special = ReadSettingDword(key, "SpecialFlags", 0);
+    ~RestoreEnv() {
+      WriteSettingDword(key, "HorzScroll", horz);
+      WriteSettingDword(key, "SpecialFlags", special);
+      CloseSettingsKey(key);
+    }
+  } env;
+  WriteSettingDword(env.key, "HorzScroll", 1);
+  WriteSettingDword(env.key, "SpecialFlags", env.special | SPECIAL_HSCROLL_BY_NEED);
+  // About 45 columns of text wide: the default wrap column 80 is wider.
+  constexpr int kWidth = 420, kHeight = 360;
+  const std::wstring narrow = L"/(0,0," + std::to_wstring(kWidth) + L"," + std::to_wstring(kHeight) + L") ";
+  struct BarCase {
+    const char* name;
+    std::string bytes;
+    bool bar;
+  } cases[] = {
+      {"tw-doc-hbar-short.txt", "short\r\nlines\r\nonly\r\n", false},
+      {"tw-doc-hbar-long.txt", "short\r\n" + std::string(70, 'w') + "\r\nshort\r\n", true},
+  };
+  for (const BarCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File(c.name, c.bytes);
+    {
+      SCOPED_TRACE("started with the file");
+      SkipHangCheck();
+      Editor editor;
+      ASSERT_TRUE(editor.Start(narrow + L"\"" + Wide(path) + L"\""));
+      HWND frame = FrameTitled(Wide(c.name), kWaitMs);
+      ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+      ASSERT_TRUE(WaitTitleNames(frame, Wide(c.name)));
+      HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+      ASSERT_NE(text, nullptr);
+      // What the load posted to itself (a layout check among it) is done.
+      ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
+      EXPECT_EQ(ShowsHorizontalBar(text), c.bar);
+      PostMessageW(frame, WM_CLOSE, 0, 0);
+      ASSERT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    }
+    {
+      SCOPED_TRACE("opened from the history in an empty editor");
+      SkipHangCheck();
+      Editor editor;
+      ASSERT_TRUE(editor.Start(L""));
+      HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+      ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+      HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+      ASSERT_NE(text, nullptr);
+      ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
+      // Sized as the user would drag it: the layout decides the bar for the empty page.
+      ASSERT_TRUE(SetWindowPos(frame, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE));
+      ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
+      EXPECT_FALSE(ShowsHorizontalBar(text)) << "the empty page needs no bar";
+      const int index = SharedHistoryIndex(path);
+      ASSERT_GE(index, 0) << "the first start put the file into the history";
+      PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
+      ASSERT_TRUE(WaitTitleNames(frame, Wide(c.name)));
+      ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
+      EXPECT_EQ(ShowsHorizontalBar(text), c.bar);
+      PostMessageW(frame, WM_CLOSE, 0, 0);
+      ASSERT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    }
   }
 }
 

@@ -513,11 +513,14 @@ TEST(DragProcess, TheDocumentsIconDraggedDropsItsFileOnAnotherProcess) {
   const std::wstring dropped = target.dropped();
   EXPECT_EQ(_wcsicmp(dropped.c_str(), Wide(a.path).c_str()), 0) << "dropped \"" << std::string(dropped.begin(), dropped.end())
                                                                  << "\"";
+  // The drag loop has returned into the window before the target goes: the editor's last
+  // calls on the target (its release among them) are answered by the target's thread, and
+  // a message posted after the release is taken only then.
+  ASSERT_TRUE(PostedBarrier(TraceReader(a.process.pi.hProcess), a.frame, TRACE_TAG_FRAME_WINDOW))
+      << "the window did not come back from the drag";
   target.Stop();
 
-  // The file stays where it was: the window goes on without asking. (The drag loop has
-  // returned into the window first: the release is taken before a message posted after it.)
-  ASSERT_TRUE(PostedBarrier(TraceReader(a.process.pi.hProcess), a.frame, TRACE_TAG_FRAME_WINDOW));
+  // The file stays where it was: the window goes on without asking.
   PostMessageW(a.frame, WM_CLOSE, 0, 0);
   EXPECT_NE(a.process.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << WindowsOfProcess(a.process);
   DeleteFileA(a.path.c_str());

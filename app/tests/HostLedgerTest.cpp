@@ -10,6 +10,7 @@
 // the table, and into the ledger when the program leaves it null.
 #include <gtest/gtest.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <memory>
@@ -22,6 +23,10 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "config/SettingsHost.h"
+#include "config/FileTypeConfig.h"
+#include "draw/DrawSession.h"
+#include "draw/FontSet.h"
+#include "shell/WindowDoc.h"
 #include "draw/ViewDrawState.h"
 #include "edit/Caret.h"
 #include "edit/CaretFixup.h"
@@ -83,8 +88,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, openConfigDialog),
     TW_SLOT(ProgramHost, chooseMacroFile),
     TW_SLOT(ProgramHost, writeDocumentCopy),
+    TW_SLOT(ProgramHost, encodingAutoSenseDialog),
 };
-static_assert(sizeof(ProgramHost) == 352, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 360, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -359,10 +365,11 @@ constexpr const char* kNoState = "no part of the program sets the state it asks 
 // The configuration loader keeps the tab colour across a load while the window's pair of
 // flags T is set; the window's features that would set the pair are not named anywhere.
 constexpr const char* kStateTUnset = "no window feature is given that sets the pair of flags T";
+constexpr const char* kNoHandOverLock =
+    "called only under the hand-over lock, which no part of the program takes (lockState never answers "
+    "EDIT_LOCK_HANDOVER)";
 // The subjects of the open issues that build what these slots wait for.
 constexpr const char* kCommands = "every command does what its name says";
-constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
-constexpr const char* kSettings = "the settings dialogs";
 
 struct Allowed {
   const char* record;
@@ -376,16 +383,13 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "specialStateS", kAddinAbsent},
     {"SettingsHost", "stateT", kStateTUnset},
     {"SettingsHost", "freeCursorForced", kCommands},
-    {"SettingsHost", "windowFontPixelHeight", kSettings},
-    {"SettingsHost", "setRegexLibraryName", kSettings},
-    {"SettingsHost", "refreshVerticalWriting", kSettings},
     {"SettingsHost", "loadBuiltinHilight", kTestDouble},
     {"SettingsHost", "loadHilightResource", kTestDouble},
     {"SettingsHost", "loadShippedHilight", kTestDouble},
     {"TextHost", "rewrapLine", kTestDouble},
     {"CaretHost", "caretUpdatesSuspended", kNoState},
     {"CaretHost", "enterCaretless", kCommands},
-    {"EditHost", "activateLockingWindow", kEdges},
+    {"EditHost", "activateLockingWindow", kNoHandOverLock},
     {"EditHost", "pumpOneMessage", kTestDouble},
     {"EditHost", "progressTick", kTestDouble},
     {"ClipHost", "addinActive", kAddinAbsent},
@@ -397,7 +401,6 @@ constexpr Allowed kLedger[] = {
     {"FileManOwner", "htmlToText", kCommands},
     {"FileManOwner", "shellOpen", kTestDouble},
     {"FileManOwner", "setCloseEnabled", kAddinAbsent},
-    {"FileDialogHost", "encodingSettingsDialog", kSettings},
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
     {"SearchHost", "checkEditable", kCommands},
@@ -546,6 +549,79 @@ TEST_F(HostLedger, TheViewAndTheCaretFollowTheStoreWhenItsTextBaseMoves) {
   ASSERT_TRUE(InitEmptyText(&i->doc.text));
   EXPECT_EQ(i->view.textBase, i->doc.text.textBase);
   EXPECT_EQ(i->caret.pTextBase, i->doc.text.textBase);
+}
+
+// The settings' calls into the window, as the real window answers them.
+DWORD StoredConfigValue(const char* config, const char* name) {
+  HKEY key = OpenSettingsKey((std::string("Config\\") + config).c_str(), 0);
+  const DWORD value = QuerySettingDword(key, name, 0xDEADBEEF);
+  CloseSettingsKey(key);
+  return value;
+}
+
+int ScreenDpiY() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// A configuration saved with a size in points keeps, beside the points, the character
+// height of the font the window made for them; a record whose size or face is not the
+// window's font (a configuration saved under another name) keeps the height of its own size.
+TEST_F(HostLedger, ASavedConfigurationHoldsTheHeightOfTheWindowsOwnFont) {
+  EditorInstance* i = instance.get();
+  ConfigFields& c = i->config.live.fields.config;
+  const int dpi = ScreenDpiY();
+  c.more.FontPoint = 12;
+  c.more.FontDecimal = 0;
+  c.more.FontHeight = -FontHeightFromPoints(dpi, 12, 0);
+  RecreateViewFonts(&i->fontSet, DocumentEncodingKindOf(i));
+  ASSERT_LT(i->fontSet.logicalHeight, 0) << "a character height made from the points";
+  const int made = -i->fontSet.logicalHeight;
+  // The record's height read again from its points, as a load gives it; the font stays.
+  c.more.FontHeight = -FontHeightFromPoints(dpi, 12, 0);
+  SaveFileTypeConfig(&i->config, "TwLedgerFont", 0);
+  EXPECT_EQ(12u, StoredConfigValue("TwLedgerFont", "FontPoint"));
+  EXPECT_EQ(static_cast<DWORD>(made), StoredConfigValue("TwLedgerFont", "FontSize"))
+      << "the window's font: " << c.FontFace << ", " << FontHeightFromPoints(dpi, 12, 0) << " px asked";
+
+  struct Case {
+    const char* what;
+    int points;
+    const char* face;   // null: the window's face
+  } cases[] = {
+      {"another size", 20, nullptr},
+      {"another face", 12, "TwNoSuchFace"},
+  };
+  const std::string face = c.FontFace;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.more.FontPoint = k.points;
+    c.more.FontHeight = -FontHeightFromPoints(dpi, k.points, 0);
+    snprintf(c.FontFace, sizeof c.FontFace, "%s", k.face ? k.face : face.c_str());
+    SaveFileTypeConfig(&i->config, "TwLedgerCopy", 0);
+    EXPECT_EQ(static_cast<DWORD>(FontHeightFromPoints(dpi, k.points, 0)), StoredConfigValue("TwLedgerCopy", "FontSize"));
+  }
+}
+
+// A configuration's vertical-writing options, read, reach the window's converter and the
+// painters' switches at once.
+TEST_F(HostLedger, ALoadedConfigurationBindsItsVerticalWriting) {
+  EditorInstance* i = instance.get();
+  for (DWORD stored : {1u, 0u}) {
+    SCOPED_TRACE(stored);
+    HKEY key = OpenSettingsKey("Config\\TwLedgerVertical", 1);
+    WriteSettingDword(key, "Tategaki", stored);
+    CloseSettingsKey(key);
+    g_DrawGlobals = DrawGlobals{};
+    g_DrawGlobals.vertical = stored ? 0 : 1;
+    LoadFileTypeConfig(&i->config, 0, "TwLedgerVertical", 0, 1);
+    EXPECT_EQ(static_cast<int>(stored), i->config.live.fields.config.Tategaki[0]);
+    EXPECT_EQ(static_cast<int>(stored), g_DrawGlobals.vertical);
+    EXPECT_EQ(&i->view, g_DrawGlobals.view);
+    EXPECT_EQ(&i->view.tateconv, g_DrawGlobals.conv);
+  }
 }
 
 }  // namespace

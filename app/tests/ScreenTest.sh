@@ -73,6 +73,15 @@ set_env TabEditCommFrame=dword:00000001 TabEdit=dword:02000000 StatusBar=dword:0
 # The outline pane docks at its default side, the right, whatever side or floating place an
 # earlier test of the lane moved it to: the row-start check below looks at the text's rows.
 set_key Outline Right=dword:00000001 Detail=dword:00000000
+# The outline pane starts off (the View menu switches it on and off again below), whatever
+# an earlier test of the lane stored for the configurations: a pane left shown stands
+# beside the tab bar, where the bar's close button is looked for at the frame's right end.
+set_key Default Outline=dword:00000000
+if [ -f "$settings" ]; then
+  while IFS= read -r config; do
+    set_key "Config\\$config" Outline=dword:00000000
+  done < <(sed -n 's/^\[HKEY_CURRENT_USER\\Software\\Orvande\\Vessa\\Config\\\([^]\\]*\)\]\r\?$/\1/p' "$settings")
+fi
 # Two blanks begin every row: the outline check looks at them.
 awk 'BEGIN { for (i = 1; i <= 123460; i++) printf "  row %d of the screen test\r\n", i }' >"$work/long.txt"
 EDITOR_CLICK="300 200" start_editor "$work/long.txt" 'long\.txt .*- Vessa'

@@ -10,7 +10,9 @@
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "dialogs/EnvironmentDialog.h"
 #include "dialogs/SmallDialogIds.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -223,4 +225,161 @@ TEST(SettingsDialogsProcess, TheRulerDetailStoresItsMargins) {
   key = OpenSettingsKey("Env", 1);
   WriteSettingBinary(key, "ExEnv2", after, size > 78 ? size : 78);
   CloseSettingsKey(key);
+}
+
+namespace {
+
+// A control of the id under any visible dialog of the process (the system's file dialogs
+// hold the program's controls in a child dialog of their own).
+HWND ControlOf(DWORD pid, int id) {
+  struct Find {
+    DWORD pid;
+    int id;
+    HWND found;
+  } find = {pid, id, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner != f->pid || !IsWindowVisible(w)) return TRUE;
+        EnumChildWindows(
+            w,
+            [](HWND child, LPARAM q) -> BOOL {
+              auto* g = reinterpret_cast<Find*>(q);
+              if (GetDlgCtrlID(child) != g->id || !IsWindowVisible(child)) return TRUE;
+              g->found = child;
+              return FALSE;
+            },
+            p);
+        return f->found ? FALSE : TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The Env value, or `missing` when there is none.
+DWORD EnvDwordOr(const char* name, DWORD missing) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  const DWORD v = QuerySettingDword(key, name, missing);
+  CloseSettingsKey(key);
+  return v;
+}
+
+// An Env value put back as the test found it, however the test ends: the lane's other
+// editors start with it.
+constexpr DWORD kMissing = 0xDEADBEEF;
+struct KeptEnvDword {
+  const char* name;
+  DWORD before;
+  explicit KeptEnvDword(const char* n) : name(n), before(EnvDwordOr(n, kMissing)) {}
+  void Set(DWORD value) const {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, name, value);
+    CloseSettingsKey(key);
+  }
+  ~KeptEnvDword() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    if (before == kMissing) RegistryApi.DeleteValue(key, name);
+    else WriteSettingDword(key, name, before);
+    CloseSettingsKey(key);
+  }
+};
+
+}  // namespace
+
+// "Setting of auto..." of the system's open dialogs (hooked, of both generations) opens
+// "Auto sense encoding" over the dialog; its OK stores the environment at once, the open
+// dialog still standing.
+TEST(SettingsDialogsProcess, TheOpenDialogsAutoButtonOpensTheAutoSenseDialog) {
+  const struct {
+    const char* what;
+    DWORD openDlg;
+  } cases[] = {{"explorer-style", 13}, {"old-style", 15}};
+  BindEditorsRegistryTable();
+  const KeptEnvDword openDlg("OpenDlg"), autoSense("AutoCharCode");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    openDlg.Set(c.openDlg);
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_open_auto_sense.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    const DWORD pid = e.editor.pi.dwProcessId;
+    const bool sense = EnvDwordOr("AutoCharCode", 1) != 0;
+    PostMessageW(e.frame, WM_COMMAND, CMD_OPEN, 0);
+    HWND button = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (button = ControlOf(pid, 1393)) != nullptr && IsWindowEnabled(button); }, 15000))
+        << "the open dialog with its \"Setting of auto...\":" << WindowsOfProcess(e.editor);
+    HWND open = GetAncestor(button, GA_ROOT);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Auto sense encoding")) != nullptr; }, 10000))
+        << WindowsOfProcess(e.editor);
+    EXPECT_EQ(open, GetWindow(dialog, GW_OWNER)) << "over the open dialog";
+    EXPECT_EQ(sense, IsDlgButtonChecked(dialog, 1022) == BST_CHECKED) << "the environment's switch shown";
+    PostMessageW(GetDlgItem(dialog, 1022), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return (IsDlgButtonChecked(dialog, 1022) == BST_CHECKED) != sense; }, 5000));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed it";
+    EXPECT_TRUE(WaitFor([&] { return (EnvDwordOr("AutoCharCode", 1) != 0) != sense; }, 5000)) << "the switch stored";
+    EXPECT_TRUE(IsWindowVisible(open)) << "the open dialog stands";
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(open); }, 5000)) << "Cancel closed the open dialog";
+  }
+}
+
+// A library named in the environment by another editor reaches this one: after the
+// environment's change the window's search binds the named library, and the Environment
+// page shows its name (the page binds through the window's own copy of the name, and a
+// copy left behind bound the library named before, for good).
+TEST(SettingsDialogsProcess, ALibraryNamedElsewhereIsTheOneTheWindowBinds) {
+  BindEditorsRegistryTable();
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring copy = std::wstring(temp) + L"tw-regex-named-" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\TWJRE.DLL").c_str(), copy.c_str(), FALSE)) << "the library beside the editor";
+  char named[MAX_PATH];
+  WideCharToMultiByte(CP_ACP, 0, copy.c_str(), -1, named, sizeof named, nullptr, nullptr);
+  const KeptEnvDword preSelect("PreSelect");
+  // The library's name and its copy go again however the test ends (the copy once the
+  // editor that loaded it has ended).
+  struct KeptLibrary {
+    std::wstring copy;
+    char before[MAX_PATH] = "";
+    explicit KeptLibrary(const std::wstring& c) : copy(c) {
+      HKEY key = OpenSettingsKey("Env", 0);
+      ReadSettingString(key, "JreDll64", before, sizeof before);
+      CloseSettingsKey(key);
+    }
+    ~KeptLibrary() {
+      HKEY key = OpenSettingsKey("Env", 1);
+      WriteSettingString(key, "JreDll64", before);
+      CloseSettingsKey(key);
+      DeleteFileW(copy.c_str());
+    }
+  } kept(copy);
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_regex_named.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    const DWORD pid = e.editor.pi.dwProcessId;
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingString(key, "JreDll64", named);
+    CloseSettingsKey(key);
+    // As another editor's Environment page tells every editor of a new library.
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(e.frame, WMX_ENV_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored));
+    preSelect.Set(ENV_PAGE_ENVIRONMENT);
+    PostMessageW(e.frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000))
+        << WindowsOfProcess(e.editor);
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 1322)) != nullptr && IsWindowVisible(page); }, 5000))
+        << "the Environment page";
+    const std::string shown = ItemText(page, 349);
+    EXPECT_EQ(0u, shown.find(std::string(named) + " V")) << "shown: " << shown;
+    const std::wstring base = copy.substr(copy.rfind(L'\\') + 1);
+    EXPECT_NE(nullptr, RemoteModule(e.editor.pi.hProcess, base.c_str())) << "the named library bound";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+  }
 }

@@ -1059,19 +1059,27 @@ TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
     if (HWND inner = edit ? nullptr : FindWindowExW(box, nullptr, L"ComboBox", nullptr))
       edit = FindWindowExW(inner, nullptr, L"Edit", nullptr);
     if (!edit) edit = box;
-    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     // The box has the focus, as after a click into it: the list stands under the box's
     // caret. (The system's explorer-style dialog does not always come up active here.)
     auto focus = [&] {
       GUITHREADINFO gui = {sizeof gui};
       return GetGUIThreadInfo(GetWindowThreadProcessId(edit, nullptr), &gui) ? gui.hwndFocus : nullptr;
     };
-    SetForegroundWindow(dialog);
-    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-    ASSERT_TRUE(WaitFor([&] { return focus() == edit; }, kBoundMs)) << "the box did not take the focus";
-    ASSERT_TRUE(PostedBarrier(trace, e.frame, TRACE_TAG_FRAME_WINDOW)) << "the dialog's thread took nothing posted";
-    for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
-    HWND popup = WaitShown(e, L"TarnwickAutocomp");
+    // The system's dialog can still move the focus from the box after all that (its view
+    // takes it when a late fill of its own ends): the name is then typed once more, as a
+    // user would after clicking back into the box. A box that has kept the focus and shows
+    // no list fails at once.
+    HWND popup = nullptr;
+    for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
+      SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+      SetForegroundWindow(dialog);
+      SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+      ASSERT_TRUE(WaitFor([&] { return focus() == edit; }, kBoundMs)) << "the box did not take the focus";
+      ASSERT_TRUE(PostedBarrier(trace, e.frame, TRACE_TAG_FRAME_WINDOW)) << "the dialog's thread took nothing posted";
+      for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
+      popup = WaitShown(e, L"TarnwickAutocomp");
+      if (!popup && focus() == edit) break;
+    }
     ASSERT_NE(popup, nullptr) << "no list under the box " << GetDlgCtrlID(box) << " holding " << BoxUtf8(BoxText(edit))
                               << (GetPropW(edit, L"TwCompletionContext") ? "" : " (no completion attached)")
                               << "; focus " << (focus() == edit ? "in the box" : "elsewhere");

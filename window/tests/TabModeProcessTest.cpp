@@ -559,13 +559,23 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   StartEditors(3);
   HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]), c = FrameOf(editors_[2]);
   HWND frames[] = {a, b, c};
+  // Each window is placed on top and clicked into, which makes it the last used. Its
+  // editor has first taken what its placing posted; a click that still found the display's
+  // old stacking (the window not yet raised there) went to the window below, and is given
+  // once more.
   for (int i = 0; i < 3; ++i) {
     SetWindowPos(frames[i], HWND_TOP, 40 + 60 * i, 40 + 40 * i, 500, 360, SWP_SHOWWINDOW);
+    ASSERT_TRUE(PostedBarrier(TraceReader(editors_[i].pi.hProcess), frames[i], TRACE_TAG_FRAME_WINDOW))
+        << "editor " << i << " took nothing posted";
     HWND text = ChildOf(frames[i], L"TW32CLIENT");
     RECT client = {};
     GetClientRect(text, &client);
-    ASSERT_TRUE(ClickInto(text, POINT{client.right / 2, client.bottom / 2}));
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frames[i]; }, kWaitMs));
+    bool front = false;
+    for (int attempt = 0; attempt < 2 && !front; ++attempt) {
+      ASSERT_TRUE(ClickInto(text, POINT{client.right / 2, client.bottom / 2}));
+      front = WaitFor([&] { return GetForegroundWindow() == frames[i]; }, attempt ? kWaitMs : kWaitMs / 4);
+    }
+    ASSERT_TRUE(front) << "a click into editor " << i << " did not make it the foreground window";
   }
   WriteSettings(1, false);
   Command(c, CMD_TAB_MODE);
