@@ -28,6 +28,7 @@
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "draw/ViewScroll.h"
 #include "search/GrepEngine.h"
 #include "search/GrepHandOver.h"
 #include "search/GrepState.h"
@@ -308,12 +309,16 @@ void Relayout(SearchHost* host, int deferred) {
   FinishEditRelayout(instance);
 }
 
-// A replace inside one row: the row's width may widen the horizontal scroll range.
+// A replace inside one row: the row's width may widen the horizontal scroll range. The bar
+// is shown or hidden for it, and its range set (a bar shown already keeps its visibility,
+// so nothing else sets the wider range).
 void MeasureRow(SearchHost* host, uint32_t row) {
   EditorInstance* instance = Instance(host);
   if (!instance->doc.text.store || row > instance->doc.text.store->lastRow) return;
   UpdateWidestRow(&instance->doc.text, row);
-  if (instance->hwndClient) UpdateScrollBarsAndHBar(instance);
+  if (!instance->hwndClient) return;
+  UpdateScrollBarsAndHBar(instance);
+  UpdateScrollBars(&instance->view);
 }
 
 void Foreground(SearchHost* host) {
