@@ -135,7 +135,10 @@ set_tests_properties(ScreenTest PROPERTIES TIMEOUT 480)
 # Where the end-of-file mark stands on the screen of a real editor, and what a save keeps.
 add_test(NAME EndOfFileTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/EndOfFileTest.sh ${TW_BIN_DIR})
 set_tests_properties(EndOfFileTest PROPERTIES TIMEOUT 180)
-tw_lane_test(TypingTest CaretLineTest ScreenTest EndOfFileTest)
+# Vertical writing on the screen of a real editor: the first line's column and the caret.
+add_test(NAME VerticalScreenTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/VerticalScreenTest.sh ${TW_BIN_DIR})
+set_tests_properties(VerticalScreenTest PROPERTIES TIMEOUT 180)
+tw_lane_test(TypingTest CaretLineTest ScreenTest EndOfFileTest VerticalScreenTest)
 # The file commands and the other commands of the menus and keys typed into real editors
 # and their dialogs through the display, and the pointer that typing hides, the
 # middle-button auto-scroll and Ctrl+Tab among editors.

@@ -186,6 +186,7 @@ struct TextView {
   HDC hdcFrame;                // the frame's window DC while the position display draws
   int32_t nPosDisplayDepth;    // nesting of BeginPosDisplay (a re-layout inside a draw)
   int32_t fCaretCreated;
+  uint8_t fCaretVertical;      // the caret was made for vertical writing (turned)
   int32_t nLineDigits;         // extra digits of the line field (0: 4 digits)
   int32_t nColDigitsExtra;     // extra digits of the column field (0-2)
   int32_t xPosDisplay, yPosDisplay, cxPosDisplay;   // in frame-window coordinates

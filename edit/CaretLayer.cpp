@@ -232,7 +232,8 @@ void CreateViewCaret(TextView* v, HWND window, int width, int height) {
     height += 20;
     width += v->nCol > 0 ? 20 : 10;
   }
-  if (ViewIsVertical(v->view)) {
+  v->fCaretVertical = ViewIsVertical(v->view) ? 1 : 0;
+  if (v->fCaretVertical) {
     int w = width;
     width = height;
     height = w;
@@ -257,8 +258,10 @@ void PositionViewCaret(TextView* v, int x, int y) {
     if (spacing > 0) x -= spacing;
   }
   if (ViewIsVertical(v->view)) {
+    // The caret's extent across its row lies along x once turned: it ends at the row's
+    // (turned) top, so that the bar lies across the row's own column.
     TateToDevicePoint(v->view, &x, &y);
-    x -= v->cxCaret;
+    x -= v->cyCaret;
   }
   v->xLocator = v->nCol > 0 ? x - 10 : x;
   v->yLocator = y - 10;
@@ -288,7 +291,9 @@ void HideViewCaret(TextView* v) {
 
 void InvalidateCaretRect(TextView* v) {
   if (!v->view->textWindow) return;
-  RECT r = {v->xCaretSet, v->yCaretSet, v->xCaretSet + v->cxCaret, v->yCaretSet + v->cyCaret};
+  const bool turned = v->fCaretVertical != 0;
+  RECT r = {v->xCaretSet, v->yCaretSet, v->xCaretSet + (turned ? v->cyCaret : v->cxCaret),
+            v->yCaretSet + (turned ? v->cxCaret : v->cyCaret)};
   InvalidateRect(v->view->textWindow, &r, TRUE);
 }
 

@@ -379,7 +379,10 @@ void UpdateCaret(TextView* v, int checkDetached) {
         height = H;
       }
     }
-    if (!v->fCaretCreated || width != v->cxCaret || height != v->cyCaret || v->nCaretKind == 2)
+    // A caret made before the writing direction changed is made again, turned or not.
+    const bool turned = ViewIsVertical(v->view) != 0;
+    if (!v->fCaretCreated || width != v->cxCaret || height != v->cyCaret || v->nCaretKind == 2 ||
+        turned != (v->fCaretVertical != 0))
       CreateViewCaret(v, v->view->textWindow, width, height);
     PositionViewCaret(v, pt.x, pt.y);
     if (pt.x < v->view->leftMargin) {

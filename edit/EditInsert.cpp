@@ -75,7 +75,10 @@ void EditFixPositions(EditState* e, uint32_t startRow, int32_t startCol, int32_t
     fx->editRange->startCol = (uint32_t)startCol;
   }
   AdjustPositionsAfterEdit(e->caret, delta, 1);
-  if (delta > 0) UpdateTsvWidthsAfterEdit(e, startRow, startRow + (uint32_t)delta - 1, 0);
+  // A window hands the inserted rows on with the other stored places it moves; without
+  // such a target they widen their columns here.
+  if (delta > 0 && !(fx && fx->editRange && fx->tsvWidthsAfterEdit))
+    UpdateTsvWidthsAfterEdit(e, startRow, startRow + (uint32_t)delta - 1, 0);
 }
 
 int EditPasteCursorFix(EditState* e) {

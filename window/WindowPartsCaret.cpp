@@ -1,8 +1,10 @@
 #include "window/WindowParts.h"
 #include "window/Ime.h"
+#include "window/ImeInline.h"
 #include "window/WindowParts_int.h"
 
 #include "shell/AppShell.h"
+#include "platform/Messages.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "draw/CaretRows.h"
@@ -92,6 +94,24 @@ void CaretPlaced(CaretHost* host) {
 void OutlineShift(CaretFixupTargets* targets, uint32_t row, int32_t delta) {
   auto* instance = static_cast<EditorInstance*>(targets->context);
   if (instance->outlinePane) NoteOutlineRowsShifted(instance->outlinePane, row, delta);
+}
+
+// The rows an edit inserted widen the columns of the tab-stop layout they fall in.
+void TsvWidthsAfterEdit(CaretFixupTargets* targets, uint32_t row, int32_t count) {
+  auto* instance = static_cast<EditorInstance*>(targets->context);
+  EditState* e = EditingPart(instance);
+  if (e && count > 0) UpdateTsvWidthsAfterEdit(e, row, row + static_cast<uint32_t>(count) - 1, 0);
+}
+
+// The caret went with the focus: a tab in a common frame tells the frame, and the
+// composition windows of an inline composition close (the input method keeps the
+// composition; it is shown again when it changes).
+void FocusLost(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (IsTabbedWindow(instance))
+    SendMessageTimeoutW(instance->hwndTop, WMX_COMMFRAME_CONTROL, COMMFRAMECTL_FOCUSLOST, 0, SMTO_ABORTIFHUNG, 1000,
+                        nullptr);
+  if (InlineCompositionShown(instance)) EndInlineComposition(instance, 1);
 }
 
 int SelectsFound(CaretHost* host) {
@@ -312,6 +332,7 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->eventsHeld = EventsHeld;
   host->clearSearchInSelection = ClearSearchInSelection;
   host->showLineNumbers = ShowLineNumbers;
+  host->focusLost = FocusLost;
 }
 
 void BindWindowCaret(EditorInstance* instance) {
@@ -324,6 +345,7 @@ void BindWindowCaret(EditorInstance* instance) {
   fixup->context = instance;
   fixup->editRange = &instance->editRangeRecord;
   fixup->outlineShift = OutlineShift;
+  fixup->tsvWidthsAfterEdit = TsvWidthsAfterEdit;
   PointAtFrozenRows(&fixup->dividedView, &instance->dividedView.frozen, &instance->dividedView.on);
   PointAtFrozenRows(&fixup->splitPane, &instance->splitPane.frozen, &instance->splitPane.on);
   fixup->markRows = MarkRows;

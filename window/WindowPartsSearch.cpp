@@ -28,6 +28,7 @@
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "draw/ViewScroll.h"
 #include "search/GrepEngine.h"
 #include "search/GrepHandOver.h"
 #include "search/GrepState.h"
@@ -45,6 +46,9 @@
 #include "edit/Edit.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
+#include "text/Flow.h"
+#include "bars/Toolbar.h"
+#include "window/WindowLayout.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 #include "edit/Undo.h"
@@ -273,6 +277,48 @@ void RestoreTitle(SearchHost* host, const char* saved) {
 void EnableFrame(SearchHost* host, int enable) {
   EditorInstance* instance = Instance(host);
   if (HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame) EnableWindow(top, enable);
+}
+
+// While the find dialog's own loop runs, the bars of the frame take no clicks (their
+// commands would run inside the loop): the docked and the floating toolbar, the
+// function-key bar's window, the status bar, the tab bar and the headline bar.
+void EnableBars(SearchHost* host, int enable) {
+  EditorInstance* instance = Instance(host);
+  HWND bars[] = {instance->toolbar ? instance->toolbar->dockedBar : nullptr,
+                 instance->toolbar ? instance->toolbar->floatingBar : nullptr,
+                 instance->funcKeys.window,
+                 instance->statusBar.container,
+                 instance->tabBar.container,
+                 instance->headlineBar};
+  for (HWND bar : bars)
+    if (bar && IsWindow(bar)) EnableWindow(bar, enable ? TRUE : FALSE);
+}
+
+// After a replace all: the full re-layout (the tab-stop columns, the widest line) now, or
+// the deferred one the edits would have started.
+void Relayout(SearchHost* host, int deferred) {
+  EditorInstance* instance = Instance(host);
+  EditState* e = EditingPart(instance);
+  if (!e) return;
+  if (deferred) {
+    ScheduleAutoRelayout(e);
+  } else {
+    RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+    instance->input.relayoutPending = 1;
+  }
+  FinishEditRelayout(instance);
+}
+
+// A replace inside one row: the row's width may widen the horizontal scroll range. The bar
+// is shown or hidden for it, and its range set (a bar shown already keeps its visibility,
+// so nothing else sets the wider range).
+void MeasureRow(SearchHost* host, uint32_t row) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->doc.text.store || row > instance->doc.text.store->lastRow) return;
+  UpdateWidestRow(&instance->doc.text, row);
+  if (!instance->hwndClient) return;
+  UpdateScrollBarsAndHBar(instance);
+  UpdateScrollBars(&instance->view);
 }
 
 void Foreground(SearchHost* host) {
@@ -687,6 +733,9 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->pumpMessages = CloseSeenDuringRun;
   host->combiningLength = CombiningLength;
   host->enableFrame = EnableFrame;
+  host->enableBars = EnableBars;
+  host->relayout = Relayout;
+  host->measureRow = MeasureRow;
   host->foreground = Foreground;
   host->messageBox = Box;
   host->beep = Beep;

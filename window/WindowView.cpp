@@ -35,6 +35,11 @@ constexpr int kBinaryEncodingKind = 26;
 #include "bars/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
+#include "window/DispatchSelection.h"
+#include "bars/Toolbar.h"
+#include "highlight/ColorEngine.h"
+#include "search/SearchMarks.h"
+#include "search/SearchState.h"
 #include "shell/LiveTimers.h"
 #include "platform/Messages.h"
 
@@ -282,6 +287,29 @@ void FillViewDrawHost(EditorInstance* instance, ViewDrawHost* vh) {
   vh->rulerRedrawn = RulerRedrawn;
 }
 
+namespace {
+
+// The document became empty: what other parts kept of the old one starts over with it
+// (the caret at the start without a selection, the view at the top, the colouring's open
+// regions, the search's markings, the toolbar search box's text for a fresh document).
+void EmptyTextReset(TextHost* host) {
+  auto* instance = static_cast<EditorInstance*>(host->context);
+  ViewDrawState* view = &instance->view;
+  if (view->text == &instance->doc.text) {
+    CancelSelectionNow(instance);
+    view->topRow = 0;
+    view->topLineNumber = 1;
+    view->leftColumn = 0;
+    view->scrollPixels = 0;
+  }
+  if (instance->caret.text == &instance->doc.text) PlaceCaretAt(&instance->caret, 0, 0);
+  if (instance->colorView) ResetRegionStacks(instance->colorView);
+  if (instance->search && instance->search->markers) FreeColorMarkerList(instance->search->markers);
+  if (instance->toolbar) SetToolbarSearchBoxDetached(instance->toolbar, 1);
+}
+
+}  // namespace
+
 void FillTextHost(EditorInstance* instance, TextHost* th) {
   *th = TextHost{};
   th->context = instance;
@@ -293,6 +321,7 @@ void FillTextHost(EditorInstance* instance, TextHost* th) {
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
+  th->emptyTextReset = EmptyTextReset;
   // A store that resets with another page budget moves its range: the view and the caret
   // read rows through their own copy of the base, which must not keep the old one. The
   // rows are made again after this; whoever made them places the caret anew.

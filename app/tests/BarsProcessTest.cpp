@@ -8,6 +8,8 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
@@ -158,6 +160,50 @@ TEST(BarsProcess, TheStatusBarOfARealEditorFollowsTheCaret) {
   WriteSettingDword(env, "DockingStatusBar", saved.docking);
   WriteSettingString(env, "StatusBarInfo", saved.info);
   WriteSettingDword(env, "InputMode", saved.inputMode);
+  CloseSettingsKey(env);
+}
+
+// While the find dialog stands, the bars around the text take no clicks (their commands
+// would run inside the dialog's loop); they take them again once it closed.
+TEST(BarsProcess, TheFindDialogHoldsTheBarsOfARealEditor) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  HKEY env = OpenSettingsKey("Env", 1);
+  const DWORD keptStatusBar = ReadSettingDword(env, "StatusBar", 0);
+  const DWORD keptToolbar = ReadSettingDword(env, "Toolbar", 1);
+  WriteSettingDword(env, "StatusBar", 1);
+  WriteSettingDword(env, "Toolbar", 1);
+  CloseSettingsKey(env);
+  std::wstring file = WriteTempFile(L"tw_bars_find.txt", "abc\r\ndef\r\n");
+  {
+    Editor e;
+    ASSERT_TRUE(e.Start(L"/; \"" + file + L"\""));
+    const DWORD pid = e.pi.dwProcessId;
+    HWND frame = FindWindowOf(pid, L"Tarnwick32Class", 20000);
+    ASSERT_NE(frame, nullptr);
+    std::vector<std::pair<const wchar_t*, HWND>> bars = {{L"TW32STATUSBAR", nullptr}, {L"TW32TOOLBAR", nullptr}};
+    for (auto& bar : bars)
+      ASSERT_TRUE(WaitFor([&] { return (bar.second = FindWindowExW(frame, nullptr, bar.first, nullptr)) != nullptr; }, 10000))
+          << "no " << std::string(bar.first, bar.first + wcslen(bar.first));
+    for (auto& bar : bars) EXPECT_TRUE(IsWindowEnabled(bar.second));
+    PostMessageW(frame, WM_COMMAND, CMD_FIND, 0);
+    HWND find = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (find = DialogOf(pid, L"Find")) != nullptr; }, 10000)) << "the find dialog";
+    for (auto& bar : bars)
+      EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(bar.second); }, 5000))
+          << std::string(bar.first, bar.first + wcslen(bar.first)) << " takes clicks while the find dialog stands";
+    PostMessageW(find, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(find); }, 5000)) << "Cancel closed the find dialog";
+    for (auto& bar : bars)
+      EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(bar.second) != FALSE; }, 5000))
+          << std::string(bar.first, bar.first + wcslen(bar.first)) << " stays disabled after the find dialog";
+    TerminateProcess(e.pi.hProcess, 0);
+    e.Wait(5000);
+  }
+  DeleteFileW(file.c_str());
+  env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "StatusBar", keptStatusBar);
+  WriteSettingDword(env, "Toolbar", keptToolbar);
   CloseSettingsKey(env);
 }
 

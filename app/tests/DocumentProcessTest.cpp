@@ -22,6 +22,8 @@
 #include "platform/RegistryTable.h"
 #include "platform/ShareLock.h"
 #include "platform/tests/Boxes.h"
+#include "search/SearchDialogIds.h"
+#include "search/SearchStrings.h"
 #include "window/tests/TraceReader.h"
 
 namespace {
@@ -803,6 +805,68 @@ TEST_F(DocumentProcess, AnOpenedFileShowsTheHorizontalBarOnlyWhenALineIsWiderTha
       ASSERT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
     }
   }
+}
+
+// With the bar shown as needed and following the longest row, a replace inside a row of a
+// file of short lines in a window narrower than the wrap column (Replace, "Next" without
+// the prompt: one match replaced where it stands) makes that row wider than the window:
+// the bar shows, and its range reaches the row's end.
+TEST_F(DocumentProcess, AReplaceThatWidensARowPastTheWindowShowsTheHorizontalBar) {
+  struct RestoreEnv {
+    HKEY key = OpenSettingsKey("Env", 1);
+    DWORD horz = ReadSettingDword(key, "HorzScroll", 1), special = ReadSettingDword(key, "SpecialFlags", 0);
+    ~RestoreEnv() {
+      WriteSettingDword(key, "HorzScroll", horz);
+      WriteSettingDword(key, "SpecialFlags", special);
+      CloseSettingsKey(key);
+    }
+  } env;
+  constexpr DWORD kBarWanted = 1, kBarFollowsLongestRow = 2;   // "HorzScroll" bits
+  WriteSettingDword(env.key, "HorzScroll", kBarWanted | kBarFollowsLongestRow);
+  WriteSettingDword(env.key, "SpecialFlags", env.special | SPECIAL_HSCROLL_BY_NEED);
+  // About 45 columns of text wide: the default wrap column 80 is wider than the new row.
+  constexpr int kWidth = 420, kHeight = 360, kNewRow = 70;
+  const std::string path = File("tw-doc-hbar-replace.txt", "short\r\nlines\r\nonly\r\n");
+  SkipHangCheck();
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"/(0,0," + std::to_wstring(kWidth) + L"," + std::to_wstring(kHeight) + L") \"" + Wide(path) +
+                           L"\""));
+  const DWORD pid = editor.pi.dwProcessId;
+  HWND frame = FrameTitled(L"tw-doc-hbar-replace.txt", kWaitMs);
+  ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
+  ASSERT_FALSE(ShowsHorizontalBar(text)) << "short lines need no bar";
+
+  PostMessageW(frame, WM_COMMAND, CMD_REPLACE, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Replace")) != nullptr; }, kWaitMs)) << BoxesShownBy(pid);
+  const std::wstring wide(kNewRow, L'w');
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_SEARCH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"lines"),
+                      SMTO_ABORTIFHUNG, kWaitMs, &answer);
+  SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_REPLACE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()),
+                      SMTO_ABORTIFHUNG, kWaitMs, &answer);
+  SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0, SMTO_ABORTIFHUNG, kWaitMs,
+                      &answer);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_NEXT, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, SEARCHDLG_NEXT)));
+  ASSERT_TRUE(WaitGone(dialog, kWaitMs));
+  // The replace ran when the dialog closed, before what is posted now.
+  ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
+  EXPECT_EQ(SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0), 1) << "nothing was replaced";
+  HWND bar = nullptr;
+  for (HWND w = FindWindowExW(text, nullptr, L"ScrollBar", nullptr); w && !bar; w = FindWindowExW(text, w, L"ScrollBar", nullptr))
+    if (IsWindowVisible(w) && !(GetWindowLongW(w, GWL_STYLE) & (SBS_VERT | SBS_SIZEBOX | SBS_SIZEGRIP))) bar = w;
+  ASSERT_NE(bar, nullptr) << "the widened row shows no horizontal bar";
+  SCROLLINFO range = {sizeof range, SIF_RANGE | SIF_PAGE};
+  ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &range));
+  EXPECT_GE(range.nMax, kNewRow) << "page " << range.nPage;
+  EXPECT_LT(static_cast<int>(range.nPage), kNewRow);
+  // The edited document is not kept: this editor is ended by its own handle.
+  TerminateProcess(editor.pi.hProcess, 0);
+  editor.Wait(kWaitMs);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
 
 namespace {
@@ -124,6 +125,86 @@ TEST(EditingProcess, StandardInputFromAPipeGoesIntoTheDocument) {
   }
   EXPECT_EQ(saved, text);
   TerminateProcess(e.pi.hProcess, 0);
+  DeleteFileW(file.c_str());
+}
+
+// In TSV mode, Replace All from the replace dialog lays the columns out anew at its end,
+// at once: fields it shortened give their column back (the edits alone only widen
+// columns, and the deferred layout waits long here), so the next column moves left.
+TEST(EditingProcess, ReplaceAllLaysTheTsvColumnsOutAnew) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  // Every automatic width option with the longest delay, put back when the test ends.
+  struct TsvAuto {
+    DWORD kept = 0;
+    TsvAuto() { kept = Swap(0xFF00); }
+    ~TsvAuto() { Swap(kept); }
+    static DWORD Swap(DWORD value) {
+      HKEY env = OpenSettingsKey("Env", 1);
+      const DWORD old = ReadSettingDword(env, "TsvAuto", 0);
+      WriteSettingDword(env, "TsvAuto", value);
+      CloseSettingsKey(env);
+      return old;
+    }
+  } tsvAuto;
+  const std::string longField = "a first field of some length";
+  std::wstring file = WriteTempFile(L"tw_replace_tsv.txt", "ab\tb\r\nshort\tc\r\n");
+  Editor e;
+  ASSERT_TRUE(e.Start(L"/; \"" + file + L"\""));
+  const DWORD pid = e.pi.dwProcessId;
+  HWND frame = FindWindowOf(pid, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  auto caretX = [&] {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return static_cast<short>(LOWORD(answer));
+  };
+  // The x of the second field of the line, the first field's x and the width of one
+  // character.
+  int start = 0, oneChar = 0;
+  auto secondField = [&](int line, int firstFieldLength) {
+    SendMessageW(text, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    for (int i = 0; i < line; ++i) SendMessageW(text, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+    start = caretX();
+    SendMessageW(text, WM_COMMAND, CMD_CURSOR_RIGHT, 0);
+    oneChar = caretX() - start;
+    for (int i = 1; i <= firstFieldLength; ++i) SendMessageW(text, WM_COMMAND, CMD_CURSOR_RIGHT, 0);
+    return caretX();
+  };
+  ASSERT_TRUE(WaitFor([&] { return secondField(1, 5) > 0 && oneChar > 0; }, 20000)) << "the document never loaded";
+  SendMessageW(text, WM_COMMAND, CMD_TSV_MODE, 0);
+  // Replace all from the dialog, as a user fills it; the count box answered.
+  auto replaceAll = [&](const std::string& from, const std::string& to) {
+    PostMessageW(frame, WM_COMMAND, CMD_REPLACE, 0);
+    HWND dialog = nullptr;
+    if (!WaitFor([&] { return (dialog = DialogOf(pid, L"Replace")) != nullptr; }, 10000)) return false;
+    DWORD_PTR answer = 0;
+    const std::wstring search(from.begin(), from.end()), replacement(to.begin(), to.end());
+    SendMessageTimeoutW(GetDlgItem(dialog, 139), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(search.c_str()),
+                        SMTO_ABORTIFHUNG, 5000, &answer);
+    SendMessageTimeoutW(GetDlgItem(dialog, 154), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(replacement.c_str()),
+                        SMTO_ABORTIFHUNG, 5000, &answer);
+    const int kReplaceAllButton = 155;
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kReplaceAllButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, kReplaceAllButton)));
+    BoxMatch count;
+    count.part = L"items was replaced";
+    const bool counted = AnswerBoxOf(pid, IDOK, count).window != nullptr;
+    DismissBoxesOf(pid, 2000);
+    return counted;
+  };
+  const int longLength = static_cast<int>(longField.size());
+  ASSERT_TRUE(replaceAll("ab", longField)) << "no count of the replacements: " << BoxesShownBy(pid);
+  ASSERT_GE(secondField(1, 5) - start, longLength * oneChar) << "the long field did not widen its column";
+  ASSERT_TRUE(replaceAll(longField, "x")) << "no count of the replacements: " << BoxesShownBy(pid);
+  // "short" and one character of room are the widest field left in the first column.
+  const int after = secondField(1, 5);
+  EXPECT_LE(after - start, 7 * oneChar) << "the second column still stands at x " << after << " (the first at " << start
+                                        << ", a character " << oneChar << " px)";
+  TerminateProcess(e.pi.hProcess, 0);
+  e.Wait(5000);
   DeleteFileW(file.c_str());
 }
 

@@ -362,12 +362,14 @@ static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callba
 constexpr const char* kAddinAbsent = "add-in absent";
 constexpr const char* kTestDouble = "test double";
 constexpr const char* kNoState = "no part of the program sets the state it asks about";
+// The configuration loader keeps the tab colour across a load while the window's pair of
+// flags T is set; the window's features that would set the pair are not named anywhere.
+constexpr const char* kStateTUnset = "no window feature is given that sets the pair of flags T";
 constexpr const char* kNoHandOverLock =
     "called only under the hand-over lock, which no part of the program takes (lockState never answers "
     "EDIT_LOCK_HANDOVER)";
 // The subjects of the open issues that build what these slots wait for.
 constexpr const char* kCommands = "every command does what its name says";
-constexpr const char* kUserSees = "what a user sees: tab mode, the bars, no repaint debris";
 
 struct Allowed {
   const char* record;
@@ -379,17 +381,14 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "osIsVistaOrLater", kTestDouble},
     {"SettingsHost", "inAddinEditMode", kAddinAbsent},
     {"SettingsHost", "specialStateS", kAddinAbsent},
-    {"SettingsHost", "stateT", kUserSees},
+    {"SettingsHost", "stateT", kStateTUnset},
     {"SettingsHost", "freeCursorForced", kCommands},
     {"SettingsHost", "loadBuiltinHilight", kTestDouble},
     {"SettingsHost", "loadHilightResource", kTestDouble},
     {"SettingsHost", "loadShippedHilight", kTestDouble},
-    {"TextHost", "emptyTextReset", kUserSees},
     {"TextHost", "rewrapLine", kTestDouble},
     {"CaretHost", "caretUpdatesSuspended", kNoState},
-    {"CaretHost", "focusLost", kUserSees},
     {"CaretHost", "enterCaretless", kCommands},
-    {"CaretFixupTargets", "tsvWidthsAfterEdit", kUserSees},
     {"EditHost", "activateLockingWindow", kNoHandOverLock},
     {"EditHost", "pumpOneMessage", kTestDouble},
     {"EditHost", "progressTick", kTestDouble},
@@ -405,10 +404,7 @@ constexpr Allowed kLedger[] = {
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
     {"SearchHost", "checkEditable", kCommands},
-    {"SearchHost", "relayout", kUserSees},
-    {"SearchHost", "measureRow", kUserSees},
     {"SearchHost", "tick", kTestDouble},
-    {"SearchHost", "enableBars", kUserSees},
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},
     {"GrepHost", "paneRequest", kTestDouble},

@@ -622,6 +622,37 @@ TEST_F(CompletionEditor, NormalInlineCompositionIsDrawnOverTheTextInRows) {
   EXPECT_FALSE(IsWindow(first)) << "a composition window stayed";
 }
 
+// The composition windows go with the caret when the editor loses the focus (another
+// program's window comes to the front): none of them stays standing over the text.
+TEST_F(CompletionEditor, TheInlineCompositionWindowsCloseWhenTheFocusGoes) {
+  ImeInputMode mode(0);
+  HKEY key = OpenSettingsKey("Default", 1);
+  WriteSettingDword(key, "ImeColorCurLine", 2);
+  CloseSettingsKey(key);
+  RunningEditor& e = Open(L"tw-ime-focus.txt", "abc\r\ndef\r\n");
+  key = OpenSettingsKey("Default", 1);
+  RegistryApi.DeleteValue(key, "ImeColorCurLine");
+  CloseSettingsKey(key);
+  e.Command(CMD_GO_LOGICAL_LINE_END);
+  ImeProbe ime;
+  ASSERT_TRUE(ime.Load(e));
+  ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"xyz"));
+  ASSERT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.active && i.windowCount == 1; }))
+      << "windows: " << ime.Inline().windowCount;
+  HWND other = CreateWindowExW(0, L"Static", L"tw other program", WS_POPUP | WS_VISIBLE, 720, 0, 200, 100, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SetForegroundWindow(other);
+  SetFocus(other);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, kBoundMs)) << "the other window did not come to the front";
+  EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return i.windowCount == 0; }))
+      << "a composition window stayed after the focus went: " << ime.Inline().windowCount;
+  EXPECT_EQ(L"abc", ime.Row()) << "the text took the composition in";
+  DestroyWindow(other);
+  SetForegroundWindow(e.frame);
+  ime.Do(IME_PROBE_CANCEL);
+}
+
 // Vertical writing: the composition windows stand down the caret's column from the caret,
 // a column wide, and a composition longer than the rest of the column goes on in the next
 // column to its left, from the top; in true inline mode the composition stands in the text.

@@ -225,6 +225,38 @@ TEST_F(ToolbarWindow, SearchBoxTakesAWordAndEnterFindsIt) {
   EXPECT_EQ(Caret().y, found.y);
 }
 
+// With "Blank at beginning" on, a document read anew starts with an empty box: a reload
+// after a search from the box leaves the box blank (the search string stays the window's).
+TEST_F(ToolbarWindow, AReloadedDocumentStartsWithABlankSearchBox) {
+  Dword("Env", "SearchDetail", 4);
+  Dword("tarnmbar\\General", "BarSelect", 0);
+  Dword("tarnmbar\\Bar0", "Sum", 2);
+  Dword("tarnmbar\\Bar0", "Button0", TOOLBAR_SEARCH_BOX_COMMAND);
+  Dword("tarnmbar\\Bar0", "Button1", CMD_FIND_NEXT);
+  Start("hay hay\r\nhay\r\nhay hay\r\n   needle\r\n");
+  HWND box = ChildWithId(Control(), L"ComboBox", TOOLBAR_SEARCH_BOX_ID);
+  ASSERT_NE(box, nullptr);
+  const POINT start = Caret();
+  PostMessageW(frame_, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);
+  HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"needle"));
+  PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
+  ASSERT_TRUE(WaitFor([&] { return Caret().y > start.y; })) << "Enter in the box found nothing";
+  auto boxText = [&] {
+    wchar_t text[64] = {};
+    Send(box, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+    return std::wstring(text);
+  };
+  EXPECT_EQ(L"needle", boxText());
+  PostMessageW(frame_, WM_COMMAND, CMD_RELOAD, 0);
+  TraceReader trace(editor_.pi.hProcess);
+  ASSERT_TRUE(PostedBarrier(trace, frame_, TRACE_TAG_FRAME_WINDOW)) << "the reload did not end";
+  EXPECT_TRUE(WaitFor([&] { return boxText().empty(); })) << "the reloaded document's box is not blank";
+  Dword("Env", "SearchDetail", 0);
+}
+
 // With "Real time search" on, the box searches as its text changes, from where the caret
 // stood when the box got the focus, and goes back there when nothing matches.
 TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {

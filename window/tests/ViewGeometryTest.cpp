@@ -1150,6 +1150,36 @@ TEST_F(GeometryWindow, TypingIntoATsvFieldWidensItsColumn) {
   Config().TabMode = 0;
 }
 
+// Pasted lines are rows the paste inserts: in TSV/CSV mode their fields widen the columns
+// they fall in, as the rows of any edit do (the full computation runs at once without a
+// delay).
+TEST_F(GeometryWindow, PastedTsvLinesWidenTheirColumns) {
+  OpenDocument();
+  Config().TabMode = 1;
+  Env().TsvAutoFlags[1] = Env().TsvAutoFlags[2] = Env().TsvAutoFlags[3] = 1;
+  Env().TsvAutoNumber = 0;
+  ApplyDocumentLayoutSettings(instance);
+  Relayout();
+  const int before = instance->fontSet.columnX[0];
+  const std::string field = "a field much wider than the column it lands in";
+  const std::wstring pasted = L"a field much wider than the column it lands in\tx\r\nq\tr\r\n";
+  ASSERT_TRUE(OpenClipboard(instance->hwndFrame));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+  memcpy(GlobalLock(block), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  SetCaretRowCol(&instance->caret, 3, 0);
+  const uint32_t rows = instance->doc.store.rowCount;
+  ExecuteCommand(instance, CMD_PASTE);
+  ASSERT_EQ(instance->doc.store.rowCount, rows + 2) << "the paste inserted no rows";
+  const int text = TextRunWidth(&instance->view, field.data(), static_cast<int>(field.size()), nullptr);
+  EXPECT_GT(instance->fontSet.columnX[0], before);
+  EXPECT_GE(instance->fontSet.columnX[0], text) << "the pasted field is wider than its column";
+  Config().TabMode = 0;
+}
+
 namespace {
 
 int g_paints = 0;
