@@ -575,7 +575,21 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
       ASSERT_TRUE(ClickInto(text, POINT{client.right / 2, client.bottom / 2}));
       front = WaitFor([&] { return GetForegroundWindow() == frames[i]; }, attempt ? kWaitMs : kWaitMs / 4);
     }
-    ASSERT_TRUE(front) << "a click into editor " << i << " did not make it the foreground window";
+    if (!front) {
+      auto describe = [](HWND w) {
+        char name[64] = "", title[80] = "";
+        GetClassNameA(w, name, sizeof name);
+        GetWindowTextA(w, title, sizeof title);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        return std::string(name) + " '" + title + "' of process " + std::to_string(pid);
+      };
+      POINT at = {client.right / 2, client.bottom / 2};
+      ClientToScreen(text, &at);
+      FAIL() << "a click into editor " << i << " (process " << Pid(static_cast<size_t>(i))
+             << ") did not make it the foreground window; the foreground: " << describe(GetForegroundWindow())
+             << "; under the click: " << describe(GetAncestor(WindowFromPoint(at), GA_ROOT));
+    }
   }
   WriteSettings(1, false);
   Command(c, CMD_TAB_MODE);
