@@ -351,11 +351,14 @@ static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callba
 // --- the ledger ---------------------------------------------------------------------------------
 
 // Why a slot may stay null: an add-in this system does not have, a hook that only a test
-// fills, a state nothing in the program sets, or the subject of the open issue whose
-// feature fills it.
+// fills, a state nothing in the program sets, a call its caller never reaches, or the
+// subject of the open issue whose feature fills it.
 constexpr const char* kAddinAbsent = "add-in absent";
 constexpr const char* kTestDouble = "test double";
 constexpr const char* kNoState = "no part of the program sets the state it asks about";
+// The insert's reader opens its file without the page conversion and without the network
+// add-in, so it never has a page to convert.
+constexpr const char* kNoPageInserted = "an inserted file is read as it stands, never converted as a page";
 // The subjects of the open issues that build what these slots wait for.
 constexpr const char* kCommands = "every command does what its name says";
 constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
@@ -373,7 +376,6 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "inAddinEditMode", kAddinAbsent},
     {"SettingsHost", "specialStateS", kAddinAbsent},
     {"SettingsHost", "stateT", kUserSees},
-    {"SettingsHost", "freeCursorForced", kCommands},
     {"SettingsHost", "windowFontPixelHeight", kSettings},
     {"SettingsHost", "setRegexLibraryName", kSettings},
     {"SettingsHost", "refreshVerticalWriting", kSettings},
@@ -394,14 +396,12 @@ constexpr Allowed kLedger[] = {
     {"ClipHost", "addinDecode", kAddinAbsent},
     {"ClipHost", "addinWritten", kAddinAbsent},
     {"InsertFileHost", "addinRefuses", kAddinAbsent},
-    {"InsertFileHost", "titleChanged", kCommands},
-    {"FileManOwner", "htmlToText", kCommands},
+    {"FileManOwner", "htmlToText", kNoPageInserted},
     {"FileManOwner", "shellOpen", kTestDouble},
     {"FileManOwner", "setCloseEnabled", kAddinAbsent},
     {"FileDialogHost", "encodingSettingsDialog", kSettings},
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
-    {"SearchHost", "checkEditable", kCommands},
     {"SearchHost", "relayout", kUserSees},
     {"SearchHost", "measureRow", kUserSees},
     {"SearchHost", "tick", kTestDouble},
