@@ -360,7 +360,6 @@ constexpr const char* kNoState = "no part of the program sets the state it asks 
 // add-in, so it never has a page to convert.
 constexpr const char* kNoPageInserted = "an inserted file is read as it stands, never converted as a page";
 // The subjects of the open issues that build what these slots wait for.
-constexpr const char* kCommands = "every command does what its name says";
 constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
 constexpr const char* kUserSees = "what a user sees: tab mode, the bars, no repaint debris";
 constexpr const char* kSettings = "the settings dialogs";
@@ -386,7 +385,6 @@ constexpr Allowed kLedger[] = {
     {"TextHost", "rewrapLine", kTestDouble},
     {"CaretHost", "caretUpdatesSuspended", kNoState},
     {"CaretHost", "focusLost", kUserSees},
-    {"CaretHost", "enterCaretless", kCommands},
     {"CaretFixupTargets", "tsvWidthsAfterEdit", kUserSees},
     {"EditHost", "activateLockingWindow", kEdges},
     {"EditHost", "pumpOneMessage", kTestDouble},
