@@ -18,6 +18,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "edit/CaretPlace.h"
+#include "window/TextWindowSetup.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/FileCompare.h"
@@ -208,6 +209,7 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
   document->fileTime = FILETIME{0, 0};
   document->noMoreChecks = 0;
   instance->client.browseMode = 0;
+  ForceFreeCursor(instance, 0);
   if (instance->doc.text.store && !kept) InitEmptyText(&instance->doc.text);
   ForgetDocumentCut(instance);
   if (!keepEncoding) {

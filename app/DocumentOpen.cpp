@@ -25,6 +25,7 @@
 #include "text/TextLoad.h"
 #include "window/WebPage.h"
 #include "window/FocusCaret.h"
+#include "window/TextWindowSetup.h"
 #include "shell/WindowDoc.h"
 #include "platform/EnvSwitchBits.h"
 
@@ -286,7 +287,8 @@ int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload) {
     FreeStartDocument(instance);
     return 2;
   }
-  instance->client.browseMode = document->request.browse;
+  instance->client.browseMode = document->request.browse ? CARET_BROWSE_CARETLESS : CARET_BROWSE_OFF;
+  ForceFreeCursor(instance, instance->client.browseMode);
   if (opened == 3) {
     // A new file (or one that could not be read: its name is gone then).
     FreeStartDocument(instance);

@@ -76,8 +76,10 @@ struct ClientPart {
   UINT keyboardCodePage;
   uint8_t linkscoutLoaded;
   uint8_t fileRemovedWatch;  // armed by the outside-change check
-  uint8_t browseMode;        // "/b" or command 187: caret removed, the view scrolls like a viewer
-  int32_t savedFreeCursor;   // the free-cursor setting while browsing
+  // "/b" or command 187: 1 the caret removed, the view scrolls like a viewer; 2 browsing
+  // with a caret (a compare placed it), which Esc takes away again (CaretBrowseMode).
+  uint8_t browseMode;
+  int32_t freeCursorForced;  // browsing holds the free cursor at 2, the setting kept aside in the configuration
   uint8_t searchWrapped;
   uint8_t wrapInProgress;
   uint8_t compareMode;       // the window shows a compare result

@@ -23,6 +23,8 @@
 #include "window/HistoryMenus.h"
 #include "window/WindowLayout.h"
 #include "window/WindowPick.h"
+#include "window/TextWindowSetup.h"
+#include "window/FocusCaret.h"
 
 namespace {
 
@@ -75,9 +77,17 @@ void LeaveCompareMode(EditorInstance* instance) {
   if (instance->client.compareMode && HasDocument(instance)) MoveCaretTo(v, static_cast<uint32_t>(v->nSavedRow), v->nSavedCol, PLACE_SCROLL);
   instance->client.compareMode = 0;
 }
-// The caret to the difference: the compare flag ends with it.
+// The caret to the difference: the compare flag ends with it. A window browsing without a
+// caret browses on with one, at the difference, its free cursor its own again.
 void AdvanceToDifference(EditorInstance* instance, int bytes) {
-  AdvanceCaretForCompare(View(instance), bytes);
+  TextView* v = View(instance);
+  AdvanceCaretForCompare(v, bytes);
+  if (instance->client.browseMode == CARET_BROWSE_CARETLESS) {
+    instance->client.browseMode = CARET_BROWSE_WITH_CARET;
+    ForceFreeCursor(instance, 0);
+    MoveCaretTo(v, v->nRow, v->nCol, PLACE_SCROLL);
+    if (instance->client.focus) ShowWindowCaret(instance);
+  }
   instance->client.compareMode = 0;
 }
 

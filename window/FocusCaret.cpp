@@ -1,13 +1,14 @@
 #include "window/FocusCaret.h"
 
 #include "shell/EditorInstance.h"
+#include "edit/Caret.h"
 #include "edit/CaretCommands.h"
 #include "edit/CaretLayer.h"
 #include "edit/CaretPlace.h"
 #include "shell/WindowDoc.h"
 
 void ShowWindowCaret(EditorInstance* instance) {
-  if (!instance->hwndClient || instance->client.browseMode) return;
+  if (!instance->hwndClient || instance->client.browseMode == CARET_BROWSE_CARETLESS) return;
   CaretOnSetFocus(&instance->caret);
 }
 

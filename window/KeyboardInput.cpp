@@ -158,13 +158,22 @@ int CaretKey(EditorInstance* instance, UINT key, const KeyState& k) {
   return 1;
 }
 
-// Esc: the first of what it can end ends (a selection, for this window).
+// Esc: the first of what it can end ends: the selection; then browsing, which loses its
+// caret (a compare brought it) or, without one, closes the window. A macro's Esc never
+// closes.
 int EscapeKey(EditorInstance* instance, const KeyState& k) {
-  if (RanAssigned(instance, VK_ESCAPE, k)) return 1;
+  const uint8_t browse = instance->client.browseMode;
+  const bool macro = MacroRunsHere(instance);
+  if (!macro && RanAssigned(instance, VK_ESCAPE, k)) return 1;
   DiscardKeyMessages();
   if (instance->editing.selectionExists) {
     if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordRepeatKey(rs, VK_ESCAPE, 1);
     CancelSelectionNow(instance);
+  } else if (browse == CARET_BROWSE_WITH_CARET) {
+    EnterCaretlessBrowse(&instance->caret);
+  } else if (browse == CARET_BROWSE_CARETLESS && !macro && instance->hwndFrame) {
+    // After the key's own handling: the close asks its questions and ends the window.
+    PostMessageW(instance->hwndFrame, WM_CLOSE, 0, 0);
   }
   return 1;
 }

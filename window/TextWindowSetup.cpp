@@ -34,23 +34,25 @@
 
 int g_autoScrollBrowse = 0;
 
+void ForceFreeCursor(EditorInstance* instance, int on) {
+  ConfigFields& c = instance->config.live.fields.config;
+  ClientPart* client = &instance->client;
+  if (on) {
+    if (!client->freeCursorForced) c.more.FreeCursorKept = c.FreeCursor;
+    client->freeCursorForced = 1;
+    c.FreeCursor = 2;
+  } else if (client->freeCursorForced) {
+    client->freeCursorForced = 0;
+    c.FreeCursor = c.more.FreeCursorKept;
+  }
+  if (instance->doc.text.rows) instance->doc.text.layout.freeCursor = c.FreeCursor;
+}
+
 namespace {
 
 constexpr UINT kAutoScrollIntervals[11] = {30, 40, 50, 70, 90, 120, 150, 180, 210, 240, 270};
 constexpr int kNoScrollBelow = 20;
 constexpr int kLineStepsBelow = 100;
-
-void ForceFreeCursor(EditorInstance* instance, int on) {
-  ConfigFields& c = instance->config.live.fields.config;
-  ClientPart* client = &instance->client;
-  if (on) {
-    client->savedFreeCursor = c.FreeCursor;
-    c.FreeCursor = 2;
-  } else {
-    c.FreeCursor = static_cast<uint8_t>(client->savedFreeCursor);
-  }
-  if (instance->doc.text.rows) instance->doc.text.layout.freeCursor = c.FreeCursor;
-}
 
 EditorInstance* ViewOwner(ColorView* view) { return static_cast<EditorInstance*>(view->owner); }
 

@@ -44,6 +44,10 @@ void AutoScrollTick(EditorInstance* instance);
 
 // --- browse mode and range edit ----------------------------------------------------------
 void ToggleBrowseMode(EditorInstance* instance);  // command 187
+// Browsing without a caret holds the free cursor at 2 (on 1) and gives the setting back
+// (on 0); the setting is kept aside in the configuration (FreeCursorKept), where a
+// configuration loaded meanwhile puts its own. ClientPart::freeCursorForced tells which.
+void ForceFreeCursor(EditorInstance* instance, int on);
 // After every caret move: caretRow is the row the caret now stands on.
 void FollowRangeEdit(EditorInstance* instance, uint32_t caretRow);
 // Scrolls the view by rows (negative: up) within the document.

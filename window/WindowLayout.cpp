@@ -14,6 +14,7 @@
 #include "config/EnvSettings.h"
 #include "config/FileTypeConfig.h"
 #include "config/SettingsAccessors.h"
+#include "draw/ViewScroll.h"
 #include "text/Flow.h"
 #include "edit/Reflow.h"
 #include "text/Rows.h"
@@ -308,6 +309,9 @@ void UpdateHScrollBarVisibility(EditorInstance* instance) {
     env.HorzScrollShown = static_cast<uint8_t>(wanted);
     PlaceScrollBarControls(instance);
     LayOutFrame(instance);
+    // A bar that comes takes the range of the rows it is shown for: hidden, it was given
+    // none (an edit that widened a row past the window showed a bar that could not scroll).
+    if (wanted) UpdateScrollBars(&instance->view);
     if (instance->hwndFrame) InvalidateRect(instance->hwndFrame, nullptr, FALSE);
   }
   g_hbarRunning = 0;

@@ -60,8 +60,24 @@ int Box(CaretHost* host, const char* text, UINT flags) { return ShowMessageEx(In
 
 void MessageId(CaretHost* host, int id) { ShowMessageId(Instance(host), (UINT)id); }
 
-// Browse mode of the window: the caret is removed while the view scrolls like a viewer.
-int BrowseMode(CaretHost* host) { return Instance(host)->client.browseMode ? CARET_BROWSE_CARETLESS : CARET_BROWSE_OFF; }
+// Browse mode of the window: without a caret the view scrolls like a viewer; a compare
+// brings the caret back while browsing goes on.
+int BrowseMode(CaretHost* host) {
+  switch (Instance(host)->client.browseMode) {
+    case CARET_BROWSE_OFF: return CARET_BROWSE_OFF;
+    case CARET_BROWSE_WITH_CARET: return CARET_BROWSE_WITH_CARET;
+    default: return CARET_BROWSE_CARETLESS;
+  }
+}
+
+// Esc while browsing with a caret: browsing goes on without it (the view takes the caret
+// off itself), the free cursor held at 2 again and the ruler's caret mark gone.
+void EnterCaretless(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  instance->client.browseMode = CARET_BROWSE_CARETLESS;
+  ForceFreeCursor(instance, 1);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
 
 void RedrawFrame(CaretHost* host) {
   EditorInstance* instance = Instance(host);
@@ -314,6 +330,7 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->showMessageId = MessageId;
   host->redrawFrame = RedrawFrame;
   host->browseMode = BrowseMode;
+  host->enterCaretless = EnterCaretless;
   FillSelectionCallbacks(host);
   host->foundLength = FoundLength;
   host->searchSelectsFound = SelectsFound;

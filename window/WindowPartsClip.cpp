@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "shell/SenderCheck.h"
 #include "shell/SharedMemLink.h"
+#include "shell/ProgramHost.h"
 #include "bars/Toolbar.h"
 #include "edit/Clipboard.h"
 #include "edit/InsertFile.h"
@@ -88,6 +89,11 @@ int ChooseFile(InsertFileHost* host, char* path, int size, uint8_t* encoding) {
 }
 
 void InsertMessage(InsertFileHost* host, const char* text) { ShowMessageEx(Of(host), text, nullptr, MB_ICONERROR); }
+// The title after the insert shows the document as it stands now.
+void InsertTitle(InsertFileHost* host) {
+  EditorInstance* instance = Of(host);
+  if (instance->program && instance->program->updateWindowTitle) instance->program->updateWindowTitle(instance);
+}
 
 }  // namespace
 
@@ -133,4 +139,5 @@ void FillInsertFileHost(EditorInstance* instance, InsertFileHost* host) {
   host->settings = set;
   host->chooseFile = ChooseFile;
   host->message = InsertMessage;
+  host->titleChanged = InsertTitle;
 }

@@ -22,6 +22,7 @@
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "shell/WindowQueries.h"
+#include "draw/ViewScroll.h"
 #include "edit/Edit.h"
 #include "shell/WindowQueries.h"
 #include "shell/LiveTimers.h"
@@ -221,7 +222,11 @@ void FinishEditRelayout(EditorInstance* instance) {
   if (instance->rangeEditRows.on) RangeEditFollowRows(instance);
   if (!instance->input.relayoutPending) return;
   instance->input.relayoutPending = 0;
-  if (instance->hwndClient) UpdateScrollBarsAndHBar(instance);
+  if (!instance->hwndClient) return;
+  UpdateScrollBarsAndHBar(instance);
+  // The ranges follow the rows the edit made (a row typed past the window's width widens
+  // the horizontal range of a bar that stands already).
+  UpdateScrollBars(&instance->view);
 }
 
 // The engine is bound from the start; its document has rows only once the text window

@@ -131,6 +131,13 @@ void CancelSelection(SearchHost* host, int repaint) {
 
 int ReadOnly(SearchHost* host) { return Instance(host)->edit.readOnly != 0; }
 
+// A replacement edits the document: the edit guard of every editing command decides, with
+// its own message in a read-only document (a beep where it has none to show).
+int CheckEditableHere(SearchHost* host) {
+  EditState* e = EditingPart(Instance(host));
+  return e ? CheckSelection(e) : 0;
+}
+
 // --- editing ---------------------------------------------------------------------------------
 // The one place where the search changes the document: through the window's edit
 // engine, so a replacement is undone like any edit, its line breaks make lines of their
@@ -717,6 +724,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->getSelection = GetSelection;
   host->cancelSelection = CancelSelection;
   host->isReadOnly = ReadOnly;
+  host->checkEditable = CheckEditableHere;
   host->replaceText = WindowReplaceText;
   host->beginUndoGroup = BeginUndoGroup;
   host->endUndoGroup = EndUndoGroup;

@@ -225,6 +225,9 @@ void RefreshDocument(const SettingsHost* host, SettingsPart*) {
 // The live record's outline definitions go: the outline's headings point into them.
 void ResetOutlineTreesOf(const SettingsHost* host) { ResetOutlineTrees(Of(host)); }
 
+// While browsing holds the free cursor at 2, a configuration read keeps its own setting aside.
+int FreeCursorHeld(const SettingsHost* host) { return Of(host)->client.freeCursorForced ? 1 : 0; }
+
 void ReadOutlineDetailOf(const SettingsHost* host) {
   auto* instance = Of(host);
   if (instance->outlinePane) LoadOutlineDetail(instance->outlinePane);
@@ -246,6 +249,7 @@ void FillSettingsHost(EditorInstance* instance, SettingsHost* host) {
   host->postRegexError = PostRegexError;
   host->invalidateColorCache = InvalidateDocumentColorCache;
   host->documentExtension = DocumentExtension;
+  host->freeCursorForced = FreeCursorHeld;
   host->searchOptionByte4 = SearchRuleOn;
   host->autoSmoothLevelByte6 = NextListValue;
   host->sharedCommFrame = SharedCommFrame;

@@ -807,11 +807,11 @@ TEST_F(DocumentProcess, AnOpenedFileShowsTheHorizontalBarOnlyWhenALineIsWiderTha
   }
 }
 
-// With the bar shown as needed and following the longest row, a replace inside a row of a
-// file of short lines in a window narrower than the wrap column (Replace, "Next" without
-// the prompt: one match replaced where it stands) makes that row wider than the window:
-// the bar shows, and its range reaches the row's end.
-TEST_F(DocumentProcess, AReplaceThatWidensARowPastTheWindowShowsTheHorizontalBar) {
+// With the bar shown as needed and following the longest row, a row of a file of short
+// lines in a window narrower than the wrap column made wider than the window shows the bar,
+// and its range reaches the row's end: by a replace inside the row (Replace, "Next" without
+// the prompt: one match replaced where it stands) and by typing.
+TEST_F(DocumentProcess, ARowWidenedPastTheWindowShowsTheHorizontalBar) {
   struct RestoreEnv {
     HKEY key = OpenSettingsKey("Env", 1);
     DWORD horz = ReadSettingDword(key, "HorzScroll", 1), special = ReadSettingDword(key, "SpecialFlags", 0);
@@ -826,47 +826,57 @@ TEST_F(DocumentProcess, AReplaceThatWidensARowPastTheWindowShowsTheHorizontalBar
   WriteSettingDword(env.key, "SpecialFlags", env.special | SPECIAL_HSCROLL_BY_NEED);
   // About 45 columns of text wide: the default wrap column 80 is wider than the new row.
   constexpr int kWidth = 420, kHeight = 360, kNewRow = 70;
-  const std::string path = File("tw-doc-hbar-replace.txt", "short\r\nlines\r\nonly\r\n");
-  SkipHangCheck();
-  Editor editor;
-  ASSERT_TRUE(editor.Start(L"/(0,0," + std::to_wstring(kWidth) + L"," + std::to_wstring(kHeight) + L") \"" + Wide(path) +
-                           L"\""));
-  const DWORD pid = editor.pi.dwProcessId;
-  HWND frame = FrameTitled(L"tw-doc-hbar-replace.txt", kWaitMs);
-  ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
-  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
-  ASSERT_NE(text, nullptr);
-  ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
-  ASSERT_FALSE(ShowsHorizontalBar(text)) << "short lines need no bar";
-
-  PostMessageW(frame, WM_COMMAND, CMD_REPLACE, 0);
-  HWND dialog = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Replace")) != nullptr; }, kWaitMs)) << BoxesShownBy(pid);
   const std::wstring wide(kNewRow, L'w');
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_SEARCH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"lines"),
-                      SMTO_ABORTIFHUNG, kWaitMs, &answer);
-  SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_REPLACE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()),
-                      SMTO_ABORTIFHUNG, kWaitMs, &answer);
-  SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0, SMTO_ABORTIFHUNG, kWaitMs,
-                      &answer);
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_NEXT, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, SEARCHDLG_NEXT)));
-  ASSERT_TRUE(WaitGone(dialog, kWaitMs));
-  // The replace ran when the dialog closed, before what is posted now.
-  ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
-  EXPECT_EQ(SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0), 1) << "nothing was replaced";
-  HWND bar = nullptr;
-  for (HWND w = FindWindowExW(text, nullptr, L"ScrollBar", nullptr); w && !bar; w = FindWindowExW(text, w, L"ScrollBar", nullptr))
-    if (IsWindowVisible(w) && !(GetWindowLongW(w, GWL_STYLE) & (SBS_VERT | SBS_SIZEBOX | SBS_SIZEGRIP))) bar = w;
-  ASSERT_NE(bar, nullptr) << "the widened row shows no horizontal bar";
-  SCROLLINFO range = {sizeof range, SIF_RANGE | SIF_PAGE};
-  ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &range));
-  EXPECT_GE(range.nMax, kNewRow) << "page " << range.nPage;
-  EXPECT_LT(static_cast<int>(range.nPage), kNewRow);
-  // The edited document is not kept: this editor is ended by its own handle.
-  TerminateProcess(editor.pi.hProcess, 0);
-  editor.Wait(kWaitMs);
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed" : "replaced");
+    // A file of each case's own: an editor ended by force keeps a swap copy of its file.
+    const wchar_t* name = typed ? L"tw-doc-hbar-typed.txt" : L"tw-doc-hbar-replaced.txt";
+    const std::string path = File(typed ? "tw-doc-hbar-typed.txt" : "tw-doc-hbar-replaced.txt", "short\r\nlines\r\nonly\r\n");
+    SkipHangCheck();
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L"/(0,0," + std::to_wstring(kWidth) + L"," + std::to_wstring(kHeight) + L") \"" +
+                             Wide(path) + L"\""));
+    const DWORD pid = editor.pi.dwProcessId;
+    HWND frame = FrameTitled(name, kWaitMs);
+    ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+    HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
+    ASSERT_FALSE(ShowsHorizontalBar(text)) << "short lines need no bar";
+
+    if (typed) {
+      // At the caret, the first row's start.
+      for (wchar_t ch : wide) PostMessageW(text, WM_CHAR, ch, 1);
+    } else {
+      PostMessageW(frame, WM_COMMAND, CMD_REPLACE, 0);
+      HWND dialog = nullptr;
+      ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Replace")) != nullptr; }, kWaitMs)) << BoxesShownBy(pid);
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_SEARCH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"lines"),
+                          SMTO_ABORTIFHUNG, kWaitMs, &answer);
+      SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_REPLACE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()),
+                          SMTO_ABORTIFHUNG, kWaitMs, &answer);
+      SendMessageTimeoutW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0, SMTO_ABORTIFHUNG, kWaitMs,
+                          &answer);
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_NEXT, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, SEARCHDLG_NEXT)));
+      ASSERT_TRUE(WaitGone(dialog, kWaitMs));
+    }
+    // The edit is done before what is posted now.
+    ASSERT_TRUE(PostedBarrier(TraceReader(editor.pi.hProcess), frame, TRACE_TAG_FRAME_WINDOW));
+    EXPECT_EQ(SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0), 1) << "nothing was edited";
+    HWND bar = nullptr;
+    for (HWND w = FindWindowExW(text, nullptr, L"ScrollBar", nullptr); w && !bar; w = FindWindowExW(text, w, L"ScrollBar", nullptr))
+      if (IsWindowVisible(w) && !(GetWindowLongW(w, GWL_STYLE) & (SBS_VERT | SBS_SIZEBOX | SBS_SIZEGRIP))) bar = w;
+    ASSERT_NE(bar, nullptr) << "the widened row shows no horizontal bar";
+    SCROLLINFO range = {sizeof range, SIF_RANGE | SIF_PAGE};
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &range));
+    EXPECT_GE(range.nMax, kNewRow) << "page " << range.nPage;
+    EXPECT_LT(static_cast<int>(range.nPage), kNewRow);
+    // The edited document is not kept: this editor is ended by its own handle.
+    TerminateProcess(editor.pi.hProcess, 0);
+    editor.Wait(kWaitMs);
+  }
 }
 
 }  // namespace

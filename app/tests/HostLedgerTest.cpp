@@ -357,8 +357,7 @@ static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callba
 // --- the ledger ---------------------------------------------------------------------------------
 
 // Why a slot may stay null: an add-in this system does not have, a hook that only a test
-// fills, a state nothing in the program sets, or the subject of the open issue whose
-// feature fills it.
+// fills, a state nothing in the program sets, or a call its caller never reaches.
 constexpr const char* kAddinAbsent = "add-in absent";
 constexpr const char* kTestDouble = "test double";
 constexpr const char* kNoState = "no part of the program sets the state it asks about";
@@ -368,8 +367,9 @@ constexpr const char* kStateTUnset = "no window feature is given that sets the p
 constexpr const char* kNoHandOverLock =
     "called only under the hand-over lock, which no part of the program takes (lockState never answers "
     "EDIT_LOCK_HANDOVER)";
-// The subjects of the open issues that build what these slots wait for.
-constexpr const char* kCommands = "every command does what its name says";
+// The insert's reader opens its file without the page conversion and without the network
+// add-in, so it never has a page to convert.
+constexpr const char* kNoPageInserted = "an inserted file is read as it stands, never converted as a page";
 
 struct Allowed {
   const char* record;
@@ -382,13 +382,11 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "inAddinEditMode", kAddinAbsent},
     {"SettingsHost", "specialStateS", kAddinAbsent},
     {"SettingsHost", "stateT", kStateTUnset},
-    {"SettingsHost", "freeCursorForced", kCommands},
     {"SettingsHost", "loadBuiltinHilight", kTestDouble},
     {"SettingsHost", "loadHilightResource", kTestDouble},
     {"SettingsHost", "loadShippedHilight", kTestDouble},
     {"TextHost", "rewrapLine", kTestDouble},
     {"CaretHost", "caretUpdatesSuspended", kNoState},
-    {"CaretHost", "enterCaretless", kCommands},
     {"EditHost", "activateLockingWindow", kNoHandOverLock},
     {"EditHost", "pumpOneMessage", kTestDouble},
     {"EditHost", "progressTick", kTestDouble},
@@ -397,13 +395,11 @@ constexpr Allowed kLedger[] = {
     {"ClipHost", "addinDecode", kAddinAbsent},
     {"ClipHost", "addinWritten", kAddinAbsent},
     {"InsertFileHost", "addinRefuses", kAddinAbsent},
-    {"InsertFileHost", "titleChanged", kCommands},
-    {"FileManOwner", "htmlToText", kCommands},
+    {"FileManOwner", "htmlToText", kNoPageInserted},
     {"FileManOwner", "shellOpen", kTestDouble},
     {"FileManOwner", "setCloseEnabled", kAddinAbsent},
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
-    {"SearchHost", "checkEditable", kCommands},
     {"SearchHost", "tick", kTestDouble},
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/tests/DocumentTestSupport.h"
 #include "app/tests/TypedEditorTest.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
@@ -113,12 +114,57 @@ TEST_F(NamedCommand, InsertFilePutsTheChosenFileAtTheCaretAsOneStep) {
   ASSERT_TRUE(TypeInto(dialog.window, other)) << "insert dialog '" << dialog.Caption() << "'";
   ASSERT_TRUE(KeysInto(dialog.window, "Return"));
   ASSERT_TRUE(WaitBoxGone(dialog.window, kWaitMs));
+  std::wstring title;
+  EXPECT_TRUE(WaitFor([&] { return (title = Title(frame)).find(L"(updated)") != std::wstring::npos; }, kWaitMs))
+      << "the title after the insert: " << std::string(title.begin(), title.end());
   ASSERT_TRUE(KeysInto(frame, "ctrl+s"));
   const std::string inserted = "first\r\n\x93\xFC\x82\xEA\x82\xE9\r\nmore\r\nlast\r\n";
   EXPECT_EQ(BytesOnceThey(path, inserted), inserted) << "the file went in at the caret";
   ASSERT_TRUE(KeysInto(frame, "ctrl+z ctrl+s"));
   EXPECT_EQ(BytesOnceThey(path, "first\r\nlast\r\n"), "first\r\nlast\r\n") << "one Undo takes the insert out";
   CloseEditorFrame(frame);
+}
+
+// A file opened for browsing ("/b") holds the free cursor off while it browses; leaving
+// browsing gives the configuration's setting back, also one read while it browsed (another
+// editor saved the configuration). Two steps right past a line's end and a mark typed
+// show it: with the free cursor the mark stands two columns out, blanks before it.
+TEST_F(NamedCommand, LeavingBrowsingGivesTheFreeCursorOfTheConfigurationBack) {
+  struct Case {
+    DWORD atStart;
+    int whileBrowsing;   // -1: unchanged
+    const char* want;
+  } cases[] = {
+      {1, -1, "abc  #\r\nxyz\r\n"},
+      {0, 1, "abc  #\r\nxyz\r\n"},
+      {1, 0, "abc\r\nx#yz\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "FreeCursor " << c.atStart << " then " << c.whileBrowsing);
+    KeptValues kept;
+    kept.Write("Default", "FreeCursor", c.atStart);
+    const std::wstring path = File(L"browse.zzq", "abc\r\nxyz\r\n");
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L"/b \"" + path + L"\""));
+    HWND frame = FrameNaming(L"browse.zzq", kWaitMs);
+    ASSERT_NE(frame, nullptr) << "the editor's window for the file did not stand";
+    Activate(frame);
+    ASSERT_NE(Title(frame).find(L"(Browsing)"), std::wstring::npos) << "\"/b\" does not browse";
+    if (c.whileBrowsing >= 0) {
+      kept.Write("Default", "FreeCursor", static_cast<DWORD>(c.whileBrowsing));
+      HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+      DWORD_PTR answer = 0;
+      ASSERT_TRUE(SendMessageTimeoutW(text, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer));
+    }
+    PostMessageW(frame, WM_COMMAND, CMD_BROWSE_MODE, 0);
+    ASSERT_TRUE(WaitFor([&] { return Title(frame).find(L"(Browsing)") == std::wstring::npos; }, kWaitMs))
+        << "command 187 did not end browsing";
+    ASSERT_TRUE(KeysInto(frame, "ctrl+Home End Right Right"));
+    ASSERT_TRUE(TypeInto(frame, L"#"));
+    ASSERT_TRUE(KeysInto(frame, "ctrl+s"));
+    EXPECT_EQ(BytesOnceThey(path, c.want), c.want);
+    CloseEditorFrame(frame);
+  }
 }
 
 // F1 without a help file beside the program says so, once, instead of doing nothing.

@@ -185,4 +185,49 @@ TEST(FileCompare, NoDifferenceLeavesBothCaretsAndALongLineStopsTheCompare) {
   DeleteFileW(second.c_str());
 }
 
+// A window that browses without a caret gets one at the difference a compare finds and
+// browses on with it: Down moves the caret. Esc takes the caret away again (Down scrolls
+// the view), and the next Esc closes the window.
+TEST(FileCompare, ACompareWhileBrowsingBringsACaretThatEscTakesAwayBeforeItCloses) {
+  PrepareEditorSettings();
+  ASSERT_EQ(0, CountFrames()) << "an editor of another test is still running";
+  CompfileSetting setting(kTakeTheOther | kPlain | kFromTop);
+  std::string one, two;
+  for (int line = 1; line <= 80; ++line) {
+    one += line == 3 ? "alpha one\r\n" : "same " + std::to_string(line) + "\r\n";
+    two += line == 3 ? "alpha two\r\n" : "same " + std::to_string(line) + "\r\n";
+  }
+  const std::wstring first = WriteTempFile(L"tw-compare-browse-a.txt", one.c_str());
+  const std::wstring second = WriteTempFile(L"tw-compare-browse-b.txt", two.c_str());
+  {
+    RunningEditor a, b;
+    ASSERT_TRUE(RunningEditor::StartPair(a, b, first, second));
+    a.Measure();
+    ASSERT_GT(a.pitch, 0);
+    // A click makes this the active window, which takes the keys (the compare starts at
+    // both tops wherever the caret went).
+    ASSERT_TRUE(ClickInto(a.text, POINT{a.Caret().x + 20, a.Caret().y + a.pitch / 2}));
+    a.Command(CMD_BROWSE_MODE);
+    a.Post(CMD_COMPARE_FILE);
+    ASSERT_TRUE(a.CaretReaches(3)) << "the compare put no caret on the difference";
+    const int top = a.BarPosition();
+    ASSERT_TRUE(KeysInto(a.frame, "Down"));
+    EXPECT_TRUE(a.CaretReaches(4)) << "Down did not move the caret the compare brought";
+    EXPECT_EQ(top, a.BarPosition());
+
+    ASSERT_TRUE(KeysInto(a.frame, "Escape"));
+    ASSERT_TRUE(KeysInto(a.frame, "Down"));
+    int now = top;
+    for (DWORD start = GetTickCount(); now == top && GetTickCount() - start < RunningEditor::kWaitMs; Sleep(50))
+      now = a.BarPosition();
+    EXPECT_GT(now, top) << "after Esc, Down did not scroll the view";
+    EXPECT_TRUE(IsWindow(a.frame)) << "the first Esc closed the window";
+
+    ASSERT_TRUE(KeysInto(a.frame, "Escape"));
+    EXPECT_NE(a.editor.Wait(RunningEditor::kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the second Esc kept the window";
+  }
+  DeleteFileW(first.c_str());
+  DeleteFileW(second.c_str());
+}
+
 }  // namespace

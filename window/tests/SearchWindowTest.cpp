@@ -793,6 +793,40 @@ TEST_F(SearchWindow, ReplaceDialogReplacesOneThenAllAndUndoTakesBackTheWholeRepl
   EXPECT_EQ(SavedAfter(path, ReadFileText(path)), once) << "one Undo takes back every replacement of the replace all";
 }
 
+// A read-only document refuses the replace at once: the window says why, no prompt bar
+// offers the match (it is not even looked for), the caret stays where it was and the file
+// keeps its text.
+TEST_F(SearchWindow, AReplaceInAReadOnlyDocumentSaysSoAndLeavesTheCaret) {
+  std::string path = TempPath("tw-replace-read-only.txt");
+  files_.push_back(path);
+  const std::string text = "hay hay\r\nthe cat\r\n";
+  WriteFileText(path, text);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const DWORD pid = editor_.pi.dwProcessId;
+  CommandDone(CMD_TOP_OF_FILE);
+  CommandDone(CMD_READ_ONLY);
+  const POINT before = Caret();
+
+  Command(CMD_REPLACE);
+  HWND dialog = WaitForDialog(pid, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 65 opened no replace dialog";
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"cat");
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), L"dog");
+  SendMessageW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_CHECKED, 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_NEXT, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, SEARCHDLG_NEXT)));
+  BoxMatch refusal;
+  refusal.part = L"Can not edit at read only mode.";
+  SeenBox box = AnswerBoxOf(pid, IDOK, refusal, kWaitMs);
+  ASSERT_NE(box.window, nullptr) << "the replace said nothing;" << BoxesShownBy(pid);
+  const POINT after = Caret();
+  EXPECT_EQ(after.x, before.x) << "the caret went to the match";
+  EXPECT_EQ(after.y, before.y) << "the caret went to the match";
+  EXPECT_EQ(StandingBoxOf(pid), nullptr) << "a prompt bar or a second box followed;" << BoxesShownBy(pid);
+  EXPECT_EQ(ReadFileText(path), text);
+}
+
 // TarnTags.exe over the C files of the folder, writing its "tags" there; false when it did
 // not run to its end.
 bool RunTarnTags(const std::string& folder) {
