@@ -559,10 +559,14 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   StartEditors(3);
   HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]), c = FrameOf(editors_[2]);
   HWND frames[] = {a, b, c};
-  // Each window is placed on top and clicked into, which makes it the last used. Its
-  // editor has first taken what its placing posted; a click that still found the display's
-  // old stacking (the window not yet raised there) went to the window below, and is given
-  // once more.
+  // Each window is placed on top and clicked into, which makes it the last used. The three
+  // starts have ended first (a later editor's start, still bringing its own window forward,
+  // put it over the one just placed, and the click went to it); each editor has taken what
+  // its placing posted, and its window stands under the click point. A click that still
+  // found the display's old stacking went to the window below, and is given once more.
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(PostedBarrier(TraceReader(editors_[i].pi.hProcess), frames[i], TRACE_TAG_FRAME_WINDOW))
+        << "editor " << i << " took nothing posted";
   for (int i = 0; i < 3; ++i) {
     SetWindowPos(frames[i], HWND_TOP, 40 + 60 * i, 40 + 40 * i, 500, 360, SWP_SHOWWINDOW);
     ASSERT_TRUE(PostedBarrier(TraceReader(editors_[i].pi.hProcess), frames[i], TRACE_TAG_FRAME_WINDOW))
@@ -570,6 +574,15 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
     HWND text = ChildOf(frames[i], L"TW32CLIENT");
     RECT client = {};
     GetClientRect(text, &client);
+    POINT middle = {client.right / 2, client.bottom / 2};
+    ClientToScreen(text, &middle);
+    // The window is on top where it is clicked (raised once more while another stands
+    // there).
+    ASSERT_TRUE(WaitFor([&] {
+      if (GetAncestor(WindowFromPoint(middle), GA_ROOT) == frames[i]) return true;
+      SetWindowPos(frames[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      return false;
+    }, kWaitMs)) << "editor " << i << " does not come on top of the others";
     bool front = false;
     for (int attempt = 0; attempt < 2 && !front; ++attempt) {
       ASSERT_TRUE(ClickInto(text, POINT{client.right / 2, client.bottom / 2}));
