@@ -11,6 +11,7 @@
 #include "config/KeyNames.h"
 #include "config/KeyTable.h"
 #include "macro/KeyRecorder.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
 #include "edit/CaretCommands.h"
@@ -47,15 +48,36 @@ MACRO_RUN_STATE* Recorder(EditorInstance* instance) {
   return rs && rs->recording ? rs : nullptr;
 }
 
-KeyState ReadKeyState(EditorInstance* instance, LPARAM lParam) {
+// Whether a move of the caret one row up or down scrolls the view: the caret stands at
+// the top scroll margin (up) or at the bottom one (down).
+bool MoveScrollsView(const EditorInstance* instance, bool up) {
+  const TextView& v = instance->caret;
+  const int64_t screenRow = static_cast<int64_t>(v.nRow) - instance->view.topRow;
+  if (up) return screenRow <= v.nMarginTopEff;
+  return screenRow >= static_cast<int64_t>(instance->view.geometry.visibleRows) - 1 - v.nMarginBottomEff;
+}
+
+// The rows a held-down key moves by "FastScroll": 1 two rows a repeat, 2 the repeat count
+// the key brought, else one; Up and Down (`vertical`, -1 up, 1 down) move one row while
+// the move does not scroll the view, except when browsing without a caret.
+int RepeatRows(const EditorInstance* instance, bool repeat, int keyCount, int vertical) {
+  if (!repeat) return 1;
+  if (vertical && instance->client.browseMode != CARET_BROWSE_CARETLESS && !MoveScrollsView(instance, vertical < 0))
+    return 1;
+  const int fast = instance->config.live.fields.env.FastScroll;
+  return fast == 1 ? 2 : fast == 2 ? keyCount : 1;
+}
+
+int VerticalOf(UINT key) { return key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0; }
+
+KeyState ReadKeyState(EditorInstance* instance, UINT key, LPARAM lParam) {
   KeyState k = {};
   k.real = (lParam & 0xFFFF) != 0;
   k.repeat = (lParam & kRepeatBit) != 0;
   if (k.real) {
     k.shift = IsKeyDown(instance, VK_SHIFT);
     k.ctrl = IsKeyDown(instance, VK_CONTROL);
-    const int fast = instance->config.live.fields.env.FastScroll;
-    k.count = !k.repeat ? 1 : fast == 1 ? 2 : fast == 2 ? static_cast<int>(lParam & 0xFFFF) : 1;
+    k.count = RepeatRows(instance, k.repeat, static_cast<int>(lParam & 0xFFFF), VerticalOf(key));
   } else {
     k.shift = (lParam & KEYFLAG_SHIFT) != 0;
     k.ctrl = (lParam & KEYFLAG_CTRL) != 0;
@@ -254,8 +276,13 @@ int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
   if (key == VK_SHIFT || key == VK_CONTROL) return 0;
   if (key == VK_CAPITAL) return 1;
   if (EscPrefixKey(instance, key, lParam)) return 1;
-  const KeyState k = ReadKeyState(instance, lParam);
+  const KeyState k = ReadKeyState(instance, key, lParam);
   if (!k.ctrl && k.real && NetExViewTakesKey(instance, key)) return 1;
+  // Repeats of Up and Down queued while the key was held go once it is up, so that the
+  // caret stops where the key was let go.
+  if (k.real && k.repeat && VerticalOf(key) && !IsKeyDownAsync(instance, static_cast<int>(key)) &&
+      !(static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & SPECIAL_KEEP_KEY_REPEATS))
+    return 1;
   if (IsArrowKey(key) && k.real) {
     // With the own key repeat the keyboard's repeats give way to the window's timers.
     if (k.repeat && m->repeatTimer && m->repeatKey == key) return 1;
@@ -366,8 +393,14 @@ void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
   input->reconvertAnchor = anchor;
   input->capsLockRow = capsRow;
   if (command >= CMD_CURSOR_UP && command <= CMD_CURSOR_LEFT) {
+    // A held Ctrl+letter moves as the arrow it stands for: the count of its repeats
+    // follows "FastScroll" (Up and Down one row while the move does not scroll).
     static const UINT kKeys[4] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
-    HandleKeyDown(instance, kKeys[command - CMD_CURSOR_UP], (shift ? KEYFLAG_SHIFT : 0) | (1 << 18));
+    const UINT arrow = kKeys[command - CMD_CURSOR_UP];
+    const bool repeat = (lParam & kRepeatBit) != 0;
+    const int count = RepeatRows(instance, repeat, static_cast<int>(lParam & 0xFFFF), VerticalOf(arrow));
+    HandleKeyDown(instance, arrow,
+                  (shift ? KEYFLAG_SHIFT : 0) | (static_cast<LPARAM>(count) << 18) | (repeat ? kRepeatBit : 0));
     return;
   }
   // As every assigned key: WM_COMMAND to the frame, which hands it to the text window.

@@ -3,11 +3,14 @@
 // (its caret-pixel query), as a screen row and a column of the fixed-pitch text.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "shell/MouseState.h"
+#include "platform/EnvSwitchBits.h"
 #include "config/SettingsAccessors.h"
 #include "platform/RegistryTable.h"
 #include "window/tests/KeyInput.h"
@@ -391,6 +394,79 @@ TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
   ASSERT_TRUE(Layer(&info));
   EXPECT_EQ(info.rect.left, rect.left + width_);
   EXPECT_TRUE(SeeWithin(info.rect, true) && SeeWithin(info.rect, false));
+}
+
+// Up and Down held down. The keyboard's repeats (posted here as the system sends them: a
+// repeat count and the previous-state bit) move by "FastScroll" once the move scrolls the
+// view, one row while the caret still moves inside the window.
+struct HeldCase {
+  DWORD fastScroll;
+  int keyCount;   // the repeat count the key message brings
+  int rows;       // how far a repeat at the window's last row moves
+  const char* what;
+};
+
+class CaretKeysHeld : public CaretKeys, public ::testing::WithParamInterface<HeldCase> {
+ protected:
+  void Configure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    keptFast_ = ReadSettingDword(key, "FastScroll", 1);
+    keptSpecial_ = ReadSettingDword(key, "SpecialFlags", 0);
+    WriteSettingDword(key, "FastScroll", Fast());
+    WriteSettingDword(key, "SpecialFlags", KeepRepeats() ? keptSpecial_ | SPECIAL_KEEP_KEY_REPEATS
+                                                         : keptSpecial_ & ~static_cast<DWORD>(SPECIAL_KEEP_KEY_REPEATS));
+    CloseSettingsKey(key);
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "FastScroll", keptFast_);
+    WriteSettingDword(key, "SpecialFlags", keptSpecial_);
+    CloseSettingsKey(key);
+  }
+  virtual DWORD Fast() { return GetParam().fastScroll; }
+  // The key is not held on the keyboard here: the repeats it sent count only while
+  // "SpecialFlags" keeps them.
+  virtual bool KeepRepeats() { return true; }
+  void PostRepeat(WORD key, int count) {
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(text_, WM_KEYDOWN, key, static_cast<LPARAM>(count) | scan | (static_cast<LPARAM>(1) << 30));
+  }
+  // The document line the caret stands on ("line0042 ..." is 42).
+  int LineNumber() { return atoi(CaretLine().c_str() + 4); }
+  DWORD keptFast_ = 1, keptSpecial_ = 0;
+};
+
+TEST_P(CaretKeysHeld, RepeatsMoveByFastScrollWhereTheViewScrolls) {
+  const HeldCase& c = GetParam();
+  PostRepeat(VK_DOWN, c.keyCount);
+  EXPECT_EQ((Cell{1, 0}), CaretAfter(Cell{1, 0})) << "inside the window a repeat moves one row";
+  SendMessageW(frame_, WM_COMMAND, CMD_TO_SCREEN_BOTTOM, 0);
+  const int last = LineNumber();
+  ASSERT_GT(last, 2);
+  PostRepeat(VK_DOWN, c.keyCount);
+  int now = 0;
+  SettleUntil([&] { return (now = LineNumber()) != last; });
+  EXPECT_EQ(last + c.rows, now) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CaretKeysHeld,
+                         ::testing::Values(HeldCase{1, 1, 2, "FastScroll 1: two rows"},
+                                           HeldCase{2, 3, 3, "FastScroll 2: the key's repeat count"},
+                                           HeldCase{0, 3, 1, "FastScroll 0: one row"}));
+
+// Without "SpecialFlags" keeping them, repeats of Up and Down queued while the key was
+// held are dropped once it is up: the caret stops where the key was let go.
+class CaretKeysReleased : public CaretKeysHeld {
+ protected:
+  DWORD Fast() override { return 1; }
+  bool KeepRepeats() override { return false; }
+};
+
+TEST_F(CaretKeysReleased, QueuedRepeatsOfUpAndDownAreDropped) {
+  PostRepeat(VK_DOWN, 1);
+  // A plain Right after it: once it has moved the caret, the repeat before it was taken.
+  PostMessageW(text_, WM_KEYDOWN, VK_RIGHT, 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_RIGHT, MAPVK_VK_TO_VSC)) << 16));
+  EXPECT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1})) << "the repeat of Down moved nothing";
 }
 
 }  // namespace
