@@ -734,23 +734,30 @@ bool ShowsHorizontalBar(HWND text) {
   return false;
 }
 
+// The horizontal bar wanted ("HorzScroll", its bits below) and shown only as needed, for
+// the editors a test starts; the two settings are put back when the test ends.
+constexpr DWORD kBarWanted = 1, kBarFollowsLongestRow = 2;
+struct BarAsNeeded {
+  HKEY key = OpenSettingsKey("Env", 1);
+  DWORD horz = ReadSettingDword(key, "HorzScroll", 1), special = ReadSettingDword(key, "SpecialFlags", 0);
+  explicit BarAsNeeded(DWORD horzScroll) {
+    WriteSettingDword(key, "HorzScroll", horzScroll);
+    WriteSettingDword(key, "SpecialFlags", special | SPECIAL_HSCROLL_BY_NEED);
+  }
+  ~BarAsNeeded() {
+    WriteSettingDword(key, "HorzScroll", horz);
+    WriteSettingDword(key, "SpecialFlags", special);
+    CloseSettingsKey(key);
+  }
+};
+
 // With the bar shown only as needed, a file opened in a window narrower than the wrap
 // column but wider than its lines shows no horizontal bar, and one with a longer line shows
 // it: when the editor starts with the file, and when an empty editor made as narrow, whose
 // bar the layout of its empty page has hidden, opens it from the file history (the rows
 // loaded while the bar is hidden are measured all the same).
 TEST_F(DocumentProcess, AnOpenedFileShowsTheHorizontalBarOnlyWhenALineIsWiderThanTheWindow) {
-  struct RestoreEnv {
-    HKEY key = OpenSettingsKey("Env", 1);
-    DWORD horz = ReadSettingDword(key, "HorzScroll", 1), special = ReadSettingDword(key, "SpecialFlags", 0);
-    ~RestoreEnv() {
-      WriteSettingDword(key, "HorzScroll", horz);
-      WriteSettingDword(key, "SpecialFlags", special);
-      CloseSettingsKey(key);
-    }
-  } env;
-  WriteSettingDword(env.key, "HorzScroll", 1);
-  WriteSettingDword(env.key, "SpecialFlags", env.special | SPECIAL_HSCROLL_BY_NEED);
+  const BarAsNeeded env(kBarWanted);
   // About 45 columns of text wide: the default wrap column 80 is wider.
   constexpr int kWidth = 420, kHeight = 360;
   const std::wstring narrow = L"/(0,0," + std::to_wstring(kWidth) + L"," + std::to_wstring(kHeight) + L") ";
@@ -812,18 +819,7 @@ TEST_F(DocumentProcess, AnOpenedFileShowsTheHorizontalBarOnlyWhenALineIsWiderTha
 // and its range reaches the row's end: by a replace inside the row (Replace, "Next" without
 // the prompt: one match replaced where it stands) and by typing.
 TEST_F(DocumentProcess, ARowWidenedPastTheWindowShowsTheHorizontalBar) {
-  struct RestoreEnv {
-    HKEY key = OpenSettingsKey("Env", 1);
-    DWORD horz = ReadSettingDword(key, "HorzScroll", 1), special = ReadSettingDword(key, "SpecialFlags", 0);
-    ~RestoreEnv() {
-      WriteSettingDword(key, "HorzScroll", horz);
-      WriteSettingDword(key, "SpecialFlags", special);
-      CloseSettingsKey(key);
-    }
-  } env;
-  constexpr DWORD kBarWanted = 1, kBarFollowsLongestRow = 2;   // "HorzScroll" bits
-  WriteSettingDword(env.key, "HorzScroll", kBarWanted | kBarFollowsLongestRow);
-  WriteSettingDword(env.key, "SpecialFlags", env.special | SPECIAL_HSCROLL_BY_NEED);
+  const BarAsNeeded env(kBarWanted | kBarFollowsLongestRow);
   // About 45 columns of text wide: the default wrap column 80 is wider than the new row.
   constexpr int kWidth = 420, kHeight = 360, kNewRow = 70;
   const std::wstring wide(kNewRow, L'w');

@@ -22,6 +22,7 @@
 #include "search/SearchStrings.h"
 #include "shell/WindowRecord.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -1186,9 +1187,11 @@ TEST_F(SearchWindow, TheBinaryViewsClickAndWheelWorkTheTextWindow) {
   WriteFileText(path, bytes);
   Start(L"/fb \"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
+  // What the start posted to itself is done before the command comes.
+  ASSERT_TRUE(PostedBarrier(TraceReader(editor_.pi.hProcess), frame_, TRACE_TAG_FRAME_WINDOW));
   Command(CMD_OUTLINE);
   HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window;" << BoxesShownBy(editor_.pi.dwProcessId);
   HWND view = GetDlgItem(dialog, 255);
   ASSERT_NE(view, nullptr);
   WCHAR className[64] = L"";
