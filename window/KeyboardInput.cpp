@@ -237,7 +237,9 @@ int EscapeKey(EditorInstance* instance, const KeyState& k) {
     return 1;
   }
   if (RanAssigned(instance, VK_ESCAPE, k)) return 1;
-  if (k.shift && !k.ctrl) EndFoundHighlight(instance, false);
+  // Shift+Esc ends the found-string highlighting first; the key that ended it goes on to
+  // the states below but does not leave browsing or close the window.
+  const bool endedHighlight = k.shift && !k.ctrl && EndFoundHighlight(instance, false);
   DiscardKeyMessages();
   if (instance->editing.selectionExists) {
     if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordRepeatKey(rs, VK_ESCAPE, 1);
@@ -245,7 +247,7 @@ int EscapeKey(EditorInstance* instance, const KeyState& k) {
     return 1;
   }
   if (EndCompareMarks(instance) || EndRangeEdit(instance) || EndFoundHighlight(instance, true) ||
-      EndFindMarkers(instance))
+      EndFindMarkers(instance) || endedHighlight)
     return 1;
   if (browse == CARET_BROWSE_CARETLESS && instance->hwndFrame) {
     // After the key's own handling: the close asks its questions and ends the window.
