@@ -19,10 +19,16 @@
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
 #include "draw/HoverFrame.h"
+#include "search/ColorMarking.h"
+#include "search/SearchMarks.h"
+#include "search/SearchState.h"
+#include "search/SearchStrings.h"
 #include "window/CommandGate.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
+#include "window/FileCompare.h"
 #include "window/KeyDispatch.h"
+#include "window/RangeEdit.h"
 #include "window/WindowParts.h"
 #include "window/WebPage.h"
 #include "shell/LiveTimers.h"
@@ -180,22 +186,74 @@ int CaretKey(EditorInstance* instance, UINT key, const KeyState& k) {
   return 1;
 }
 
-// Esc: the first of what it can end ends: the selection; then browsing, which loses its
-// caret (a compare brought it) or, without one, closes the window. A macro's Esc never
-// closes.
+// Found strings are no longer highlighted (what "Highlight found string" does when it
+// switches off); a key macro records the switch. False when nothing was highlighted.
+bool EndFoundHighlight(EditorInstance* instance, bool record) {
+  // Not made here: a window that never searched has nothing of it to end.
+  SEARCH_STATE* search = instance->search;
+  if (!search || !search->highlightOn) return false;
+  if (record)
+    if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordCommandValue(rs, MACRO_CODE_HILIGHTFOUND, 0);
+  search->highlightOn = 0;
+  UpdateFoundHighlight(search, 1);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  return true;
+}
+
+// The markings of "Color marker all found" go, and the headline bar with them.
+bool EndFindMarkers(EditorInstance* instance) {
+  SEARCH_STATE* search = instance->search;
+  if (!search || !search->markers || search->markers->count <= 0) return false;
+  ClearColorMarkers(search);
+  return true;
+}
+
+bool EndCompareMarks(EditorInstance* instance) {
+  if (!IsCompareResultShown(instance)) return false;
+  CloseCompareDisplay(instance);
+  return true;
+}
+
+bool EndRangeEdit(EditorInstance* instance) {
+  if (!instance->client.rangeEditState) return false;
+  SetRangeEdit(instance, 0);
+  return true;
+}
+
+// Esc ends the first of what stands over the text: the selection, the compare marks,
+// range edit, the found-string highlighting, the find markers; then browsing, which loses
+// its caret (a compare brought it) or, without one, closes the window. A macro's Esc only
+// ends a selection or the caret of browsing.
 int EscapeKey(EditorInstance* instance, const KeyState& k) {
   const uint8_t browse = instance->client.browseMode;
-  const bool macro = MacroRunsHere(instance);
-  if (!macro && RanAssigned(instance, VK_ESCAPE, k)) return 1;
+  if (MacroRunsHere(instance)) {
+    DiscardKeyMessages();
+    if (instance->editing.selectionExists) {
+      if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordRepeatKey(rs, VK_ESCAPE, 1);
+      CancelSelectionNow(instance);
+    } else if (browse == CARET_BROWSE_WITH_CARET) {
+      EnterCaretlessBrowse(&instance->caret);
+    }
+    return 1;
+  }
+  if (RanAssigned(instance, VK_ESCAPE, k)) return 1;
+  // Shift+Esc ends the found-string highlighting first; the key that ended it goes on to
+  // the states below but does not leave browsing or close the window.
+  const bool endedHighlight = k.shift && !k.ctrl && EndFoundHighlight(instance, false);
   DiscardKeyMessages();
   if (instance->editing.selectionExists) {
     if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordRepeatKey(rs, VK_ESCAPE, 1);
     CancelSelectionNow(instance);
-  } else if (browse == CARET_BROWSE_WITH_CARET) {
-    EnterCaretlessBrowse(&instance->caret);
-  } else if (browse == CARET_BROWSE_CARETLESS && !macro && instance->hwndFrame) {
+    return 1;
+  }
+  if (EndCompareMarks(instance) || EndRangeEdit(instance) || EndFoundHighlight(instance, true) ||
+      EndFindMarkers(instance) || endedHighlight)
+    return 1;
+  if (browse == CARET_BROWSE_CARETLESS && instance->hwndFrame) {
     // After the key's own handling: the close asks its questions and ends the window.
     PostMessageW(instance->hwndFrame, WM_CLOSE, 0, 0);
+  } else if (browse == CARET_BROWSE_WITH_CARET) {
+    EnterCaretlessBrowse(&instance->caret);
   }
   return 1;
 }

@@ -24,6 +24,9 @@ FoldList* ActiveFolds(CText* t) { return t->foldActive && t->folds && t->folds->
 void RepaintWhole(EditorInstance* instance, uint32_t stateBefore) {
   // The headline bar comes with range edit and goes with it: the client is laid out again.
   if ((stateBefore != 0) != (State(instance) != 0)) RelayoutClient(instance, 0);
+  // The title tells range edit and whether a selection made it.
+  if (stateBefore != State(instance) && instance->program && instance->program->updateWindowTitle)
+    instance->program->updateWindowTitle(instance);
   UpdateScrollBarsAndHBar(instance);
   InvalidateColorCache(&instance->doc.text);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);

@@ -9,11 +9,13 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "app/tests/DocumentTestSupport.h"
 #include "app/tests/TypedEditorTest.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "platform/CrashReport.h"
 #include "platform/Messages.h"
 #include "platform/tests/Boxes.h"
 #include "window/tests/TraceReader.h"
@@ -164,6 +166,54 @@ TEST_F(NamedCommand, LeavingBrowsingGivesTheFreeCursorOfTheConfigurationBack) {
     ASSERT_TRUE(KeysInto(frame, "ctrl+s"));
     EXPECT_EQ(BytesOnceThey(path, c.want), c.want);
     CloseEditorFrame(frame);
+  }
+}
+
+// Esc in a browsing window ("/b") first ends what stands over the text, one state a
+// press, and only then closes the window. Each case sets its states up by their commands;
+// the window must stand through as many presses as there are states (range edit, which
+// the title shows, going first) and close at the next one.
+TEST_F(NamedCommand, EscEndsOneStateAPressBeforeItClosesABrowsingWindow) {
+  struct Case {
+    std::vector<int> commands;
+    int pressesThatStay;
+    const char* what;
+  } cases[] = {
+      {{}, 0, "nothing to end: the window closes"},
+      {{CMD_HIGHLIGHT_FOUND}, 1, "found strings highlighted"},
+      {{CMD_RANGE_EDIT_IN}, 1, "range edit"},
+      {{CMD_HIGHLIGHT_FOUND, CMD_RANGE_EDIT_IN}, 2, "range edit over highlighted found strings"},
+      {{CMD_GET_FIND_TEXT, CMD_COLOR_MARKER_ALL_FOUND}, 1, "found strings colour-marked"},
+  };
+  const wchar_t* const kRangeTag = L"[In Range-edit]";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring path = File(L"esc.zzq", "alpha one\r\nbeta alpha\r\ngamma\r\nalpha\r\ndelta\r\n");
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L"/b \"" + path + L"\""));
+    HWND frame = FrameNaming(L"esc.zzq", kWaitMs);
+    ASSERT_NE(frame, nullptr) << "the editor's window for the file did not stand";
+    HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+    ASSERT_NE(text, nullptr);
+    const TraceReader trace(editor.pi.hProcess);
+    for (int command : c.commands) PostMessageW(frame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    ASSERT_TRUE(PostedBarrier(trace, text, TRACE_TAG_TEXT_WINDOW)) << "the editor did not take the commands";
+    const bool ranged = Title(frame).find(kRangeTag) != std::wstring::npos;
+    for (int command : c.commands)
+      if (command == CMD_RANGE_EDIT_IN) ASSERT_TRUE(ranged) << "range edit did not begin";
+    // The key as the keyboard gives it: one press of scan code 1.
+    const LPARAM press = 1 | (1 << 16);
+    for (int i = 0; i < c.pressesThatStay; ++i) {
+      PostMessageW(text, WM_KEYDOWN, VK_ESCAPE, press);
+      // A close the key posts comes after the first barrier, before the second.
+      ASSERT_TRUE(PostedBarrier(trace, text, TRACE_TAG_TEXT_WINDOW) && PostedBarrier(trace, text, TRACE_TAG_TEXT_WINDOW) &&
+                  IsWindow(frame))
+          << "Esc " << i + 1 << " closed the window";
+      if (ranged && i == 0) EXPECT_EQ(Title(frame).find(kRangeTag), std::wstring::npos) << "the first Esc left range edit on";
+    }
+    PostMessageW(text, WM_KEYDOWN, VK_ESCAPE, press);
+    EXPECT_EQ(editor.Wait(kWaitMs), 0u) << "Esc " << c.pressesThatStay + 1 << " did not close the window;"
+                                        << WindowsOfProcess(editor);
   }
 }
 

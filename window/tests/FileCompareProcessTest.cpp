@@ -186,12 +186,20 @@ TEST(FileCompare, NoDifferenceLeavesBothCaretsAndALongLineStopsTheCompare) {
 }
 
 // A window that browses without a caret gets one at the difference a compare finds and
-// browses on with it: Down moves the caret. Esc takes the caret away again (Down scrolls
-// the view), and the next Esc closes the window.
+// browses on with it: Down moves the caret. The marks of a colourful compare go with the
+// first Esc, the caret staying; then Esc takes the caret away (Down scrolls the view), and
+// the next Esc closes the window.
 TEST(FileCompare, ACompareWhileBrowsingBringsACaretThatEscTakesAwayBeforeItCloses) {
   PrepareEditorSettings();
   ASSERT_EQ(0, CountFrames()) << "an editor of another test is still running";
-  CompfileSetting setting(kTakeTheOther | kPlain | kFromTop);
+  struct Case {
+    DWORD compfile;
+    int marks;   // Esc presses the marks take before the caret goes
+    const char* what;
+  } cases[] = {
+      {kTakeTheOther | kPlain | kFromTop, 0, "plain compare"},
+      {kTakeTheOther | kFromTop, 1, "colourful compare"},
+  };
   std::string one, two;
   for (int line = 1; line <= 80; ++line) {
     one += line == 3 ? "alpha one\r\n" : "same " + std::to_string(line) + "\r\n";
@@ -199,7 +207,9 @@ TEST(FileCompare, ACompareWhileBrowsingBringsACaretThatEscTakesAwayBeforeItClose
   }
   const std::wstring first = WriteTempFile(L"tw-compare-browse-a.txt", one.c_str());
   const std::wstring second = WriteTempFile(L"tw-compare-browse-b.txt", two.c_str());
-  {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompfileSetting setting(c.compfile);
     RunningEditor a, b;
     ASSERT_TRUE(RunningEditor::StartPair(a, b, first, second));
     a.Measure();
@@ -214,6 +224,11 @@ TEST(FileCompare, ACompareWhileBrowsingBringsACaretThatEscTakesAwayBeforeItClose
     ASSERT_TRUE(KeysInto(a.frame, "Down"));
     EXPECT_TRUE(a.CaretReaches(4)) << "Down did not move the caret the compare brought";
     EXPECT_EQ(top, a.BarPosition());
+    for (int i = 0; i < c.marks; ++i) {
+      ASSERT_TRUE(KeysInto(a.frame, "Escape Down"));
+      EXPECT_TRUE(a.CaretReaches(5 + i)) << "the Esc that ends the marks took the caret away";
+      EXPECT_EQ(top, a.BarPosition());
+    }
 
     ASSERT_TRUE(KeysInto(a.frame, "Escape"));
     ASSERT_TRUE(KeysInto(a.frame, "Down"));
