@@ -52,17 +52,14 @@ void Repaint(void* context) {
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
-// Each step of a load that goes on in the background: the rows it laid out may be wider
-// than the window (the bar shown as needed follows).
+// Each step of a load that goes on in the background, and its end: the rows it laid out
+// may be wider than the window (the bar shown as needed follows).
 void StepDisplay(void* context, int) {
   Repaint(context);
   PostLayoutCheck(Of(context));
 }
 
-void LoadFinished(void* context) {
-  Repaint(context);
-  PostLayoutCheck(Of(context));
-}
+void LoadFinished(void* context) { StepDisplay(context, 0); }
 
 void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
 

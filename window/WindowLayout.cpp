@@ -258,14 +258,18 @@ void RelayoutClient(EditorInstance* instance, int noUpdate) {
 
 void UpdateScrollBarsAndHBar(EditorInstance* instance) { UpdateHScrollBarVisibility(instance); }
 
-int TracksWidestRow(const EnvFields& env) {
-  if (env.HorzScrollShown) return 1;
-  return env.HorzScrollWanted && (static_cast<uint32_t>(env.SpecialFlags) & SPECIAL_HSCROLL_BY_NEED) ? 1 : 0;
+namespace {
+// The bar is wanted and shown only while a row is wider than the window.
+bool BarShownAsNeeded(const EnvFields& env) {
+  return env.HorzScrollWanted && (static_cast<uint32_t>(env.SpecialFlags) & SPECIAL_HSCROLL_BY_NEED);
 }
+}  // namespace
+
+int TracksWidestRow(const EnvFields& env) { return env.HorzScrollShown || BarShownAsNeeded(env) ? 1 : 0; }
 
 void PostLayoutCheck(EditorInstance* instance) {
   const EnvFields& env = Env(instance);
-  if (!env.HorzScrollWanted || !(static_cast<uint32_t>(env.SpecialFlags) & SPECIAL_HSCROLL_BY_NEED)) return;
+  if (!BarShownAsNeeded(env)) return;
   if (instance->client.layoutCheckPosted || !instance->hwndClient) return;
   instance->client.layoutCheckPosted = 1;
   // With sent messages (a save-all or exit relay runs) a posted check would land after the
@@ -279,9 +283,7 @@ void UpdateHScrollBarVisibility(EditorInstance* instance) {
   EnvFields& env = Env(instance);
   const ConfigFields& c = Config(instance);
   bool tsv = c.TabMode == 1;
-  if (g_hbarRunning || !env.HorzScrollWanted || !(static_cast<uint32_t>(env.SpecialFlags) & SPECIAL_HSCROLL_BY_NEED) || tsv ||
-      !instance->hwndClient)
-    return;
+  if (g_hbarRunning || !BarShownAsNeeded(env) || tsv || !instance->hwndClient) return;
   if (instance->fRedrawFrozen) return;
   g_hbarRunning = 1;
   const ViewDrawState& view = instance->view;
