@@ -13,7 +13,7 @@
 #include "platform/CheckedAlloc.h"
 #include "window/ClientAcc.h"
 #include "window/IconWorker.h"
-#include "window/WindowBars.h"
+#include "window/WindowRooms.h"
 #include "window/TextWindowSetup.h"
 #include "bars/Toolbar.h"
 #include "window/WindowMacro.h"
@@ -23,7 +23,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   memset(instance, 0, sizeof *instance);
   instance->owner = instance;
   instance->program = EditorProgramHost();
-  instance->bars = WindowBarHost();
+  BindWindowRooms(instance);
   instance->edit.owner = instance;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = &instance->fileDialogHost;

@@ -20,11 +20,10 @@
 #include "text/Rows.h"
 #include "markers/ColourMarkers.h"
 #include "bars/HeadlineBar.h"
-#include "window/HistoryMenus.h"
-#include "window/WindowLayout.h"
+#include "compare/CompareHost.h"
 #include "compare/WindowPick.h"
-#include "window/TextWindowSetup.h"
-#include "window/FocusCaret.h"
+#include "shell/EditorWindows.h"
+#include "shell/KeyMacroRecord.h"
 
 namespace {
 
@@ -44,6 +43,11 @@ constexpr int kCompareDialog = 148;
 constexpr DWORD kLineStepMs = 2000, kMarkStepMs = 30000, kEndMs = 1000, kFirstWaitMs = 1000;
 constexpr DWORD kAttachMs = 5000;
 constexpr DWORD kAttachValidMs = 10000;   // an attach not followed by its start by then is void
+constexpr char kNoResultText[] = "Not found next/prev result.";
+// The statements the compare walk is kept as in the key macro (nextcompfile, prevcompfile),
+// with their number token.
+constexpr uint8_t kCodeNextCompare = 176, kCodePreviousCompare = 177, kCodeNumber = 91;
+constexpr UINT kFollowTimeoutMs = 1000;
 
 EnvFields& Env(EditorInstance* instance) { return instance->config.live.fields.env; }
 TextView* View(EditorInstance* instance) { return &instance->caret; }
@@ -84,9 +88,9 @@ void AdvanceToDifference(EditorInstance* instance, int bytes) {
   AdvanceCaretForCompare(v, bytes);
   if (instance->client.browseMode == CARET_BROWSE_CARETLESS) {
     instance->client.browseMode = CARET_BROWSE_WITH_CARET;
-    ForceFreeCursor(instance, 0);
+    instance->compareHost->forceFreeCursor(instance, 0);
     MoveCaretTo(v, v->nRow, v->nCol, PLACE_SCROLL);
-    if (instance->client.focus) ShowWindowCaret(instance);
+    if (instance->client.focus) instance->compareHost->showWindowCaret(instance);
   }
   instance->client.compareMode = 0;
 }
@@ -687,4 +691,73 @@ int CompareFileCommand(EditorInstance* instance) {
   if (!candidate) candidate = RunWindowPickDialog(instance, kCompareDialog, mode);
   if (!candidate) return 0;
   return CompareWithWindow(instance, candidate, Env(instance).Compfile[4]);
+}
+
+int GoNextResult(EditorInstance* instance, int previous, int useResults) {
+  CText* t = &instance->doc.text;
+  ColorMarkerList* results =
+      t->rows && t->store && t->markerLayersExist ? MarkerLayerList(t, MARKER_LAYER_RESULTS, 0) : nullptr;
+  if (!useResults || !results || results->count <= 0) {
+    // Nothing to walk: forward, the compare runs again from the caret with the partner
+    // of the last one (a partner that is gone is forgotten).
+    if (!previous)
+      if (HWND partner = ComparePartner(instance)) CompareWithWindow(instance, partner, useResults);
+    return 0;
+  }
+  uint32_t found = 0;
+  if (GoColorMarker(instance, !previous, MARKER_WALK_STARTS, 0, &found, MARKER_LAYER_RESULTS)) {
+    if (HWND partner = ComparePartner(instance))
+      if (HWND text = FindWindowExW(partner, nullptr, L"TW32CLIENT", nullptr)) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(text, WMX_FOLLOW_RESULT, previous ? 1 : 0, static_cast<LPARAM>(found), SMTO_ABORTIFHUNG,
+                            kFollowTimeoutMs, &answer);
+      }
+    return 1;
+  }
+  switch (instance->config.live.fields.env.NotFoundPrompt) {
+    case 1:
+      ShowMessage(instance, kNoResultText);
+      break;
+    case 2:
+      instance->macroRun.lastResult = 0;
+      break;
+    default:
+      ErrorBeep(instance);
+      break;
+  }
+  return 0;
+}
+
+namespace {
+
+// Commands 358 and 451: the walk over the compare marks, or the compare again. A macro's
+// command passes 0; the key macro keeps the statement with the value the walk used.
+void StepCompare(EditorInstance* instance, uint16_t command) {
+  const bool previous = command == CMD_PREVIOUS_COMPARE;
+  int useResults = 0;
+  if (!MacroRunsHere(instance)) {
+    useResults = HasCompareMarks(&instance->caret) ? 1 : instance->config.live.fields.env.Compfile[4];
+    uint8_t item[12] = {previous ? kCodePreviousCompare : kCodeNextCompare, kCodeNumber};
+    const int64_t value = useResults;
+    memcpy(item + 2, &value, 8);
+    RecordCodeBytes(instance, item, sizeof item);
+  }
+  GoNextResult(instance, previous ? 1 : 0, useResults);
+}
+
+}  // namespace
+
+int RunCompareWalkCommand(EditorInstance* instance, uint16_t command) {
+  switch (command) {
+    case CMD_NEXT_RESULT:
+    case CMD_PREVIOUS_RESULT:
+      GoNextResult(instance, command == CMD_PREVIOUS_RESULT ? 1 : 0, HasCompareMarks(&instance->caret));
+      return 1;
+    case CMD_NEXT_COMPARE:
+    case CMD_PREVIOUS_COMPARE:
+      StepCompare(instance, command);
+      return 1;
+    default:
+      return 0;
+  }
 }

@@ -96,3 +96,12 @@ int IsCompareRunning(const EditorInstance* instance);
 int IsCompareResultShown(const EditorInstance* instance);
 // The other window's frame while it is an editor window; a partner gone is forgotten.
 HWND ComparePartner(EditorInstance* instance);
+
+// Commands 466 and 467 and the compare walks 358 and 451: with useResults and result
+// markers (layer 12), the caret to the next or previous one and the compare partner to
+// the same one; none found: the "NotFoundPrompt" answer (1 a message, 2 a quiet failure,
+// else a beep). Without them, forward only, the compare with the partner runs again from
+// the caret (colourful with useResults). 1 when it moved.
+int GoNextResult(EditorInstance* instance, int previous, int useResults);
+// Commands 358, 451, 466 and 467 (above); 1 when the command is one of them (it ran).
+int RunCompareWalkCommand(EditorInstance* instance, uint16_t command);

@@ -16,11 +16,9 @@
 #include "search/KeywordHelp.h"
 #include "text/MarkerWalk.h"
 #include "markers/ColourMarkers.h"
-#include "window/Dispatch.h"
+#include "compare/CompareHost.h"
 #include "shell/EditorProcesses.h"
-#include "window/HistoryMenus.h"
-#include "bars/Toolbar.h"
-#include "window/WindowParts.h"
+#include "shell/EditorWindows.h"
 #include "bars/Toolbar.h"
 #include "platform/EnvSwitchBits.h"
 
@@ -200,7 +198,7 @@ void DrawWindowListRow(PickDialogState* s, const DRAWITEMSTRUCT* draw, int extra
       const bool plain = (env.SpecialFlags & SPECIAL_PLAIN_WINDOW_LIST) != 0;
       const uint8_t icons = env.HistDetailA, colour = env.HistDetailB, bold = env.HistDetailC;
       if (plain) env.HistDetailA = env.HistDetailB = env.HistDetailC = 0;
-      const bool drawn = place < kMenuListedWindows && DrawMenuItem(s->instance, &item);
+      const bool drawn = place < kMenuListedWindows && s->instance->compareHost->drawMenuItem(s->instance, &item);
       env.HistDetailA = icons, env.HistDetailB = colour, env.HistDetailC = bold;
       if (!drawn) {
         WCHAR caption[300];
@@ -292,7 +290,7 @@ INT_PTR CALLBACK WindowListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
           ColorMarkerCommand(s->instance, CMD_COLOR_MARKER_DETAIL, 1, MARKER_LAYER_TEMPORARY, 1, nullptr);
           return TRUE;
         case kHelpButton:
-          if (TAGJUMP_HOST* help = WindowTagJump(s->instance))
+          if (TAGJUMP_HOST* help = s->instance->compareHost->tagJump(s->instance))
             OpenHelpContext(help, kCompareHelpContext, dialog);
           return TRUE;
         default:
@@ -343,7 +341,7 @@ HWND RunWindowPickDialog(EditorInstance* instance, int templateId, int pickMode)
   const INT_PTR chosen =
       AppDialogBoxParam(instance, templateId, WindowListDlgProc, reinterpret_cast<LPARAM>(&request));
   if (chosen == PICK_OPEN_FILE) {
-    ExecuteCommand(instance, CMD_OPEN);
+    instance->compareHost->executeCommand(instance, CMD_OPEN);
     return nullptr;
   }
   return chosen > 0 ? reinterpret_cast<HWND>(chosen) : nullptr;

@@ -26,9 +26,7 @@
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
 #include "bars/StatusBar.h"
-#include "window/DispatchSelection.h"
-#include "window/KeyDispatch.h"
-#include "window/MenuKeys.h"
+#include "completion/CompletionHost.h"
 
 namespace {
 
@@ -749,7 +747,7 @@ int SelectionWord(CompletionContext* c, char* buffer, int capacity) {
   c->wordStartRow = r0;
   c->wordStartColumn = c0;
   if (!c->keepSelection) {
-    CancelSelectionNow(instance);
+    instance->completionHost->cancelSelection(instance);
     MoveCaretTo(&instance->caret, r1, c1, PLACE_SCROLL);
   }
   snprintf(c->word, sizeof c->word, "%s", buffer);
@@ -1254,7 +1252,7 @@ int CompletionOnKey(CompletionContext* c, UINT key, int listActive) {
   const bool shift = IsKeyDown(instance, VK_SHIFT), ctrl = IsKeyDown(instance, VK_CONTROL),
              alt = IsKeyDown(instance, VK_MENU);
   uint32_t flags = (shift ? KEYFLAG_SHIFT : 0) | (ctrl ? KEYFLAG_CTRL : 0) | (alt ? KEYFLAG_ALT : 0);
-  uint16_t command = KeyToCommand(instance, key, flags);
+  uint16_t command = instance->completionHost->keyToCommand(instance, key, flags);
   if (c->editBox && alt && !shift && !ctrl) {
     if (key >= '1' && key <= '9') command = static_cast<uint16_t>(CMD_COMPLETE_1 + (key - '1'));
     else if (key == VK_RETURN) command = CMD_COMPLETE;
@@ -1354,7 +1352,7 @@ int CompletionTextSysKeyDown(EditorInstance* instance, UINT key) {
   if (!c->popup || IsKeyDown(instance, VK_SHIFT) || IsKeyDown(instance, VK_CONTROL)) return 0;
   if (!(key >= '1' && key <= '9') && key != VK_RETURN) return 0;
   // Assigned keys run their own commands; unassigned, Alt+Enter and Alt+1-9 still work the list.
-  if (KeyToCommand(instance, key, KEYFLAG_ALT)) return 0;
+  if (instance->completionHost->keyToCommand(instance, key, KEYFLAG_ALT)) return 0;
   CompletionOnCommand(c, key == VK_RETURN ? CMD_COMPLETE : static_cast<uint16_t>(CMD_COMPLETE_1 + (key - '1')), 1, 0);
   return 1;
 }
@@ -1476,7 +1474,7 @@ bool CompletionFrameMessage(EditorInstance* instance, UINT message, WPARAM wPara
       if (lParam && IsInProcessSend(message, wParam, lParam)) {
         char* buffer = reinterpret_cast<char*>(lParam);
         buffer[0] = 0;
-        if (!CommandKeyText(instance, CMD_COMPLETE, buffer, 128)) {
+        if (!instance->completionHost->commandKeyText(instance, CMD_COMPLETE, buffer, 128)) {
           // A word of the key table's block switches the default key text off.
           const TarnwickSharedMem* helper = instance->shared.link.helper;
           uint16_t noDefault = 0;

@@ -29,7 +29,7 @@
 #include "config/SettingsRecord.h"
 #include "search/TagJump.h"
 #include "completion/CompletionFiles.h"
-#include "window/WindowParts.h"
+#include "completion/CompletionHost.h"
 
 namespace {
 
@@ -274,7 +274,7 @@ int CollectDictionaryWords(EditorInstance* instance, WORDLIST* list, const char*
 // The tags files of the tag-jump setting, as the tag jump finds them (empty: none found).
 void ResolveTagFiles(EditorInstance* instance, char files[kTagFiles][MAX_PATH * 2]) {
   for (int i = 0; i < kTagFiles; ++i) files[i][0] = 0;
-  TAGJUMP_HOST* host = WindowTagJump(instance);
+  TAGJUMP_HOST* host = instance->completionHost->tagJump(instance);
   if (!host) return;
   int n = 0;
   for (int index = 0; n < kTagFiles; ++index) {

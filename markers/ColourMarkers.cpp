@@ -9,6 +9,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/WindowWrappers.h"
+#include "shell/KeyMacroRecord.h"
 #include "config/SettingsStore.h"
 #include "macro/KeyRecorder.h"
 #include "platform/WindowUtil.h"
@@ -17,9 +18,8 @@
 #include "edit/CompareText.h"
 #include "text/MarkerWalk.h"
 #include "text/Rows.h"
-#include "window/Dispatch.h"
-#include "window/DispatchSelection.h"
-#include "compare/FileCompare.h"
+#include "markers/MarkerHost.h"
+#include "config/CommandNumbers.h"
 
 const char* const kColorMarkerStyles[kColorMarkerStyleCount] = {
     "Regular",        "Bold",        "Underline",          "Underline Bold",        "Italic",     "Italic Bold",
@@ -29,7 +29,6 @@ namespace {
 
 constexpr char kSubkey[] = "ColorMarker";
 constexpr int kEndMarkBytes = 5;
-constexpr char kNoResultText[] = "Not found next/prev result.";
 
 // Controls of dialog 267.
 enum {
@@ -42,21 +41,13 @@ enum {
   IDC_DELETE_WHEN_EDIT = 2076,
 };
 
-// Key-macro codes of the marker walk and of the layer selection, and the statements the
-// compare walk is kept as (nextcompfile, prevcompfile) with their number token.
+// Key-macro codes of the marker walk and of the layer selection.
 constexpr uint8_t kCodeNextMarker = 154, kCodePreviousMarker = 155, kCodeSelectMarkers = 197;
-constexpr uint8_t kCodeNextCompare = 176, kCodePreviousCompare = 177, kCodeNumber = 91;
-constexpr UINT kFollowTimeoutMs = 1000;
 
 
 CText* Text(EditorInstance* instance) { return &instance->doc.text; }
 
 bool HasText(EditorInstance* instance) { return instance->doc.text.rows && instance->doc.text.store; }
-
-MACRO_RUN_STATE* Recorder(EditorInstance* instance) {
-  MACRO_RUN_STATE* rs = instance->macroRunState;
-  return rs && rs->recording ? rs : nullptr;
-}
 
 void RecordCode(EditorInstance* instance, uint8_t code) {
   const uint8_t bytes[1] = {code};
@@ -103,7 +94,8 @@ bool MultiRangeSelection(CText* t) {
 void SelectionIntoRanges(EditorInstance* instance) {
   uint32_t r0, r1;
   int32_t c0, c1;
-  if (instance->edit.selection != 1 || !SelectionEnds(instance, &r0, &c0, &r1, &c1)) return;
+  if (instance->edit.selection != 1 || !instance->markerHost->selectionEnds(instance, &r0, &c0, &r1, &c1))
+    return;
   CText* t = Text(instance);
   COLORMARKER_INFO m = MarkerOf(t, r0, c0, r1, c1, MARKER_NO_COLOR, MARKER_NO_COLOR, MARKER_NO_STYLE, 0, NextMarkerId());
   PutColorMarker(t, MARKER_LAYER_MULTI_SELECTION, &m);
@@ -306,7 +298,7 @@ int AddColorMarker(EditorInstance* instance, uint32_t textColour, uint32_t backC
   } else {
     uint32_t r0, r1;
     int32_t c0, c1;
-    if (!instance->edit.selection || !SelectionEnds(instance, &r0, &c0, &r1, &c1)) {
+    if (!instance->edit.selection || !instance->markerHost->selectionEnds(instance, &r0, &c0, &r1, &c1)) {
       Fail(instance);
       return 0;
     }
@@ -349,7 +341,7 @@ int GoColorMarker(EditorInstance* instance, int forward, int tests, uint32_t ide
     row++;
     column = 0;
   }
-  if (instance->edit.selection) CancelSelectionNow(instance);
+  if (instance->edit.selection) instance->markerHost->cancelSelection(instance);
   MoveCaretTo(v, row, static_cast<int32_t>(column), PLACE_SCROLL);
   return 1;
 }
@@ -372,8 +364,8 @@ void SelectLayer(EditorInstance* instance, int layer) {
   TextLineColToRowCol(t, &r0, &c0);
   TextLineColToRowCol(t, &r1, &c1);
   // The old selection and its ranges go first: cancelling frees the range layer.
-  CancelSelectionNow(instance);
-  SelectRange(instance, r0, static_cast<int32_t>(c0), r1, static_cast<int32_t>(c1));
+  instance->markerHost->cancelSelection(instance);
+  instance->markerHost->selectRange(instance, r0, static_cast<int32_t>(c0), r1, static_cast<int32_t>(c1));
   const ColorEntry& selection = ColourEntry(instance, 17);
   const uint32_t style = selection.style == 11 ? MARKER_NO_STYLE : selection.style;
   if (!CopyLayerToMultiSelection(t, layer, selection.text, selection.back, style, ColorMarkerIdCounter())) {
@@ -389,20 +381,20 @@ void ApplySettings(EditorInstance* instance, const ColorMarkerSettings& s, int l
   const uint32_t back = s.backOn ? s.backColour : MARKER_NO_COLOR;
   const uint32_t style = s.styleOn ? s.style : MARKER_NO_STYLE;
   if (!noRecord)
-    if (MACRO_RUN_STATE* rs = Recorder(instance)) {
+    if (MACRO_RUN_STATE* rs = WindowRecorder(instance)) {
       UnrecordLastCommand(rs);
       const int64_t values[4] = {static_cast<int32_t>(text), static_cast<int32_t>(back), style, s.type};
       RecordColorMarker(rs, values);
     }
   AddColorMarker(instance, text, back, style, s.type, NextMarkerId(), layer);
-  CancelSelectionNow(instance);
+  instance->markerHost->cancelSelection(instance);
 }
 
 void ReserveSelection(EditorInstance* instance) {
   AddColorMarker(instance, MARKER_NO_COLOR, BlendColorHalf(ColourEntry(instance, 17).back, ColourEntry(instance, 0).back),
                  MARKER_NO_STYLE, 0,
                  NextMarkerId(), MARKER_LAYER_RESERVED);
-  CancelSelectionNow(instance);
+  instance->markerHost->cancelSelection(instance);
 }
 
 void EraseUnderSelection(EditorInstance* instance, int layer) {
@@ -486,70 +478,8 @@ void ColorMarkerCommand(EditorInstance* instance, uint16_t command, int dialogOn
   }
 }
 
-int GoNextResult(EditorInstance* instance, int previous, int useResults) {
-  CText* t = Text(instance);
-  ColorMarkerList* results =
-      HasText(instance) && t->markerLayersExist ? MarkerLayerList(t, MARKER_LAYER_RESULTS, 0) : nullptr;
-  if (!useResults || !results || results->count <= 0) {
-    // Nothing to walk: forward, the compare runs again from the caret with the partner
-    // of the last one (a partner that is gone is forgotten).
-    if (!previous)
-      if (HWND partner = ComparePartner(instance)) CompareWithWindow(instance, partner, useResults);
-    return 0;
-  }
-  uint32_t found = 0;
-  if (GoColorMarker(instance, !previous, MARKER_WALK_STARTS, 0, &found, MARKER_LAYER_RESULTS)) {
-    if (HWND partner = ComparePartner(instance))
-      if (HWND text = FindWindowExW(partner, nullptr, L"TW32CLIENT", nullptr)) {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(text, WMX_FOLLOW_RESULT, previous ? 1 : 0, static_cast<LPARAM>(found), SMTO_ABORTIFHUNG,
-                            kFollowTimeoutMs, &answer);
-      }
-    return 1;
-  }
-  switch (instance->config.live.fields.env.NotFoundPrompt) {
-    case 1:
-      ShowMessage(instance, kNoResultText);
-      break;
-    case 2:
-      instance->macroRun.lastResult = 0;
-      break;
-    default:
-      ErrorBeep(instance);
-      break;
-  }
-  return 0;
-}
-
-namespace {
-
-// Commands 358 and 451: the walk over the compare marks, or the compare again. A macro's
-// command passes 0; the key macro keeps the statement with the value the walk used.
-void StepCompare(EditorInstance* instance, uint16_t command) {
-  const bool previous = command == CMD_PREVIOUS_COMPARE;
-  int useResults = 0;
-  if (!MacroRunsHere(instance)) {
-    useResults = HasCompareMarks(&instance->caret) ? 1 : instance->config.live.fields.env.Compfile[4];
-    uint8_t item[12] = {previous ? kCodePreviousCompare : kCodeNextCompare, kCodeNumber};
-    const int64_t value = useResults;
-    memcpy(item + 2, &value, 8);
-    RecordCodeBytes(instance, item, sizeof item);
-  }
-  GoNextResult(instance, previous ? 1 : 0, useResults);
-}
-
-}  // namespace
-
 int RunColorMarkerCommand(EditorInstance* instance, uint16_t command) {
   switch (command) {
-    case CMD_NEXT_RESULT:
-    case CMD_PREVIOUS_RESULT:
-      GoNextResult(instance, command == CMD_PREVIOUS_RESULT ? 1 : 0, HasCompareMarks(&instance->caret));
-      return 1;
-    case CMD_NEXT_COMPARE:
-    case CMD_PREVIOUS_COMPARE:
-      StepCompare(instance, command);
-      return 1;
     case CMD_COLOR_MARKER:
     case CMD_DELETE_COLOR_MARKER:
     case CMD_NEXT_COLOR_MARKER:

@@ -48,12 +48,6 @@ int GoColorMarker(EditorInstance* instance, int forward, int tests, uint32_t ide
 // Commands 384, 399, 445-448, 490 and 494-497; settings null for the stored ones.
 void ColorMarkerCommand(EditorInstance* instance, uint16_t command, int dialogOnly, int layer, int noRecord,
                         const ColorMarkerSettings* settings);
-// Commands 466 and 467 and the compare walks 358 and 451: with useResults and result
-// markers (layer 12), the caret to the next or previous one and the compare partner to
-// the same one; none found: the "NotFoundPrompt" answer (1 a message, 2 a quiet failure,
-// else a beep). Without them, forward only, the compare with the partner runs again from
-// the caret (colourful with useResults). 1 when it moved.
-int GoNextResult(EditorInstance* instance, int previous, int useResults);
 // 1 when the command is a colour-marker command (it ran).
 int RunColorMarkerCommand(EditorInstance* instance, uint16_t command);
 // A new marker identifier of this process.

@@ -28,9 +28,7 @@
 #include "search/ButtonGlyphs.h"
 #include "bars/BarMenu.h"
 #include "bars/HeadlineBar.h"
-#include "window/WindowInput.h"
-#include "window/WindowLayout.h"
-#include "window/WindowParts.h"
+#include "outline/OutlineHost.h"
 #include "shell/LiveTimers.h"
 #include "platform/TimerIds.h"
 #include "platform/EnvSwitchBits.h"
@@ -70,7 +68,7 @@ HWND OtherShownFloatingPane(OUTLINE_PANE* p);
 
 OUTLINE_PANE* PaneOf(HWND window) { return reinterpret_cast<OUTLINE_PANE*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
-ListHost* PaneListHost(EditorInstance* instance) { return WindowListHost(instance); }
+ListHost* PaneListHost(EditorInstance* instance) { return instance->outlineHost->listHost(instance); }
 
 bool Docked(const OUTLINE_PANE* p) { return p->placement >= OUTLINE_LEFT && p->placement <= OUTLINE_BOTTOM; }
 bool Vertical(const OUTLINE_PANE* p) { return p->placement == OUTLINE_LEFT || p->placement == OUTLINE_RIGHT; }
@@ -1313,7 +1311,7 @@ void ToggleOutlinePane(EditorInstance* instance) {
   // View toggles change this window only, never the stored type.
   if (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & SPECIAL_VIEW_TOGGLES_WINDOW_ONLY)
     instance->client.configChanged = 1;
-  else KeepOrSaveViewConfig(instance);
+  else instance->outlineHost->keepOrSaveViewConfig(instance);
   ResizeFrameForPane(instance, c.Outline);
   HWND focus = GetFocus();
   OUTLINE_PANE* p = WindowOutlinePane(instance);
@@ -1322,7 +1320,7 @@ void ToggleOutlinePane(EditorInstance* instance) {
   if (inPane || !c.Outline) {
     if (instance->hwndClient) SetFocus(instance->hwndClient);
   }
-  RelayoutClient(instance, 0);
+  instance->outlineHost->relayoutClient(instance, 0);
 }
 
 // --- refresh ---------------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #include "print/PrintCommands.h"
-#include "window/Ime.h"
+#include "print/PrintWindowHost.h"
 
 #include <windows.h>
 #include <imm.h>
@@ -14,7 +14,6 @@
 #include "shell/EditorInstance.h"
 #include "shell/ProgramHost.h"
 #include "print/PrintDialogs.h"
-#include "window/WindowMacro.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ constexpr int kPrintEvent = 4;   // "EventMacroPrint"
 
 // 1 when the print event macro ran and asked that nothing be printed.
 int PrintEventMacro(EditorInstance* instance, int phase) {
-  MACRO_RUN_STATE* run = WindowMacroRun(instance);
+  MACRO_RUN_STATE* run = instance->printHost->macroRun(instance);
   if (!run) return 0;
   const int32_t params[6] = {phase, 0, 0, 0, 0, 0};
   return RunEventMacro(run, kPrintEvent, params) && run->eventNotify == 1;
@@ -68,12 +67,12 @@ void RunPrintCommand(EditorInstance* instance, uint16_t command) {
     }
     instance->printing.batch = 1;
   }
-  SaveImeStateAndClose(instance);
+  instance->printHost->saveImeState(instance);
   if (instance->edit.selection == 2) EditClearSelection(&instance->editing);
   SuspendTextRenderer(&instance->view);
   int result = RunPrintFlow(instance);
   ResumeTextRenderer(&instance->view);
-  RestoreImeState(instance);
+  instance->printHost->restoreImeState(instance);
   instance->printing.lastResult = result;
   instance->macroRun.lastResult = result;
   if (batch) {

@@ -12,9 +12,8 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "text/Rows.h"
-#include "window/TextPaint.h"
-#include "window/WindowLayout.h"
-#include "window/WindowMacro.h"
+#include "print/PrintWindowHost.h"
+#include "shell/KeyMacroRecord.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ int HostSelection(PrintHost* host, uint32_t* firstRow, int32_t* firstColumn, uin
   return EditSelectionRange(&instance->editing, firstRow, firstColumn, lastRow, lastColumn);
 }
 
-int HostMacroRunning(PrintHost* host) { return WindowMacroRunning(Owner(host)) ? 1 : 0; }
+int HostMacroRunning(PrintHost* host) { return MacroRunsHere(Owner(host)) ? 1 : 0; }
 
 void HostDocumentName(PrintHost* host, char* out, int capacity) {
   EditorInstance* instance = Owner(host);
@@ -40,10 +39,10 @@ void HostSetWrapColumn(PrintHost* host, int column) {
   EditorInstance* instance = Owner(host);
   instance->config.live.fields.config.WrapColumn = column;
   EffectiveWrapColumn(&instance->config, 0);
-  ReflowWholeDocument(instance);
+  instance->printHost->reflowWholeDocument(instance);
 }
 
-void HostRelayout(PrintHost* host) { ReflowWholeDocument(Owner(host)); }
+void HostRelayout(PrintHost* host) { Owner(host)->printHost->reflowWholeDocument(Owner(host)); }
 
 int HostMessageBox(PrintHost* host, const char* text, UINT flags) {
   return AppMessageBox(Owner(host), nullptr, text, nullptr, flags);
@@ -97,7 +96,7 @@ int BeginPrintScope(EditorInstance* instance, PrintState* state) {
   snapshot->folds = text->folds;
   text->foldActive = 0;
   text->folds = nullptr;
-  BeginTextWindowSnapshot(instance);
+  instance->printHost->beginSnapshot(instance);
   state->scope = snapshot;
   state->scopeActive = 1;
   return 1;
@@ -119,15 +118,15 @@ int EndPrintScope(EditorInstance* instance, PrintState* state) {
   text->folds = snapshot->folds;
   BindDrawView(&instance->view);
   if (instance->view.measureDc) SelectObject(instance->view.measureDc, instance->fontSet.viewFont);
-  if (relayout) ReflowWholeDocument(instance);
+  if (relayout) instance->printHost->reflowWholeDocument(instance);
   TW_FREE(snapshot);
   state->scope = nullptr;
   state->scopeActive = 0;
   instance->client.printHold = 0;
-  EndTextWindowSnapshot(instance);
+  instance->printHost->endSnapshot(instance);
   UpdateDrawFlags(&instance->view);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-  UpdateScrollBarsAndHBar(instance);
+  instance->printHost->updateScrollBars(instance);
   return 1;
 }
 
@@ -186,7 +185,7 @@ int PrintScreenPage(EditorInstance* instance, PrintState* s, uint32_t page) {
     const FileTypeFields keptMore = c.more;
     const int32_t keptLineNumbers = c.more.ShowLineNo;
     c.more.ShowLineNo = static_cast<uint8_t>(s->key.lineNumbers ? 1 : 0);
-    if (keptLineNumbers != c.more.ShowLineNo) UpdateLineNumberWidth(instance, 0, 0);
+    if (keptLineNumbers != c.more.ShowLineNo) instance->printHost->updateLineNumberWidth(instance);
     if (!s->key.showMarks) {
       c.more.HideCR = c.more.HideEOF = 1;
       c.more.ShowTab = c.more.ShowBox = 0;
@@ -206,12 +205,12 @@ int PrintScreenPage(EditorInstance* instance, PrintState* s, uint32_t page) {
     const int width = s->key.printableWidth - s->key.left - s->key.right;
     POINT origin;
     SetViewportOrgEx(s->dc, s->key.left, s->key.top + header, &origin);
-    PaintTextPicture(instance, s->dc, &place, width, rows * s->lineHeight);
+    instance->printHost->paintTextPicture(instance, s->dc, &place, width, rows * s->lineHeight);
     SetViewportOrgEx(s->dc, origin.x, origin.y, nullptr);
     view->printing = keptPrinting;
     c.more = keptMore;
     c.more.Dangumi = static_cast<int16_t>(keptDangumi);
-    if (keptLineNumbers != s->key.lineNumbers) UpdateLineNumberWidth(instance, 0, 0);
+    if (keptLineNumbers != s->key.lineNumbers) instance->printHost->updateLineNumberWidth(instance);
   }
   memcpy(c.Colors, configured, sizeof configured);
   if (s->key.colorMode) ResolveColorTable(&instance->config);

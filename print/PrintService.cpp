@@ -12,8 +12,8 @@
 #include "shell/EditorInstance.h"
 #include "shell/SenderCheck.h"
 #include "print/PrintScope.h"
-#include "window/WindowLayout.h"
-#include "window/WindowMacro.h"
+#include "print/PrintWindowHost.h"
+#include "shell/KeyMacroRecord.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ int SetScope(EditorInstance* instance, PrintServiceObject* o, int open) {
   }
   if (!EndPrintScope(instance, &o->state)) return 0;
   instance->client.printHold = 0;
-  UpdateScrollBarsAndHBar(instance);
+  instance->printHost->updateScrollBars(instance);
   {
     ViewDrawScope session(&instance->view);
     RecreateViewResources(&instance->view);
@@ -170,7 +170,7 @@ void Command(EditorInstance* instance, PrintServiceObject* o, uint16_t code, con
       return;
     }
     case PSC_SUSPEND_RENDERER:
-      if (WindowMacroRunning(instance) && instance->view.rendererSuspend == 0) {
+      if (MacroRunsHere(instance) && instance->view.rendererSuspend == 0) {
         SuspendTextRenderer(&instance->view);
         instance->view.rendererSuspend += 4096;
       }

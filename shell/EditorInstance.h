@@ -301,6 +301,19 @@ struct EditorInstance {
 
   // What the bars call in the window (bars/BarHost.h), bound when the instance is made.
   const struct BarHost* bars;
+  // What the feature windows call in the window: word completion (completion/CompletionHost.h),
+  // the outline pane (outline/OutlineHost.h), the colour markers (markers/MarkerHost.h), the
+  // file compare and the window pick (compare/CompareHost.h), the web page view
+  // (webpage/WebPageHost.h) and printing (print/PrintWindowHost.h); and the window's command
+  // table, which the dispatcher reads (window/CommandRow.h). All bound with `bars`
+  // (window/WindowRooms.h); every slot takes the instance, so one record serves every window.
+  const struct CompletionHost* completionHost;
+  const struct OutlineHost* outlineHost;
+  const struct MarkerHost* markerHost;
+  const struct CompareHost* compareHost;
+  const struct WebPageHost* webPageHost;
+  const struct PrintWindowHost* printHost;
+  const struct CommandRowTable* commands;
   // The toolbar: its set, bars, pictures and search box (bars/Toolbar.h); made by the
   // frame's creation, null in windows without one.
   struct ToolbarState* toolbar;

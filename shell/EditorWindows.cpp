@@ -5,7 +5,9 @@
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
+#include "shell/SharedMemLink.h"
 #include "shell/TabGroups.h"
+#include "platform/InternalText.h"
 
 namespace {
 
@@ -207,4 +209,55 @@ void InstallDigitSelect(HWND listBox) {
   if (!listBox || GetPropW(listBox, kDigitSelectProperty)) return;
   const LONG_PTR previous = SetWindowLongPtrW(listBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DigitSelectListProc));
   SetPropW(listBox, kDigitSelectProperty, reinterpret_cast<HANDLE>(previous));
+}
+
+// "ExEnv2": the window list in tab order (0) or in the order of activation (1).
+constexpr int kWindowListOrderByte = 25;
+
+// The window's title from the table, else from the frame itself.
+void WindowCaption(const WINDOW_RECORD* rec, char* out, int bytes) {
+  ShareCopyText(out, bytes, rec->windowTitle, sizeof rec->windowTitle);
+  if (!out[0]) {
+    WCHAR text[300];
+    GetWindowTextW(reinterpret_cast<HWND>(static_cast<uintptr_t>(rec->frame)), text, 300);
+    WideToInternalN(out, text, bytes);
+  }
+}
+
+// Where a listed window stands in tab mode: its group, then its tab from the left; the
+// windows of no group come last.
+static int TabPlace(const TarnwickShareMem2ex* view, uint64_t frame) {
+  const int group = FindTabGroupOfWindow(view, frame);
+  if (group < 0) return TAB_GROUP_COUNT * TAB_GROUP_WINDOWS;
+  return group * TAB_GROUP_WINDOWS + TabIndexFromEnd(&view->tabGroups[group], frame);
+}
+
+// The editor windows the Window menu lists (at most 30), in the window table's order; in
+// tab mode with the window list in tab order, group by group, each in its tab order.
+int EditorWindows(EditorInstance* instance, const WINDOW_RECORD** out, int max, int* total) {
+  const TarnwickShareMem2ex* view = instance->shared.link.view;
+  *total = 0;
+  if (!view) return 0;
+  const WINDOW_RECORD* all[WINDOW_TABLE_MAX];
+  int found = 0;
+  const int count = ShareWindowCount(view);
+  for (int i = 0; i < count; ++i) {
+    const WINDOW_RECORD* rec = &view->windows[i];
+    HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(rec->frame));
+    if (!rec->frame || rec->hidden || !IsWindow(frame)) continue;
+    all[found++] = rec;
+  }
+  if ((instance->config.live.fields.env.TabEdit & 1) && !instance->config.live.fields.env.ExEnv2[kWindowListOrderByte]) {
+    // A stable insertion sort: windows of one place keep the table's order.
+    for (int i = 1; i < found; ++i)
+      for (int j = i; j > 0 && TabPlace(view, all[j - 1]->frame) > TabPlace(view, all[j]->frame); --j) {
+        const WINDOW_RECORD* t = all[j];
+        all[j] = all[j - 1];
+        all[j - 1] = t;
+      }
+  }
+  *total = found;
+  const int n = found < max ? found : max;
+  for (int i = 0; i < n; ++i) out[i] = all[i];
+  return n;
 }

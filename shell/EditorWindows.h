@@ -7,6 +7,7 @@
 #include <windows.h>
 
 struct EditorInstance;
+struct WINDOW_RECORD;
 
 constexpr int EDITOR_LIST_MAX = 256;
 enum EditorListFlags : int {
@@ -54,3 +55,10 @@ void ReverseHandleList(HWND* dst, const HWND* src, int n);
 // A list box subclass: the digit keys 1-9 and 0 select the first to the tenth item, unless
 // that item is the list's last (its empty end item). Installs itself on the list box.
 void InstallDigitSelect(HWND listBox);
+
+// The editor windows the Window menu lists (at most max), in the window table's order (in
+// tab mode, unless the list follows the activation order, group by group in tab order);
+// *total counts them all.
+int EditorWindows(EditorInstance* instance, const WINDOW_RECORD** out, int max, int* total);
+// The window's title from the table, else from the frame itself.
+void WindowCaption(const WINDOW_RECORD* rec, char* out, int bytes);

@@ -24,16 +24,9 @@
 #include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
-#include "window/Dispatch.h"
-#include "window/MenuBar.h"
-#include "window/MenuParts.h"
-#include "window/PopupMenus.h"
-#include "window/DocumentConfig.h"
-#include "window/WindowLayout.h"
 #include "shell/WindowDoc.h"
-#include "window/WindowParts.h"
-#include "window/WindowParts_int.h"
-#include "shell/WindowDoc.h"
+#include "webpage/WebPageHost.h"
+#include "shell/KeyMacroRecord.h"
 
 // --- the page history ------------------------------------------------------------------
 
@@ -194,7 +187,7 @@ int JumpToUrlFragment(EditorInstance* instance, const char* text) {
   const size_t n = strlen(fragment) + 2;
   if (n >= sizeof search) return 0;
   snprintf(search, sizeof search, "[%s]", fragment);
-  SEARCH_STATE* st = WindowSearch(instance);
+  SEARCH_STATE* st = instance->webPageHost->windowSearch(instance);
   if (!st || !st->host) return 0;
 
   // The search runs with options of its own; the user's come back afterwards.
@@ -311,8 +304,8 @@ void ToggleAddressBar(EditorInstance* instance) {
 void SaveLinkAtCursor(EditorInstance* instance) {
   char link[4100] = "";
   int isMail = 0, isFile = 0;
-  const bool found = FindLinkAtCursor(instance, 0, instance->caret.nRow, instance->caret.nCol, link, sizeof link, &isMail,
-                                      &isFile, 0) == 1;
+  const bool found = instance->webPageHost->findLink(instance, 0, instance->caret.nRow, instance->caret.nCol, link,
+                                                     sizeof link, &isMail, &isFile, 0) == 1;
   NetExClient client;
   InitNetExClient(&client);
   char answer[260] = "";
@@ -366,7 +359,7 @@ void ShowEmptyPage(EditorInstance* instance) {
   instance->edit.readOnly = 1;
   lstrcpynA(instance->edit.docPath, "http://", sizeof instance->edit.docPath);
   NavigateNetExplorer(instance);
-  ReapplyFileTypeConfig(instance);
+  instance->webPageHost->reapplyFileTypeConfig(instance);
   instance->program->updateWindowTitle(instance);
 }
 
@@ -383,7 +376,7 @@ int LeaveWebBrowse(EditorInstance* instance) {
     instance->document.request = OpenRequest{};
     ReleaseNetExAddin(instance, 1);
     if (instance->hwndClient) SetFocus(instance->hwndClient);
-    ReapplyFileTypeConfig(instance);
+    instance->webPageHost->reapplyFileTypeConfig(instance);
     instance->program->updateWindowTitle(instance);
     return 1;
   }
@@ -430,12 +423,12 @@ int NewWebBrowse(EditorInstance* instance) {
   // An add-in without its own view, or one the user keeps out of this window: the page
   // is opened through the add-in's address dialog instead.
   if (!browsing || (instance->config.live.fields.env.TwnetexDetailKept & 0x40000))
-    return OpenWindowNetworkAddress(instance, 0);
+    return instance->webPageHost->openNetworkAddress(instance, 0);
   if (!IsEmptyNewDocument(instance)) {
     char line[160];
     NewEditorOptions(instance, line, sizeof line);
     lstrcatA(line, "/wb ");
-    StartOwnProgram(instance, line);
+    instance->webPageHost->startOwnProgram(instance, line);
     return 1;
   }
   StartNetExplorerAddin(instance);
@@ -469,8 +462,8 @@ int FtpSaveAs(EditorInstance* instance) {
     instance->web.view = 0;
     instance->document.autoSaveRequest = 0;
     if (instance->config.live.fields.env.ClrUpdMark) ClearChangedLineMarks(&instance->editing);
-    SetWindowModified(instance, 0);
-    ReapplyFileTypeConfig(instance);
+    instance->webPageHost->setModified(instance, 0);
+    instance->webPageHost->reapplyFileTypeConfig(instance);
     instance->program->updateWindowTitle(instance);
   }
   return 1;
@@ -481,7 +474,8 @@ void OpenLinkByShell(EditorInstance* instance) {
   char link[4100] = "";
   int isMail = 0, isFile = 0;
   if (!instance->web.netEx ||
-      FindLinkAtCursor(instance, 0, instance->caret.nRow, instance->caret.nCol, link, sizeof link, &isMail, &isFile, 0) != 1)
+      instance->webPageHost->findLink(instance, 0, instance->caret.nRow, instance->caret.nCol, link, sizeof link,
+                                      &isMail, &isFile, 0) != 1)
     return;
   ShellExecuteText(instance->hwndFrame, nullptr, link, nullptr, nullptr, SW_SHOWNORMAL);
 }
@@ -495,7 +489,7 @@ int OpenPageSource(EditorInstance* instance) {
   NewEditorOptions(instance, line, sizeof line);
   const size_t n = strlen(line);
   snprintf(line + n, sizeof line - n, "/m5 /ws %s", instance->edit.docPath);
-  StartOwnProgram(instance, line);
+  instance->webPageHost->startOwnProgram(instance, line);
   return 1;
 }
 
@@ -542,7 +536,7 @@ int ReleaseNetExAddin(EditorInstance* instance, int relayout) {
   if (!client) return 0;
   DestroyNetExBars(client);
   instance->dock.fixed.webViewHeight = instance->dock.fixed.webViewWidth = 0;
-  if (relayout) RelayoutClient(instance, 0);
+  if (relayout) instance->webPageHost->relayoutClient(instance, 0);
   FreeNetExClient(client);
   instance->web.netEx = static_cast<NetExClient*>(TW_FREE(client));
   return 1;
@@ -565,10 +559,7 @@ void PlaceNetExBars(EditorInstance* instance) {
 }
 
 int NetExUsable(EditorInstance* instance) {
-  return instance->config.live.fields.env.UseTwnetex && CheckNetExAvailable(instance) &&
-                 IsNetworkAddinAvailable(instance)
-             ? 1
-             : 0;
+  return instance->config.live.fields.env.UseTwnetex && instance->webPageHost->networkAddinAvailable(instance) ? 1 : 0;
 }
 
 int NetworkCommand(EditorInstance* instance, uint16_t command) {
@@ -626,7 +617,7 @@ int NetworkCommand(EditorInstance* instance, uint16_t command) {
     case CMD_FTP_SAVE_AS:
       return FtpSaveAs(instance);
     case CMD_FTP_OPEN:
-      return OpenWindowNetworkAddress(instance, 1);
+      return instance->webPageHost->openNetworkAddress(instance, 1);
     case CMD_WEB_DETAIL:
     case CMD_NETWORK_SETTINGS:
       return instance->program->runSettingsFilesCommand(instance, command);

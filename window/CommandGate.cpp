@@ -1,6 +1,6 @@
 #include "window/CommandGate.h"
 
-#include "window/CommandTable.h"
+#include "window/CommandRow.h"
 
 #include "shell/AppShell.h"
 #include "config/CommandNumbers.h"
@@ -13,16 +13,20 @@ const char kUndoWhileTypingMessage[] = "Can not undo when input string at record
 
 // The classes of a number are flags of its rows in the command table
 // (window/CommandTable.cpp): a command is classed where it is routed.
-int IsCommandBlocked(uint32_t state, uint16_t command) {
-  const uint32_t flags = CommandFlags(command);
+int IsCommandBlocked(const CommandRowTable* table, uint32_t state, uint16_t command) {
+  const uint32_t flags = CommandFlagsIn(table, command);
   if ((state & GATE_LOADING) && (flags & CMDROW_REFUSED_WHILE_LOADING)) return 1;
   if ((state & GATE_SWITCHING) && (flags & CMDROW_REFUSED_WHILE_SWITCHING)) return 1;
   return 0;
 }
 
-int IsCaretMoveCommand(uint16_t command) { return (CommandFlags(command) & CMDROW_CARET_MOVE) ? 1 : 0; }
+int IsCaretMoveCommand(const CommandRowTable* table, uint16_t command) {
+  return (CommandFlagsIn(table, command) & CMDROW_CARET_MOVE) ? 1 : 0;
+}
 
-int IsMemoryTestExempt(uint16_t command) { return (CommandFlags(command) & CMDROW_NO_MEMORY_TEST) ? 1 : 0; }
+int IsMemoryTestExempt(const CommandRowTable* table, uint16_t command) {
+  return (CommandFlagsIn(table, command) & CMDROW_NO_MEMORY_TEST) ? 1 : 0;
+}
 
 int MemoryReserveProbe(HWND window) {
   // Straight from the local heap: the checked allocator would show its own box for a
@@ -43,20 +47,21 @@ void RunGatedCommand(CommandGate* gate, uint16_t command) {
   if (state & GATE_MOUSE_CAPTURE) return;
   for (;;) {
     if (state & GATE_CLOSING) return;
-    if ((state & GATE_SEARCH_LOOP) && !IsCommandAllowedWhileSearching(command)) {
+    if ((state & GATE_SEARCH_LOOP) && !IsCommandAllowedWhileSearching(gate->table, command)) {
       if (gate->toSearchDialog) gate->toSearchDialog(gate);
       return;
     }
-    if (IsCommandBlocked(state, command)) {
+    if (IsCommandBlocked(gate->table, state, command)) {
       gate->beep(gate);
       return;
     }
     if (gate->prepare) gate->prepare(gate, command);
-    if ((state & GATE_CARET_ONLY) && !IsCaretMoveCommand(command)) {
+    if ((state & GATE_CARET_ONLY) && !IsCaretMoveCommand(gate->table, command)) {
       gate->beep(gate);
       return;
     }
-    if ((gate->specialFlags & SPECIAL_CAREFUL_MEMORY) && !IsMemoryTestExempt(command) && !gate->memoryProbe(gate))
+    if ((gate->specialFlags & SPECIAL_CAREFUL_MEMORY) && !IsMemoryTestExempt(gate->table, command) &&
+        !gate->memoryProbe(gate))
       return;
     if (command == CMD_UNDO && (state & GATE_RECORDING_TEXT)) {
       gate->message(gate, kUndoWhileTypingMessage);
@@ -74,6 +79,6 @@ void RunGatedCommand(CommandGate* gate, uint16_t command) {
   }
 }
 
-bool IsCommandAllowedWhileSearching(uint16_t command) {
-  return (CommandFlags(command) & (CMDROW_CARET_MOVE | CMDROW_SEARCH_LOOP)) != 0;
+bool IsCommandAllowedWhileSearching(const CommandRowTable* table, uint16_t command) {
+  return (CommandFlagsIn(table, command) & (CMDROW_CARET_MOVE | CMDROW_SEARCH_LOOP)) != 0;
 }

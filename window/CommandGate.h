@@ -29,8 +29,12 @@ constexpr int MEMORY_TEST_BYTES = 32768;
 extern const char kNotEnoughMemoryMessage[];   // the free-memory test's text
 extern const char kUndoWhileTypingMessage[];   // "Can not undo when input string at recording."
 
+struct CommandRowTable;
+
 struct CommandGate {
   void* context;
+  // The window's command table: the classes of a number are the flags of its rows.
+  const CommandRowTable* table;
   uint32_t specialFlags;        // the environment's "SpecialFlags"
   // CommandGateState bits as they stand now.
   uint32_t (*state)(CommandGate* gate);
@@ -57,15 +61,15 @@ void RunGatedCommand(CommandGate* gate, uint16_t command);
 // The commands the window refuses now: while loading the saving, printing, macro and
 // settings commands; while the window becomes its group's visible tab the loading,
 // printing, desktop, close-file and environment back-up commands. This and the three
-// below read the flags of the command's rows (window/CommandTable.h).
-int IsCommandBlocked(uint32_t state, uint16_t command);
+// below read the flags of the command's rows in the table (window/CommandRow.h).
+int IsCommandBlocked(const CommandRowTable* table, uint32_t state, uint16_t command);
 // The commands that only move the caret (all a macro in its caret-only mode accepts).
-int IsCaretMoveCommand(uint16_t command);
+int IsCaretMoveCommand(const CommandRowTable* table, uint16_t command);
 // The commands the window takes while a search dialog runs its own loop: the caret moves
 // and the selecting, copying, marking and viewing commands the search allows.
-bool IsCommandAllowedWhileSearching(uint16_t command);
+bool IsCommandAllowedWhileSearching(const CommandRowTable* table, uint16_t command);
 // The commands the free-memory test leaves alone (saving and ending windows).
-int IsMemoryTestExempt(uint16_t command);
+int IsMemoryTestExempt(const CommandRowTable* table, uint16_t command);
 // Tries to allocate and free the test's bytes at once; 0 with the message owned by the
 // window's last active popup when they could not be had (the allocator's out-of-memory
 // flag is then set).

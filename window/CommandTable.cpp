@@ -5,10 +5,13 @@
 #include "edit/CaretCommands.h"
 #include "shell/EditorInstance.h"
 #include "shell/ProgramHost.h"
+#include "shell/KeyMacroRecord.h"
 #include "bars/CharCountDialog.h"
 #include "markers/ColourMarkers.h"
 #include "completion/Completion.h"
-#include "window/Dispatch.h"
+#include "window/DispatchEdit.h"
+#include "window/DispatchKeys.h"
+#include "window/DispatchWindow.h"
 #include "window/DispatchGeometry.h"
 #include "window/DispatchSearch.h"
 #include "window/FilterCommands.h"
@@ -516,20 +519,18 @@ const CommandRow kRows[] = {
 
 }  // namespace
 
+const CommandRowTable* WindowCommandTable() {
+  static const CommandRowTable table = {kRows, static_cast<int>(sizeof kRows / sizeof kRows[0])};
+  return &table;
+}
+
 const CommandRow* CommandTableRows(int* count) {
-  *count = static_cast<int>(sizeof kRows / sizeof kRows[0]);
+  *count = WindowCommandTable()->count;
   return kRows;
 }
 
 const CommandRow* FindCommandRow(uint16_t command, const CommandRow* after) {
-  const CommandRow* end = kRows + sizeof kRows / sizeof kRows[0];
-  for (const CommandRow* row = after ? after + 1 : kRows; row < end; ++row)
-    if (command >= row->first && command <= row->last) return row;
-  return nullptr;
+  return FindCommandRowIn(WindowCommandTable(), command, after);
 }
 
-uint32_t CommandFlags(uint16_t command) {
-  uint32_t flags = 0;
-  for (const CommandRow* row = FindCommandRow(command); row; row = FindCommandRow(command, row)) flags |= row->flags;
-  return flags;
-}
+uint32_t CommandFlags(uint16_t command) { return CommandFlagsIn(WindowCommandTable(), command); }

@@ -1,47 +1,16 @@
 // The one table of an editor window's commands: every number a menu, a key, a toolbar or
-// bar button, the mouse or a macro can send has a row {first, last, handler, flags}. The
-// dispatcher (ExecuteCommand) looks the number up here and nowhere else; a number without
-// a row is a dropped command, which a test of the menus, keys, bars and macro names finds.
+// bar button, the mouse or a macro can send has a row {first, last, handler, flags}
+// (window/CommandRow.h). The dispatcher (ExecuteCommand) looks the number up here and
+// nowhere else; a number without a row is a dropped command, which a test of the menus,
+// keys, bars and macro names finds. The table stands above every family it names; the
+// window is given it when it is made (window/WindowRooms.h).
 #pragma once
 #include <stdint.h>
 
-#include "config/CommandNumbers.h"
+#include "window/CommandRow.h"
 
-struct EditorInstance;
-
-// Carries the command out: 1 done (the macro's last result is the handler's to set), 0 the
-// family refuses the number now (the next row that holds it is tried; with none left the
-// last result is 0). *next: a number to run instead, through the whole gate.
-typedef int (*CommandHandler)(EditorInstance* instance, uint16_t command, uint16_t* next);
-
-enum CommandRowFlags : uint32_t {
-  // The command's own item leaves the key macro before it runs: what it does is recorded
-  // by the command it leads to (a menu's choice, the caret's move).
-  CMDROW_UNRECORD = 0x01,
-  // Refused (a beep) while the document is still being loaded: saving, printing, the
-  // registered macros, the settings dialogs.
-  CMDROW_REFUSED_WHILE_LOADING = 0x02,
-  // Refused while the window is being made its group's visible tab: what would load,
-  // close or print the document being shown.
-  CMDROW_REFUSED_WHILE_SWITCHING = 0x04,
-  // Only moves the caret: all a macro in its caret-only mode takes, and taken while a
-  // search dialog runs its own loop.
-  CMDROW_CARET_MOVE = 0x08,
-  // Taken while a search dialog runs its own loop though it is no caret move (selecting,
-  // copying, marking, viewing); every other command activates the dialog instead.
-  CMDROW_SEARCH_LOOP = 0x10,
-  // Runs without the free-memory test: saving and ending windows must work when memory
-  // is short.
-  CMDROW_NO_MEMORY_TEST = 0x20,
-};
-
-struct CommandRow {
-  CommandNumber first;
-  CommandNumber last;   // a range of list entries (recent files, bookmarks) shares a row
-  CommandHandler run;
-  uint32_t flags;       // CommandRowFlags
-};
-
+// The window's table.
+const CommandRowTable* WindowCommandTable();
 // The rows in the order they are tried; *count receives their number.
 const CommandRow* CommandTableRows(int* count);
 // The first row after `after` (nullptr: from the start) that holds the number; nullptr

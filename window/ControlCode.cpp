@@ -6,6 +6,7 @@
 #include "shell/AppShell.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
+#include "shell/KeyMacroRecord.h"
 #include "platform/HelperBlock.h"
 #include "platform/StringIds.h"
 #include "platform/InternalText.h"

@@ -1,52 +1,28 @@
 #include "window/Dispatch.h"
 
 #include "shell/AppShell.h"
-#include "shell/ProgramHost.h"
 #include "shell/EditorInstance.h"
+#include "shell/KeyMacroRecord.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowWrappers.h"
 #include "macro/KeyRecorder.h"
-#include "edit/CaretCommands.h"
 #include "text/TextLoad.h"
-#include "bars/BarMenu.h"
-#include "bars/CharCount.h"
 #include "draw/HoverFrame.h"
-#include "bars/CharCountDialog.h"
 #include "window/CommandGate.h"
-#include "window/CommandTable.h"
+#include "window/CommandRow.h"
 #include "window/DispatchSelection.h"
-#include "window/LineCommands.h"
-#include "window/MarkCommands.h"
-#include "window/DispatchGeometry.h"
-#include "window/DispatchSearch.h"
-#include "window/FilterCommands.h"
-#include "window/MenuParts.h"
-#include "window/SmallCommands.h"
-#include "window/TabCommands.h"
 #include "window/TabSwitch.h"
-#include "window/Folding.h"
-#include "window/RangeEdit.h"
-#include "window/TextWindowSetup.h"
-#include "bars/Toolbar.h"
 #include "window/ImeInline.h"
 #include "window/Ime.h"
-#include "window/WindowLayout.h"
-#include "window/WindowMacro.h"
 #include "window/WindowParts.h"
 
 namespace {
 
 EditorInstance* Of(CommandGate* gate) { return static_cast<EditorInstance*>(gate->context); }
 
-// The recorder of the window, only while it records (no run state is made for that).
-MACRO_RUN_STATE* Recorder(EditorInstance* instance) {
-  MACRO_RUN_STATE* rs = instance->macroRunState;
-  return rs && rs->recording ? rs : nullptr;
-}
-
 // The last item of the key macro is typed text (statements 19 and 21).
 bool RecordingTypedText(EditorInstance* instance) {
-  MACRO_RUN_STATE* rs = Recorder(instance);
+  MACRO_RUN_STATE* rs = WindowRecorder(instance);
   if (!rs || !instance->shared.link.view) return false;
   const int last = rs->recorderOffsets[0];
   const KEYMACRO_BUFFER* b = &instance->shared.link.view->keyMacro;
@@ -98,7 +74,7 @@ void GatePrepare(CommandGate* gate, uint16_t command) {
 }
 
 void GateRecord(CommandGate* gate, uint16_t command) {
-  if (MACRO_RUN_STATE* rs = Recorder(Of(gate))) RecordCommand(rs, command);
+  RecordCommandItem(Of(gate), command);
 }
 
 void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
@@ -107,7 +83,8 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
   SyncEditState(instance);
   // The command's item leaves the key macro once, however many rows refuse it.
   bool unrecorded = false;
-  for (const CommandRow* row = FindCommandRow(command); row; row = FindCommandRow(command, row)) {
+  const CommandRowTable* table = instance->commands;
+  for (const CommandRow* row = FindCommandRowIn(table, command); row; row = FindCommandRowIn(table, command, row)) {
     if ((row->flags & CMDROW_UNRECORD) && !unrecorded) {
       Unrecord(instance);
       unrecorded = true;
@@ -121,26 +98,10 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
 
 }  // namespace
 
-bool MacroRunsHere(EditorInstance* instance) { return instance->macroRun.running || WindowMacroRunning(instance); }
-
-void Unrecord(EditorInstance* instance) {
-  if (MACRO_RUN_STATE* rs = Recorder(instance)) UnrecordLastCommand(rs);
-}
-
-void RecordCodeBytes(EditorInstance* instance, const uint8_t* bytes, int count) {
-  MACRO_RUN_STATE* rs = Recorder(instance);
-  if (!rs) return;
-  UnrecordLastCommand(rs);
-  RecordBytes(rs, bytes, count);
-}
-
-void RecordCommandItem(EditorInstance* instance, uint16_t command) {
-  if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordCommand(rs, command);
-}
-
 void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   CommandGate gate = {};
   gate.context = instance;
+  gate.table = instance->commands;
   gate.specialFlags = static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags);
   gate.state = GateState;
   gate.beep = GateBeep;

@@ -1,6 +1,5 @@
-// The editing and movement commands that the dispatcher carries out itself: they choose
-// between operations by the window's state, or the key macro records them differently
-// from their number.
+#include "window/DispatchEdit.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -24,6 +23,7 @@
 #include "webpage/WebPage.h"
 #include "window/WindowInput.h"
 #include "shell/EditorProcesses.h"
+#include "shell/KeyMacroRecord.h"
 #include "platform/Messages.h"
 
 namespace {

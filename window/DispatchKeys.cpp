@@ -1,6 +1,5 @@
-// The commands of the menus' own switches that the dispatcher carries out in place: the
-// link under the caret, the environment's bar switches, the wrap-column modes and full
-// screen.
+#include "window/DispatchKeys.h"
+
 #include "shell/AppShell.h"
 #include "platform/CommandSend.h"
 #include "shell/EditorInstance.h"
@@ -8,6 +7,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowWrappers.h"
+#include "shell/KeyMacroRecord.h"
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "platform/Messages.h"

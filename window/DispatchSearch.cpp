@@ -24,6 +24,7 @@
 #include "text/MarkerWalk.h"
 #include "text/TextStore.h"
 #include "markers/ColourMarkers.h"
+#include "compare/FileCompare.h"
 #include "window/DispatchSelection.h"
 #include "bars/Toolbar.h"
 #include "window/WindowMacro.h"

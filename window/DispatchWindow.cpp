@@ -1,5 +1,5 @@
-// The window and view commands that the dispatcher carries out itself, printing among
-// them (window/PrintCommands.h).
+#include "window/DispatchWindow.h"
+
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
@@ -7,6 +7,7 @@
 #include "shell/WindowWrappers.h"
 #include "shell/EditorWindows.h"
 #include "shell/TabGroups.h"
+#include "shell/KeyMacroRecord.h"
 #include "platform/Messages.h"
 #include "bars/Toolbar.h"
 #include "edit/CaretPlace.h"

@@ -7,6 +7,7 @@
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
 #include "shell/WindowWrappers.h"
+#include "shell/KeyMacroRecord.h"
 #include "config/CommandNumbers.h"
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"

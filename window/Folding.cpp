@@ -5,6 +5,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/ProgramHost.h"
+#include "shell/KeyMacroRecord.h"
 #include "lists/Clist.h"
 #include "edit/CaretFound.h"
 #include "edit/CaretPlace.h"

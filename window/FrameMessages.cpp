@@ -28,6 +28,7 @@
 #include "window/KeyDispatch.h"
 #include "window/HistoryContext.h"
 #include "window/Dispatch.h"
+#include "window/DispatchWindow.h"
 #include "window/DispatchSearch.h"
 #include "window/IconWorker.h"
 #include "bars/PaneHostWindow.h"

@@ -425,7 +425,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
     return 0;
   }
   if (client->modalSearch) {
-    if (message == WM_COMMAND && client->modalSearchDialog && !IsCommandAllowedWhileSearching(LOWORD(wParam))) {
+    if (message == WM_COMMAND && client->modalSearchDialog && !IsCommandAllowedWhileSearching(instance->commands, LOWORD(wParam))) {
       BringSearchDialogForward(instance);
       return 0;
     }

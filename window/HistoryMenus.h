@@ -9,18 +9,12 @@
 struct EditorInstance;
 struct WINDOW_RECORD;
 
-// The editor windows the Window menu lists (at most max), in the window table's order (in
-// tab mode, unless the list follows the activation order, group by group in tab order);
-// *total counts them all.
-int EditorWindows(EditorInstance* instance, const WINDOW_RECORD** out, int max, int* total);
 // Commands 2048 + n: the n-th window of the Window menu's list comes to the front. 1 when
 // the number is one of them.
 int WindowListCommand(EditorInstance* instance, int command);
 // Entry n (0-8) of the folder history into out; entry 0 empty stands for the window's
 // current folder. 0 when there is no such entry.
 int FolderHistoryEntry(EditorInstance* instance, int n, char* out, int bytes);
-// The window's title from the table, else from the frame itself.
-void WindowCaption(const WINDOW_RECORD* rec, char* out, int bytes);
 
 // Where the recent files go with shownCount slots (FileHist): slotRecord[k] is the record
 // that menu slot k shows (-1 none), moreRecord the records of the "More" popup in order.

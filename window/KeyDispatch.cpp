@@ -9,6 +9,7 @@
 #include "config/SettingsAccessors.h"
 #include "platform/WideApi.h"
 #include "shell/AppShell.h"
+#include "shell/KeyMacroRecord.h"
 #include "window/CommandGate.h"
 #include "window/Dispatch.h"
 #include "window/LineCommands.h"
@@ -41,7 +42,7 @@ int ExecuteKeyCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags,
   int command = KeyToCommand(instance, virtualKey, flags);
   if (!command) return 0;
   DiscardKeyMessages();
-  if (instance->keys.macroCaretOnly && MacroRunsHere(instance) && !IsCaretMoveCommand((uint16_t)command)) {
+  if (instance->keys.macroCaretOnly && MacroRunsHere(instance) && !IsCaretMoveCommand(instance->commands, (uint16_t)command)) {
     ErrorBeep(instance);
     return command < 8000 ? command : 0;
   }

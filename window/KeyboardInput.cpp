@@ -32,6 +32,7 @@
 #include "window/WindowParts.h"
 #include "webpage/WebPage.h"
 #include "shell/LiveTimers.h"
+#include "shell/KeyMacroRecord.h"
 
 namespace {
 

@@ -361,7 +361,7 @@ void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam) {
   if (instance->client.modalSearch)
     for (int i = 0, n = GetMenuItemCount(popup); i < n; ++i) {
       const UINT id = GetMenuItemID(popup, i);
-      if (id != 0 && id != static_cast<UINT>(-1) && !IsCommandAllowedWhileSearching(static_cast<uint16_t>(id)))
+      if (id != 0 && id != static_cast<UINT>(-1) && !IsCommandAllowedWhileSearching(instance->commands, static_cast<uint16_t>(id)))
         EnableMenuItem(popup, static_cast<UINT>(i), MF_BYPOSITION | MF_GRAYED);
     }
 }

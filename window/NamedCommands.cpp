@@ -20,6 +20,7 @@
 #include "shell/TabGroups.h"
 #include "platform/Messages.h"
 #include "shell/WindowWrappers.h"
+#include "shell/KeyMacroRecord.h"
 #include "window/Dispatch.h"
 #include "window/HistoryMenus.h"
 #include "window/PopupMenus.h"

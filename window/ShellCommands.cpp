@@ -19,6 +19,7 @@
 #include "window/Dispatch.h"
 #include "window/WindowMacro.h"
 #include "shell/WindowQueries.h"
+#include "shell/KeyMacroRecord.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/EditorProcesses.h"
 #include "shell/WindowWrappers.h"
+#include "shell/KeyMacroRecord.h"
 #include "macro/MacroRun.h"
 #include "platform/ShellServices.h"
 #include "platform/WideApi.h"
@@ -28,6 +29,7 @@
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "markers/ColourMarkers.h"
+#include "compare/FileCompare.h"
 #include "window/Folding.h"
 #include "window/ImeText.h"
 #include "bars/Toolbar.h"
@@ -523,6 +525,6 @@ int RunSmallCommand(EditorInstance* instance, uint16_t command) {
 }
 
 int RunWindowCoreCommand(EditorInstance* instance, uint16_t command) {
-  return RunSmallCommand(instance, command) || RunColorMarkerCommand(instance, command) ||
-         RunFoldingCommand(instance, command);
+  return RunSmallCommand(instance, command) || RunCompareWalkCommand(instance, command) ||
+         RunColorMarkerCommand(instance, command) || RunFoldingCommand(instance, command);
 }

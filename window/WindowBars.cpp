@@ -22,6 +22,7 @@
 #include "search/GrepProgress.h"
 #include "bars/StatusBar.h"
 #include "shell/ProgramHost.h"
+#include "shell/KeyMacroRecord.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "config/CommandNumbers.h"
 #include "window/CommandGate.h"
+#include "window/CommandTable.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct FakeWindow {
 
   FakeWindow() {
     gate.context = this;
+    gate.table = WindowCommandTable();
     gate.state = [](CommandGate* g) { return Of(g)->state; };
     gate.beep = [](CommandGate* g) { Of(g)->Note("beep"); };
     gate.message = [](CommandGate* g, const char* text) {
@@ -126,12 +128,12 @@ TEST(CommandGate, TheRowsClassEveryNumber) {
       {CMD_NONE, 0, 0, 0, 0, 0},
   };
   for (const Class& c : cases) {
-    EXPECT_EQ(c.loading, IsCommandBlocked(GATE_LOADING, c.command)) << c.command;
-    EXPECT_EQ(c.switching, IsCommandBlocked(GATE_SWITCHING, c.command)) << c.command;
-    EXPECT_EQ(0, IsCommandBlocked(0, c.command)) << c.command;
-    EXPECT_EQ(c.caretMove, IsCaretMoveCommand(c.command)) << c.command;
-    EXPECT_EQ(c.caretMove || c.searchLoop, IsCommandAllowedWhileSearching(c.command)) << c.command;
-    EXPECT_EQ(c.memoryExempt, IsMemoryTestExempt(c.command)) << c.command;
+    EXPECT_EQ(c.loading, IsCommandBlocked(WindowCommandTable(), GATE_LOADING, c.command)) << c.command;
+    EXPECT_EQ(c.switching, IsCommandBlocked(WindowCommandTable(), GATE_SWITCHING, c.command)) << c.command;
+    EXPECT_EQ(0, IsCommandBlocked(WindowCommandTable(), 0, c.command)) << c.command;
+    EXPECT_EQ(c.caretMove, IsCaretMoveCommand(WindowCommandTable(), c.command)) << c.command;
+    EXPECT_EQ(c.caretMove || c.searchLoop, IsCommandAllowedWhileSearching(WindowCommandTable(), c.command)) << c.command;
+    EXPECT_EQ(c.memoryExempt, IsMemoryTestExempt(WindowCommandTable(), c.command)) << c.command;
   }
 }
 
