@@ -331,15 +331,4 @@ const ApplyOps* ProgramApplyOps() {
   return &ops;
 }
 
-void ApplyWindowEnvironment(EditorInstance* instance, int mode, int suppress) {
-  ApplyEnvironment(ContextOfInstance(instance), mode, suppress);
-}
-
-void ApplyWindowViewConfig(EditorInstance* instance, int fontsChanged) {
-  // Whether the fonts differ is the stored values' to say, as read.
-  SettingsContext* context = ContextOfInstance(instance);
-  if (!fontsChanged) NoteViewFontApplied(context);
-  ApplyViewConfig(context, 0, 0, 0, 0);
-}
-
 void NoteWindowSettingsApplied(EditorInstance* instance) { NoteSettingsApplied(ContextOfInstance(instance)); }

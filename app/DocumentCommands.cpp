@@ -4,7 +4,6 @@
 #include "app/Bookmarks.h"
 #include "app/Desktop.h"
 #include "app/Document.h"
-#include "app/SettingsCommands.h"
 #include "shell/EditorInstance.h"
 #include "config/CommandNumbers.h"
 
@@ -26,7 +25,6 @@ int RunDocumentCommand(EditorInstance* instance, uint16_t command) {
   }
   if (RunBookmarkCommand(instance, command)) return 1;
   if (RunDesktopCommand(instance, command)) return 1;
-  if (RunSettingsDialogCommand(instance, command)) return 1;
   if (command >= CMD_FILE_HISTORY_FIRST && command <= CMD_FILE_HISTORY_LAST) {
     OpenHistoryFile(instance, command - CMD_FILE_HISTORY_FIRST);
     return 1;

@@ -1,5 +1,6 @@
 #include "shell/EditorInstance.h"
 #include "dialogs/SettingsContext.h"
+#include "dialogs/SettingsDoor.h"
 
 #include <limits.h>
 #include <string.h>
@@ -23,6 +24,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   memset(instance, 0, sizeof *instance);
   instance->owner = instance;
   instance->program = EditorProgramHost();
+  instance->settingsDoor = SettingsDialogsDoor();
   BindWindowRooms(instance);
   instance->edit.owner = instance;
   instance->fileDialog.instance = instance;

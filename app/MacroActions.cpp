@@ -8,8 +8,6 @@
 #include "app/Desktop.h"
 #include "app/Document.h"
 #include "config/SettingsAccessors.h"
-#include "dialogs/SettingsContext.h"
-#include "dialogs/SettingsFileDialog.h"
 #include "files/BookmarkFile.h"
 #include "macro/MacroHost.h"
 #include "platform/WideApi.h"
@@ -72,25 +70,4 @@ int64_t ProgramMacroAction(EditorInstance* instance, int action, MacroActionArgs
       *handled = false;
       return 0;
   }
-}
-
-// The dialog names the file relative to the macro folder, where it lists them; the run
-// wants the full path. Load record and Save record do their work in the dialog.
-int ChooseMacroFileDialog(EditorInstance* instance, int mode, char* path260) {
-  path260[0] = 0;
-  SettingsContext* context = ContextOfInstance(instance);
-  if (!context) return 0;
-  context->settingsFileMode = mode;
-  HWND owner = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
-  if (RunSettingsFileDialog(context, owner) != 1 || !context->settingsFileName[0]) return 0;
-  char saved[1040] = "";
-  GetCurrentDirectoryText(sizeof saved, saved);
-  ChangeDirToMacroFolder(&instance->config);
-  char full[1040];
-  if (!GetFullPathNameText(context->settingsFileName, sizeof full, full, nullptr))
-    lstrcpynA(full, context->settingsFileName, sizeof full);
-  if (saved[0]) SetCurrentDirectoryText(saved);
-  if (strlen(full) >= 260) return 0;
-  lstrcpynA(path260, full, 260);
-  return mode == SETTINGS_FILE_EXECUTE_MACRO ? 1 : 2;
 }

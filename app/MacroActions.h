@@ -8,5 +8,3 @@ struct MacroActionArgs;
 
 // One MACRO_ACT_* routine (macro/MacroHost.h); *handled false for an action it does not have.
 int64_t ProgramMacroAction(EditorInstance* instance, int action, MacroActionArgs* args, bool* handled);
-// ProgramHost::chooseMacroFile: the settings-file dialog in a macro mode.
-int ChooseMacroFileDialog(EditorInstance* instance, int mode, char* path260);

@@ -22,7 +22,6 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentRename.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneHostServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResidentWindow.cpp

@@ -6,6 +6,7 @@
 
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
+#include "shell/SettingsDoor.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
 #include "platform/Messages.h"
@@ -274,7 +275,7 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex)
     case BMI_TAB_BAR_DETAIL:
     case BMI_TOOLBAR_DETAIL:
     case BMI_TOOLBAR_DESIGN:
-      if (instance->program && instance->program->openBarDetail) instance->program->openBarDetail(instance, id);
+      instance->settingsDoor->openBarDetail(instance, id);
       return;
     case BMI_TOOLBAR:
       env.Smart = env.Smart ? 0 : 1;

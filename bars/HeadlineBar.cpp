@@ -11,6 +11,7 @@
 #include "platform/ShellServices.h"
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
+#include "shell/SettingsDoor.h"
 #include "platform/WindowUtil.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
@@ -947,9 +948,8 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
     case kRangeOut: PostCommand(instance, CMD_RANGE_EDIT_OUT); break;
     case kOutlineConfig:
     case kRangeConfig:
-      if (instance->program && instance->program->openConfigDialog)
-        instance->program->openConfigDialog(instance, instance->hwndFrame,
-                                            chosen == kOutlineConfig ? kOutlineConfigPage : kRangeEditConfigPage);
+      instance->settingsDoor->openConfig(instance, instance->hwndFrame,
+                                         chosen == kOutlineConfig ? kOutlineConfigPage : kRangeEditConfigPage);
       break;
     default: break;
   }

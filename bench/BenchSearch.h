@@ -13,6 +13,7 @@
 struct BenchSearchWindow {
   SearchHost host = {};
   uint32_t row = 0, column = 0;
+  CText* text = nullptr;
   SEARCH_OPTIONS_BLOCK options = {};
   SEARCH_EX_BLOCK ex = {};
   uint16_t searchW[SEARCH_SHARED_UNITS] = {};
@@ -22,9 +23,10 @@ struct BenchSearchWindow {
 
   void Attach(CText* t) {
     host.context = this;
-    host.text = t;
-    host.codePage = 932;
-    host.hidden = 1;
+    text = t;
+    host.document = [](SearchHost* x) { return Of(x)->text; };
+    host.codePage = [](SearchHost*) -> UINT { return 932; };
+    host.windowState = [](SearchHost*) -> uint32_t { return SEARCH_WINDOW_HIDDEN; };
     SearchSettingsDefaults(&host.settings);
     host.settings.notFoundPrompt = 2;
     host.shared.options = &options;

@@ -36,7 +36,7 @@
 #include "shell/AppShell.h"
 #include "platform/Messages.h"
 #include "shell/EditorInstance.h"
-#include "shell/ProgramHost.h"
+#include "markers/ColourMarkers.h"
 
 namespace {
 
@@ -542,9 +542,7 @@ bool DesignCommand(SettingsContext* context, HWND page, int id, int code) {
       else if (item->slot == -3) OpenRulerDetailDialog(context, page);
       else if (item->slot == -4) {
         // The marker's colours are the environment's, stored by their own dialog.
-        EditorInstance* instance = context->instance;
-        if (instance && instance->program && instance->program->colorMarkerSettings)
-          instance->program->colorMarkerSettings(instance);
+        if (context->instance) EditColorMarkerSettings(context->instance);
         InvalidateRect(List(page), nullptr, FALSE);
       } else if (item->slot == 30 || item->slot == 48) {
         OpenOutlineColorDialog(context, page);

@@ -32,7 +32,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
-#include "shell/ProgramHost.h"
+#include "markers/ColourMarkers.h"
 #include "shell/ShellPaths.h"
 
 #include <commctrl.h>
@@ -146,9 +146,7 @@ INT_PTR ComparePageProc(SettingsContext* context, HWND page, UINT message, WPARA
     return TRUE;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == 2123) {
-    EditorInstance* instance = context->instance;
-    if (instance && instance->program && instance->program->colorMarkerSettings)
-      instance->program->colorMarkerSettings(instance);
+    if (context->instance) EditColorMarkerSettings(context->instance);
     return TRUE;
   }
   const INT_PTR result = BoundPageDefault(context, page, message, wParam, lParam, kComparePage);

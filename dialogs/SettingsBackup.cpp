@@ -98,9 +98,10 @@ int AbsolutePath(const char* path, char* out, int bytes) {
 
 void ReloadEnvironmentEverywhere(EditorInstance* instance) {
   LoadEnvSettings(&instance->config);
-  if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 1, 0);
+  SettingsContext* context = ContextOfInstance(instance);
+  ApplyEnvironment(context, 1, 0);
   BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
-  if (instance->program->applyViewConfig) instance->program->applyViewConfig(instance, 1);
+  ApplyViewConfig(context, 0, 0, 0, 0);
   if (instance->hwndClient) SendMessageW(instance->hwndClient, WMX_CONFIG_CHANGED, 0, 0);
   BroadcastToEditors(instance, WMX_CONFIG_CHANGED, 0);
 }

@@ -497,3 +497,7 @@ int RunColorMarkerCommand(EditorInstance* instance, uint16_t command) {
       return 0;
   }
 }
+
+void EditColorMarkerSettings(EditorInstance* instance) {
+  ColorMarkerCommand(instance, CMD_COLOR_MARKER_DETAIL, 1, MARKER_LAYER_TEMPORARY, 1, nullptr);
+}

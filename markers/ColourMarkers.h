@@ -48,6 +48,9 @@ int GoColorMarker(EditorInstance* instance, int forward, int tests, uint32_t ide
 // Commands 384, 399, 445-448, 490 and 494-497; settings null for the stored ones.
 void ColorMarkerCommand(EditorInstance* instance, uint16_t command, int dialogOnly, int layer, int noRecord,
                         const ColorMarkerSettings* settings);
+// The colour-marker detail dialog for its stored settings alone (nothing marked), over the
+// window's last active popup: the settings pages' "...".
+void EditColorMarkerSettings(EditorInstance* instance);
 // 1 when the command is a colour-marker command (it ran).
 int RunColorMarkerCommand(EditorInstance* instance, uint16_t command);
 // A new marker identifier of this process.

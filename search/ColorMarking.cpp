@@ -98,7 +98,7 @@ int StoreFindMarker(SEARCH_STATE* st, FINDMARKER_LIST* list, const FINDMARKER_IN
 void ColorMarkAllFound(SEARCH_STATE* st, int explicitColors, uint32_t textColor, uint32_t backColor, int32_t style,
                        uint32_t id, int layer) {
   SearchHost* h = st->host;
-  if (h->noText) return;
+  if (SearchWindowHas(h, SEARCH_WINDOW_NO_TEXT)) return;
   const SearchSettings& set = h->settings;
   LoadSearchOptions(st);
   MarkerColors c;
@@ -143,7 +143,7 @@ void ColorMarkAllFound(SEARCH_STATE* st, int explicitColors, uint32_t textColor,
 void ClearColorMarkers(SEARCH_STATE* st) {
   SearchHost* h = st->host;
   FreeFindMarkerList(st);
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   if (ColorMarkerList* list = MarkerLayer(t, 0)) ColorMarkerListFree(list);
   UpdateMarkerLayerFlag(t);
   InvalidateColorCache(t);
@@ -171,7 +171,7 @@ void ClearFindMarker(SEARCH_STATE* st, int index) {
   }
   const uint32_t id = list->records[index].id;
   RemoveFindMarker(list, index);
-  CText* t = st->host->text;
+  CText* t = SearchDocument(st->host);
   if (ColorMarkerList* layer = MarkerLayer(t, 0)) RemoveMarkersById(layer, id);
   UpdateMarkerLayerFlag(t);
   HeadlineChanged(st, 0);

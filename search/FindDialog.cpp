@@ -144,7 +144,7 @@ void PlaceAtStoredOffset(SEARCH_STATE* st, HWND dialog) {
   const SEARCH_EX_BLOCK* ex = Ex(st);
   if (!ex) return;
   RECT monitor, work, r;
-  GetWindowMonitorRects(st->host->frame ? st->host->frame : dialog, &monitor, &work);
+  GetWindowMonitorRects(SearchFrame(st->host) ? SearchFrame(st->host) : dialog, &monitor, &work);
   GetWindowRect(dialog, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;
   int x = work.left + ex->dialogX, y = work.top + ex->dialogY;
@@ -446,7 +446,7 @@ void LiveSearchStep(SEARCH_STATE* st, HWND dialog) {
       StoreSearchOptions(st);
       LoadSearchOptions(st);
       FoldSearchString(st);
-      const int compiled = CompileSearch(st, st->regex, st->fuzzy, h->codePage ? h->codePage : 932, 1);
+      const int compiled = CompileSearch(st, st->regex, st->fuzzy, SearchCodePage(h) ? SearchCodePage(h) : 932, 1);
       if (compiled != 1) {
         if (compiled == 2)
           SearchMessageBox(st, LoadSearchString(IDS_SEARCH_INVALID_REGEX), LoadSearchString(IDS_SEARCH_FIND_CAPTION),
@@ -675,7 +675,7 @@ void FindActivate(SEARCH_STATE* st, HWND dialog, WPARAM wParam, LPARAM lParam) {
   ReportDialogActivation(st, dialog, LOWORD(wParam) != WA_INACTIVE, other);
   if (LOWORD(wParam) != WA_INACTIVE) return;
   if (other && h->settings.followActive && st->dialogPurpose == 0 && GetLastActivePopup(dialog) == dialog &&
-      other != h->topWindow && other != h->frame && h->isEditorWindow && h->isEditorWindow(h, other)) {
+      other != SearchTopWindow(h) && other != SearchFrame(h) && h->isEditorWindow && h->isEditorWindow(h, other)) {
     g_handingOver = 1;
     if (FindClose(st, dialog, SEARCHDLG_NEXT, 1) && st->dialogResult == 0) {
       st->otherWindow = other;
@@ -720,7 +720,7 @@ INT_PTR FindDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wPara
       return TRUE;
     case WM_ACTIVATE: FindActivate(st, dialog, wParam, lParam); return FALSE;
     case WM_ENABLE:
-      if (h->textWindow) EnableWindow(h->textWindow, (BOOL)wParam);
+      if (SearchTextWindow(h)) EnableWindow(SearchTextWindow(h), (BOOL)wParam);
       return FALSE;
     case WM_GETMINMAXINFO:
       if (place) DlgLayoutMinMaxInfo(&place->layout, (MINMAXINFO*)lParam, !st->multiLineInput);

@@ -140,7 +140,7 @@ int RunFindMarkerList(SEARCH_STATE* st) {
     else MessageBeep(MB_OK);
     return 0;
   }
-  const INT_PTR r = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FIND_MARKER_LIST), st->host->frame,
+  const INT_PTR r = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FIND_MARKER_LIST), SearchFrame(st->host),
                                     FindMarkerListProc, reinterpret_cast<LPARAM>(st));
   return r == IDC_FML_FIND ? IDC_FML_FIND : 0;
 }

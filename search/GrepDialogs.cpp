@@ -220,7 +220,7 @@ void InitDialog(HWND dialog, DialogRun* run) {
   // The search text.
   if (st->textGiven) {
     WCHAR wide[GREP_TEXT_UNITS];
-    int n = DecodeInternalCp(s->host->codePage ? s->host->codePage : 932, wide, s->searchText, (int)s->searchLength,
+    int n = DecodeInternalCp(SearchCodePage(s->host) ? SearchCodePage(s->host) : 932, wide, s->searchText, (int)s->searchLength,
                              nullptr) / 2;
     if (n >= GREP_TEXT_UNITS) n = GREP_TEXT_UNITS - 1;
     wide[n] = 0;
@@ -328,7 +328,7 @@ int AcceptDialog(HWND dialog, DialogRun* run, bool content, const char* files) {
   if (l.ex) l.ex->grepOutput = (uint8_t)destination;
 
   static WCHAR wide[GREP_TEXT_UNITS];
-  const UINT cp = s->host->codePage ? s->host->codePage : 932;
+  const UINT cp = SearchCodePage(s->host) ? SearchCodePage(s->host) : 932;
   int n = ReadDialogText(s, dialog, IDC_GREP_SEARCH, cp, s->searchText, SEARCH_TEXT_MAX + 1, wide, GREP_TEXT_UNITS);
   if (n <= 0) {
     SearchBeep(s);
@@ -587,7 +587,7 @@ void ToggleGrepReplaceMode(GREP_STATE* st, HWND dialog) {
   } else {
     FillHistory(st, replace, GREP_HISTORY_REPLACE, kReplaceHistory);
     WCHAR wide[GREP_TEXT_UNITS];
-    int n = DecodeInternalCp(s->host->codePage ? s->host->codePage : 932, wide, s->replaceText, (int)s->replaceLength,
+    int n = DecodeInternalCp(SearchCodePage(s->host) ? SearchCodePage(s->host) : 932, wide, s->replaceText, (int)s->replaceLength,
                              nullptr) / 2;
     if (n >= GREP_TEXT_UNITS) n = GREP_TEXT_UNITS - 1;
     wide[n] = 0;

@@ -91,7 +91,7 @@ void FormatGrepSummary(const GREP_STATE* st, char* out, int size) {
 
 int FindGrepMatch(GREP_STATE* st, const char* line, int length, int from, int* position, int* matchLength) {
   SEARCH_STATE* s = st->search;
-  CText* t = GrepSearchHost(st)->text;
+  CText* t = SearchDocument(GrepSearchHost(st));
   // In a window of joined lines a match must begin in its first line.
   const char* firstBreak = st->searchBreaks ? static_cast<const char*>(memchr(line, '\n', (size_t)length)) : nullptr;
   const int lastStart = firstBreak ? (int)(firstBreak - line) : length;
@@ -159,9 +159,10 @@ int PumpGrepMessages(GREP_STATE* st) {
       const WPARAM k = msg.wParam;
       const bool viewKey = k == VK_PRIOR || k == VK_NEXT || k == VK_UP || k == VK_DOWN || k == VK_LEFT ||
                            k == VK_RIGHT || k == VK_F6 || (control && (k == VK_TAB || k == VK_HOME || k == VK_END));
-      if (viewKey && stopButton && GetFocus() == stopButton && h->textWindow) {
-        SetFocus(h->textWindow);
-        msg.hwnd = h->textWindow;
+      HWND textWindow = h->textWindow ? h->textWindow(h) : nullptr;
+      if (viewKey && stopButton && GetFocus() == stopButton && textWindow) {
+        SetFocus(textWindow);
+        msg.hwnd = textWindow;
       } else if (msg.message == WM_SYSKEYDOWN && k == 'P' && stopButton) {
         SetFocus(stopButton);
         continue;
@@ -298,7 +299,7 @@ int TakeRunTarget(GREP_STATE* st) {
   st->subfolders = l.options ? (l.options->subfolders != 0) : 0;
   st->namesOnly = l.options ? (l.options->namesOnly != 0) : 0;
   st->fullPath = l.grepFullPath ? (*l.grepFullPath != 0) : 0;
-  st->resultCodePage = st->fileCodePage = sh->codePage ? sh->codePage : 932;
+  st->resultCodePage = st->fileCodePage = SearchCodePage(sh);
   st->unmatch = (l.ex && l.ex->grepUnmatchNow && l.ex->grepUnmatch) ? 1 : 0;
   st->folderPrefix[0] = 0;
   st->basePrefixLength = 0;
@@ -516,7 +517,7 @@ void EndRun(GREP_STATE* st, int searched) {
     FinishGrepProgress(st);
     if (st->loadMode) FinishGrepLoadMode(st);
     // The caret goes to the start of the results.
-    CText* t = sh->text;
+    CText* t = SearchDocument(sh);
     uint32_t caretRow = 0, caretColumn = 0;
     if (sh->getCaret) sh->getCaret(sh, &caretRow, &caretColumn);
     if (t && caretRow >= t->store->lastRow && sh->moveCaret) sh->moveCaret(sh, 0, 0, 0, 0, 0, 1);
@@ -579,7 +580,7 @@ int RunGrep(GREP_STATE* st, int dryRun, int sourceIsResult) {
   // The found-string text and its highlighting follow the grep's search text.
   FoldSearchString(s);
   s->highlightOn = (uint8_t)SharedHighlightOption(s, 0);
-  if (sh->text) UpdateFoundHighlight(s, 2);
+  if (SearchDocument(sh)) UpdateFoundHighlight(s, 2);
 
   if (st->contentMode) FindContentSource(st);
   if (h->makeResultDocument) h->makeResultDocument(h, 1);

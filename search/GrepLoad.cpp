@@ -263,7 +263,7 @@ int ProcessLoadedFile(GREP_STATE* st) {
   GrepHost* h = st->host;
   SEARCH_STATE* s = st->search;
   SearchHost* sh = s->host;
-  if (!PrepareSearchForCodePage(st, sh->codePage ? sh->codePage : 932, 0)) return 0;
+  if (!PrepareSearchForCodePage(st, SearchCodePage(sh) ? SearchCodePage(sh) : 932, 0)) return 0;
   LoadWriter w = {};
   w.state = st;
   w.writer.context = st;
@@ -389,8 +389,8 @@ void FinishGrepLoadMode(GREP_STATE* st) {
   if (st->loadResults.length > 0) {
     if (h->insertResults)
       h->insertResults(h, st->loadResults.data, st->loadResults.length);
-    else if (sh->text)
-      GrepAppendToText(sh->text, st->loadResults.data, st->loadResults.length);
+    else if (SearchDocument(sh))
+      GrepAppendToText(SearchDocument(sh), st->loadResults.data, st->loadResults.length);
     if (h->resultsInserted) h->resultsInserted(h);
   }
   AddBufferDestroy(&st->loadResults);

@@ -295,7 +295,8 @@ void FinishGrepProgress(GREP_STATE* st) {
   DestroyWindow(dialog);
   st->progress = nullptr;
   if (d) TW_FREE(d);
-  if (stays && st->host->textWindow) SetFocus(st->host->textWindow);
+  HWND textWindow = st->host->textWindow ? st->host->textWindow(st->host) : nullptr;
+  if (stays && textWindow) SetFocus(textWindow);
 }
 
 INT_PTR CALLBACK OverLimitWarningProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -92,7 +92,7 @@ void FlushGrepResults(GREP_STATE* st) {
   if (st->pending.length <= 0) return;
   GrepHost* h = st->host;
   SearchHost* sh = GrepSearchHost(st);
-  CText* t = sh->text;
+  CText* t = SearchDocument(sh);
   if (st->outputHandle) {
     DWORD done = 0;
     WriteFile(st->outputHandle, st->pending.data, (DWORD)st->pending.length, &done, nullptr);
@@ -136,7 +136,7 @@ void EndGrepResults(GREP_STATE* st) {
 
 void WriteGrepHitLine(GREP_STATE* st) {
   GrepHost* h = st->host;
-  CText* t = GrepSearchHost(st)->text;
+  CText* t = SearchDocument(GrepSearchHost(st));
   const int size = st->sizes.hitLine;
   if (!st->hitLine) st->hitLine = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, (uint32_t)size));
   if (!st->hitLine) {
@@ -284,8 +284,8 @@ void WriteDocumentHitLine(GREP_STATE* st, int line, int withText) {
   if (!st->replace) {
     SearchHost* sh = GrepSearchHost(st);
     CAddBuffer text;
-    if (sh->text && DocumentLineText(sh->text, line, &text) && text.length > 0) {
-      UINT cp = sh->codePage ? sh->codePage : 932;
+    if (SearchDocument(sh) && DocumentLineText(SearchDocument(sh), line, &text) && text.length > 0) {
+      UINT cp = SearchCodePage(sh) ? SearchCodePage(sh) : 932;
       if (cp == st->resultCodePage) {
         if (!WriteGrepOutput(st, text.data, text.length)) return;
       } else {
@@ -302,7 +302,7 @@ void WriteDocumentHitLine(GREP_STATE* st, int line, int withText) {
 }
 
 void WriteUnmatchedLines(GREP_STATE* st, uint32_t firstRow, uint32_t rowLimit, int firstLine) {
-  CText* t = GrepSearchHost(st)->text;
+  CText* t = SearchDocument(GrepSearchHost(st));
   if (!t) return;
   TextPageStore* s = t->store;
   uint32_t row = firstRow;

@@ -90,7 +90,7 @@ int GrepMessageBox(GREP_STATE* state, const char* text, const char* caption, UIN
   return SearchMessageBox(state->search, text, caption, flags);
 }
 
-HWND GrepFrame(GREP_STATE* state) { return state->search->host->frame; }
+HWND GrepFrame(GREP_STATE* state) { return SearchFrame(state->search->host); }
 
 INT_PTR GrepRunDialog(GREP_STATE* state, int id, DLGPROC proc, LPARAM param) {
   GrepHost* h = state->host;

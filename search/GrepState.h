@@ -120,6 +120,9 @@ enum : uint32_t { GREP_LOAD_DECODE_ERROR = 1, GREP_LOAD_OVER_LINES = 2, GREP_LOA
 // Histories the grep reads (index 0 the newest).
 enum GrepHistoryKind : int { GREP_HISTORY_SEARCH = 0, GREP_HISTORY_REPLACE = 1, GREP_HISTORY_FILES = 2 };
 
+// The window fills the record once, when it makes its grep; what changes while the window
+// lives it gives through a call. The settings and the folder are the values a grep starts
+// with: the window takes them again each time it hands its grep out while none runs.
 struct GrepHost {
   void* context;
   GrepSettings settings;
@@ -131,7 +134,7 @@ struct GrepHost {
   uint8_t startedForDialog;    // the window was started only to show the grep dialog
   uint8_t tabStartMode;        // its tab start mode
   HWND paneRequesterWindow;    // in standard-output mode: the window the summary goes to
-  HWND textWindow;             // the text window (the focus for view keys during a run)
+  HWND (*textWindow)(GrepHost* host);   // the text window (the focus for view keys during a run); null: none
   char folder[GREP_PATH_BYTES];   // the window's remembered current folder (the grep folder)
 
   // --- the document

@@ -40,7 +40,7 @@ void BeginFast(SEARCH_STATE* st) {
   SearchHost* h = st->host;
   st->fastMode = 1;
   st->fastBeganOffscreen = 0;
-  if (!h->macroScreenOff && h->offscreenDraw) {
+  if (!SearchWindowHas(h, SEARCH_WINDOW_MACRO_SCREEN_OFF) && h->offscreenDraw) {
     h->offscreenDraw(h, 1);
     st->fastBeganOffscreen = 1;
   }
@@ -66,7 +66,7 @@ int CountInRange(SEARCH_STATE* st) {
     n++;
     if (Forward(st)) {
       uint32_t length = st->foundLength;
-      AdvanceBytePosition(st->host->text, &st->caret.row, &st->caret.column, length);
+      AdvanceBytePosition(SearchDocument(st->host), &st->caret.row, &st->caret.column, length);
       if (length == 0 && !SearchStepRight(st, &st->caret.row, &st->caret.column)) break;
     }
     if (st->caret.row == before.row && st->caret.column == before.column) {
@@ -95,17 +95,17 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
   st->stop = 0;
   st->speedUp = 0;
   st->pumpTick = 0;
-  const bool disabled = !(grep && h->hidden);
+  const bool disabled = !(grep && SearchWindowHas(h, SEARCH_WINDOW_HIDDEN));
   if (disabled && h->enableFrame) h->enableFrame(h, 0);
   st->progressWindow = nullptr;
   if (grep) {
     st->progressWindow = grep;
     SendMessageW(grep, WMX_GREP_PROGRESS_REGISTER, 0, (LPARAM)&st->stop);
     SendMessageW(grep, WMX_GREP_PROGRESS_REGISTER, 1, (LPARAM)&st->speedUp);
-  } else if (h->macroRunsHere && h->macroScreenOff) {
+  } else if (SearchWindowHas(h, SEARCH_WINDOW_MACRO) && SearchWindowHas(h, SEARCH_WINDOW_MACRO_SCREEN_OFF)) {
     if (h->enableFrame) h->enableFrame(h, 1);
-  } else if (!h->hidden) {
-    st->progressWindow = CreateDialogParamW(ProgramModule, MAKEINTRESOURCEW(IDD_ALL_REPLACE), h->frame,
+  } else if (!SearchWindowHas(h, SEARCH_WINDOW_HIDDEN)) {
+    st->progressWindow = CreateDialogParamW(ProgramModule, MAKEINTRESOURCEW(IDD_ALL_REPLACE), SearchFrame(h),
                                             ReplaceAllProgressProc, (LPARAM)st);
     if (st->progressWindow) {
       ShowWindow(st->progressWindow, SW_SHOW);
@@ -121,7 +121,7 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
   int count = countBefore;
   int reached = 0;
   GrepLineWriter* writer = st->grepWriter;
-  CText* const text = h->text;
+  CText* const text = SearchDocument(h);
   uint32_t unmatchedRow = 0;   // where the lines not yet written begin (unmatched output)
   int unmatchedLine = 1;
   bool rowsRemain = true;
@@ -194,9 +194,9 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
     if (st->highlightOn && interactive) {
       UpdateFoundHighlight(st, 2);
     } else {
-      InvalidateFoundMarks(h->text);
-      InvalidateColorCache(h->text);
-      if (!h->macroScreenOff && h->redrawAll) h->redrawAll(h);
+      InvalidateFoundMarks(SearchDocument(h));
+      InvalidateColorCache(SearchDocument(h));
+      if (!SearchWindowHas(h, SEARCH_WINDOW_MACRO_SCREEN_OFF) && h->redrawAll) h->redrawAll(h);
     }
   }
   const bool stopped = st->stop != 0;
@@ -218,9 +218,9 @@ namespace {
 
 int ReplaceAll(SEARCH_STATE* st, int fast, int countBefore, int interactive, bool mayPrompt) {
   SearchHost* h = st->host;
-  if (h->noText) return 0;
+  if (SearchWindowHas(h, SEARCH_WINDOW_NO_TEXT)) return 0;
   if (!st->linked) {
-    if (uint64_t* start = h->shared.linkStartWindow) *start = (uint64_t)(uintptr_t)h->frame;
+    if (uint64_t* start = h->shared.linkStartWindow) *start = (uint64_t)(uintptr_t)SearchFrame(h);
     if (uint64_t* next = h->shared.linkNextWindow) *next = 0;
   }
   st->result = 0;
@@ -229,7 +229,7 @@ int ReplaceAll(SEARCH_STATE* st, int fast, int countBefore, int interactive, boo
   SearchCancelSelection(st, 1);
   LoadSearchOptions(st);
   FoldSearchString(st);
-  int compiled = CompileSearch(st, st->regex, st->fuzzy, h->codePage ? h->codePage : 932, 0);
+  int compiled = CompileSearch(st, st->regex, st->fuzzy, SearchCodePage(h) ? SearchCodePage(h) : 932, 0);
   if (compiled == 0) {
     ReportSearchError(st);
     return 0;
@@ -246,7 +246,7 @@ int ReplaceAll(SEARCH_STATE* st, int fast, int countBefore, int interactive, boo
     SearchPutCaret(st, 0, 0, 0, 1);
   } else if (st->caret.row < st->range.firstRow || st->caret.row > st->range.lastRow) {
     st->caret.row = st->range.firstRow;
-    LineStartRow(h->text, &st->caret.row);
+    LineStartRow(SearchDocument(h), &st->caret.row);
     st->caret.column = 0;
     SearchPutCaret(st, 0, 0, 0, 1);
   }
@@ -264,7 +264,7 @@ int ReplaceAllCommand(SEARCH_STATE* st, int fast, int countBefore, int interacti
 }
 
 int ContinueHandedOverReplaceAll(SEARCH_STATE* st, int countBefore) {
-  if (st->host->noText) return 0;
+  if (SearchWindowHas(st->host, SEARCH_WINDOW_NO_TEXT)) return 0;
   st->linked = 1;
   const int r = ReplaceAll(st, st->host->settings.fastReplaceAll, countBefore, 1, false);
   st->linked = 0;
@@ -304,7 +304,7 @@ int PromptFind(SEARCH_STATE* st, int forward) {
   LoadSearchOptions(st);
   FoldSearchString(st);
   SearchGetCaret(st);
-  if (CompileSearch(st, st->regex, st->fuzzy, h->codePage ? h->codePage : 932, 0) != 1) return 0;
+  if (CompileSearch(st, st->regex, st->fuzzy, SearchCodePage(h) ? SearchCodePage(h) : 932, 0) != 1) return 0;
   BeginSearchBuffers(st);
   int found = forward ? SearchDown(st) : SearchUp(st);
   EndSearchBuffers(st);
@@ -341,7 +341,7 @@ int ReplacePromptCommand(SEARCH_STATE* st, HWND prompt, int command) {
       st->promptDirection = forward;
       if (!PromptFind(st, forward)) {
         if (layout == 2) return command;
-        CText* t = h->text;
+        CText* t = SearchDocument(h);
         st->caret.row = forward ? t->store->lastRow : 0;
         st->caret.column = 0;
         SearchCancelSelection(st, 1);
@@ -494,7 +494,7 @@ int PumpReplaceAll(SEARCH_STATE* st) {
         SendMessageW(box, WM_COMMAND, GetKeyState(VK_SHIFT) < 0 ? SEARCHDLG_PREVIOUS_WINDOW : SEARCHDLG_NEXT_WINDOW, 0);
         continue;
       }
-      if (!box && msg.wParam == VK_ESCAPE && !(h->macroRunsHere && h->redrawFrozen)) {
+      if (!box && msg.wParam == VK_ESCAPE && !(SearchWindowHas(h, SEARCH_WINDOW_MACRO) && SearchWindowHas(h, SEARCH_WINDOW_REDRAW_FROZEN))) {
         st->stop = 1;
         continue;
       }

@@ -74,7 +74,7 @@ void InitReplaceLimit(SEARCH_STATE* st, HWND dialog) {
 
 void PutReplacementText(SEARCH_STATE* st, HWND dialog) {
   static WCHAR wide[SEARCH_TEXT_BYTES + 1];
-  const UINT cp = st->host->codePage ? st->host->codePage : 932;
+  const UINT cp = SearchCodePage(st->host) ? SearchCodePage(st->host) : 932;
   int n = DecodeInternalCp(cp, wide, st->replaceText, (int)st->replaceLength, nullptr) / 2;
   if (n > SEARCH_TEXT_BYTES) n = SEARCH_TEXT_BYTES;
   wide[n] = 0;
@@ -136,7 +136,7 @@ BOOL ReplaceInit(SEARCH_STATE* st, HWND dialog) {
     st->wholeWord = word;
   }
   PutReplacementText(st, dialog);
-  if (h->recording) {
+  if (SearchWindowHas(h, SEARCH_WINDOW_RECORDING)) {
     CheckBox(dialog, IDC_SD_PROMPT, 0);
     EnableDlgItem(dialog, IDC_SD_PROMPT, FALSE);
   } else {
@@ -455,7 +455,7 @@ INT_PTR ReplaceDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wP
     case WM_COMMAND: return ReplaceCommand(st, dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_ACTIVATE: ReplaceActivate(st, dialog, wParam, lParam); return FALSE;
     case WM_ENABLE:
-      if (h->textWindow) EnableWindow(h->textWindow, (BOOL)wParam);
+      if (SearchTextWindow(h)) EnableWindow(SearchTextWindow(h), (BOOL)wParam);
       return FALSE;
     case WM_GETMINMAXINFO:
       if (place) DlgLayoutMinMaxInfo(&place->layout, (MINMAXINFO*)lParam, !st->multiLineInput);

@@ -20,7 +20,7 @@
 
 namespace {
 
-UINT CodePageOf(const SEARCH_STATE* st) { return st->host->codePage ? st->host->codePage : 932; }
+UINT CodePageOf(const SEARCH_STATE* st) { return SearchCodePage(st->host) ? SearchCodePage(st->host) : 932; }
 
 // Options and strings from the shared blocks, the search text folded, the caret read.
 void Prepare(SEARCH_STATE* st) {
@@ -58,7 +58,7 @@ void RangeFromSelection(SEARCH_STATE* st, int limit, int up) {
   SearchSelection sel;
   if (!limit || !SearchGetSelection(st, &sel) || sel.secondModeWord) return;
   uint32_t row = up ? sel.lastRow : sel.firstRow, column = up ? sel.lastColumn : sel.firstColumn;
-  if (!SetRangeFromSelection(st, up, !st->host->macroRunsHere)) return;
+  if (!SetRangeFromSelection(st, up, !SearchWindowHas(st->host, SEARCH_WINDOW_MACRO))) return;
   st->caret.row = row;
   st->caret.column = column;
   SearchPutCaret(st, 0, 0, 0, 1);
@@ -76,7 +76,7 @@ void ReplaceAllFromPrompt(SEARCH_STATE* st, int interactive, int grouped) {
 int CountCharacters(const SEARCH_STATE* st, const char* p, const char* end, int units, const char** cut) {
   int n = 0;
   while (p < end && n < units) {
-    int step = CharBytesAt(st->host->text, p, end);
+    int step = CharBytesAt(SearchDocument(st->host), p, end);
     if (step < 1) step = 1;
     n += step == 8 ? 2 : 1;
     p += step;
@@ -94,7 +94,7 @@ struct CommandStart {
 };
 
 int BeginSearchCommand(SEARCH_STATE* st, int forward, int interactive, CommandStart* c) {
-  if (st->host->noText) return 0;
+  if (SearchWindowHas(st->host, SEARCH_WINDOW_NO_TEXT)) return 0;
   st->replaceDirection = forward;
   ClearLinkChain(st);
   Prepare(st);
@@ -367,7 +367,7 @@ int FindDialogCommand(SEARCH_STATE* st, int up, int textSource, int wordForced) 
   st->up = up;
   st->wordForced = wordForced;
   st->dialogResult = 0;
-  int result = h->runFindDialog ? h->runFindDialog(h, st, up, wordForced, h->frame) : 0;
+  int result = h->runFindDialog ? h->runFindDialog(h, st, up, wordForced, SearchFrame(h)) : 0;
   if (result) ApplyFindDialogResult(st, result, up, 0);
   if (wordForced && o) {
     o->wholeWord = word;
@@ -383,7 +383,7 @@ void ApplyFindDialogResult(SEARCH_STATE* st, int result, int up, int keepRange) 
   if (result != SEARCHDLG_CANCEL && st->searchLength && h->addHistory) h->addHistory(h, 0, st->searchText);
   SearchGetCaret(st);
   if (st->range.active && !keepRange) {
-    CText* t = h->text;
+    CText* t = SearchDocument(h);
     if (result == SEARCHDLG_NEXT || result == SEARCHDLG_SELECT_ALL || result == SEARCHDLG_COLOR_MARK) {
       st->caret.row = st->range.firstRow;
       LineStartRow(t, &st->caret.row);
@@ -407,7 +407,7 @@ void ApplyFindDialogResult(SEARCH_STATE* st, int result, int up, int keepRange) 
       if (!keepOpen && h->saveCaretAndTopRow) h->saveCaretAndTopRow(h);
       st->startRow = (int32_t)st->caret.row;
       st->startColumn = (int32_t)st->caret.column;
-      if (uint64_t* slot = h->shared.linkStartWindow) *slot = (uint64_t)(uintptr_t)h->frame;
+      if (uint64_t* slot = h->shared.linkStartWindow) *slot = (uint64_t)(uintptr_t)SearchFrame(h);
       if (result == SEARCHDLG_NEXT) {
         SearchDownRecordedFull(st, 1);
       } else {
@@ -438,7 +438,7 @@ void ApplyFindDialogResult(SEARCH_STATE* st, int result, int up, int keepRange) 
       break;
     case SEARCHDLG_SELECT_ALL:
     case SEARCHDLG_COLOR_MARK:
-      if (h->recording) {
+      if (SearchWindowHas(h, SEARCH_WINDOW_RECORDING)) {
         st->highlightOn = 0;
         UpdateFoundHighlight(st, 2);
       }
@@ -461,7 +461,7 @@ void ApplyFindDialogResult(SEARCH_STATE* st, int result, int up, int keepRange) 
     default:
       break;
   }
-  if ((result == SEARCHDLG_SELECT_ALL || result == SEARCHDLG_COLOR_MARK) && !h->recording) {
+  if ((result == SEARCHDLG_SELECT_ALL || result == SEARCHDLG_COLOR_MARK) && !SearchWindowHas(h, SEARCH_WINDOW_RECORDING)) {
     if (st->snapshot) {
       RestoreSearchSnapshot(st->snapshot, &h->shared);
       st->snapshot = static_cast<SEARCH_SNAPSHOT*>(TW_FREE(st->snapshot));
@@ -499,7 +499,7 @@ int ReplaceDialogCommand(SEARCH_STATE* st, int textSource) {
   }
   SearchGetCaret(st);
   if (st->range.active) {
-    CText* t = h->text;
+    CText* t = SearchDocument(h);
     if (result == SEARCHDLG_NEXT || result == SEARCHDLG_REPLACE_ALL) {
       st->caret.row = st->range.firstRow;
       LineStartRow(t, &st->caret.row);
@@ -531,7 +531,7 @@ int ReplaceDialogCommand(SEARCH_STATE* st, int textSource) {
 
 int AskSearchString(SEARCH_STATE* st, HWND owner, int forPane) {
   SearchHost* h = st->host;
-  if (!forPane && h->binaryView) return 0;
+  if (!forPane && SearchWindowHas(h, SEARCH_WINDOW_BINARY_VIEW)) return 0;
   st->dialogPurpose = forPane ? 2 : 1;
   st->textSource = 0;
   LoadSearchOptions(st);

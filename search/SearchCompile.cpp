@@ -337,7 +337,7 @@ int ValidateRegex(SEARCH_STATE* state, const char* pattern, int showPattern) {
   }
   JRE2_RECORD record;
   uint32_t error = 0;
-  UINT cp = state->host->codePage ? state->host->codePage : 932;
+  UINT cp = SearchCodePage(state->host) ? SearchCodePage(state->host) : 932;
   if (OpenHilightRegex(&state->library, cp, &record, pattern, &error)) {
     CloseHilightRegex(&state->library, &record);
     return 1;
@@ -392,7 +392,7 @@ void ShowFuzzyOptions(SEARCH_STATE* state, HWND dialog) {
 
 int ReadDialogText(SEARCH_STATE* state, HWND dialog, int control, UINT codePage, char* out, int outSize, WCHAR* wide,
                    int wideUnits) {
-  if (codePage == 0) codePage = state->host->codePage ? state->host->codePage : 932;
+  if (codePage == 0) codePage = SearchCodePage(state->host) ? SearchCodePage(state->host) : 932;
   WCHAR local[1024];
   WCHAR* buffer = wideUnits >= 4096 || wideUnits > 1024
                       ? static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, (uint32_t)wideUnits * 2))

@@ -53,7 +53,7 @@ bool IsSearchTemplate(int id) { return id == IDD_FIND_DIALOG || id == IDD_REPLAC
 bool IsLoopWindow(SearchHost* h, HWND dialog, HWND window) {
   if (!window) return false;
   if (window == dialog || IsChild(dialog, window)) return true;
-  return h->frame && (window == h->frame || IsChild(h->frame, window));
+  return SearchFrame(h) && (window == SearchFrame(h) || IsChild(SearchFrame(h), window));
 }
 
 // The dialog command of an editor command a key stands for; 0 when the key is not one.
@@ -169,7 +169,7 @@ void SearchDialogsFillHost(SearchHost* host) {
 int RunSearchDialog(SEARCH_STATE* st, int templateId, DLGPROC procedure, HWND owner, int up, int wordForced) {
   SearchHost* h = st->host;
   const bool searchDialog = IsSearchTemplate(templateId);
-  const bool modeless = searchDialog && st->dialogPurpose == 0 && !h->macroRunsHere;
+  const bool modeless = searchDialog && st->dialogPurpose == 0 && !SearchWindowHas(h, SEARCH_WINDOW_MACRO);
   int ownerWasEnabled = 0;
   if (modeless) {
     if (h->modelessDialog) h->modelessDialog(h, nullptr, SEARCH_MODELESS_BEGIN);
@@ -206,7 +206,7 @@ int RunSearchDialog(SEARCH_STATE* st, int templateId, DLGPROC procedure, HWND ow
   st->dialogResult = 0;
   st->exchange = 0;
   st->dialogLoop = 1;
-  if (h->tabbed && h->topWindow) PostMessageW(h->topWindow, WMX_COMMFRAME_CONTROL, COMMFRAMECTL_DRAGACCEPT, 0);
+  if (h->tabbed && SearchTopWindow(h)) PostMessageW(SearchTopWindow(h), WMX_COMMFRAME_CONTROL, COMMFRAMECTL_DRAGACCEPT, 0);
 
   MSG msg;
   while (st->dialogResult == 0) {
@@ -221,7 +221,7 @@ int RunSearchDialog(SEARCH_STATE* st, int templateId, DLGPROC procedure, HWND ow
     Dispatch(h, &msg);
   }
 
-  if (h->textWindow) EnableWindow(h->textWindow, TRUE);
+  if (SearchTextWindow(h)) EnableWindow(SearchTextWindow(h), TRUE);
   st->dialog.modelessOpen = 0;
   if (modeless) {
     if (h->modelessDialog) h->modelessDialog(h, nullptr, SEARCH_MODELESS_END);
@@ -229,12 +229,12 @@ int RunSearchDialog(SEARCH_STATE* st, int templateId, DLGPROC procedure, HWND ow
   } else if (ownerWasEnabled) {
     EnableTopLevelWindow(owner, TRUE);
   }
-  if (h->tabbed && h->topWindow) {
+  if (h->tabbed && SearchTopWindow(h)) {
     if (GetForegroundWindow() == dialog && GetParent(dialog)) SetActiveWindow(GetParent(dialog));
-    PostMessageW(h->topWindow, WMX_COMMFRAME_CONTROL, COMMFRAMECTL_DRAGACCEPT, 1);
+    PostMessageW(SearchTopWindow(h), WMX_COMMFRAME_CONTROL, COMMFRAMECTL_DRAGACCEPT, 1);
   }
   if (IsWindow(dialog)) DestroyWindow(dialog);
-  if (h->frame) UpdateWindow(h->frame);
+  if (SearchFrame(h)) UpdateWindow(SearchFrame(h));
   st->dialogLoop = 0;
   HWND top = owner ? GetTopLevelWindow(owner) : nullptr;
   if (top && IsWindowVisible(top) && GetLastActivePopup(top) == top && !IsWindowEnabled(top)) EnableWindow(top, TRUE);
@@ -246,13 +246,13 @@ int RunFindDialog(SEARCH_STATE* st, int up, int wordForced, HWND owner) {
 }
 
 int RunReplaceDialog(SEARCH_STATE* st) {
-  return RunSearchDialog(st, IDD_REPLACE_DIALOG, ReplaceDialogThunk, st->host->frame, 0, 0);
+  return RunSearchDialog(st, IDD_REPLACE_DIALOG, ReplaceDialogThunk, SearchFrame(st->host), 0, 0);
 }
 
 int RunReplacePromptBar(SEARCH_STATE* st) {
   const int layout = st->host->settings.promptLayout;
   const int id = layout == 1 ? IDD_REPLACE_PROMPT_NEXT : layout == 2 ? IDD_REPLACE_PROMPT_ASK : IDD_REPLACE_PROMPT;
-  return RunSearchDialog(st, id, ReplacePromptThunk, st->host->frame, 0, 0);
+  return RunSearchDialog(st, id, ReplacePromptThunk, SearchFrame(st->host), 0, 0);
 }
 
 // --- the thin procedures ---------------------------------------------------------------------------
@@ -417,7 +417,7 @@ void SearchDialogEnvironment(SEARCH_STATE* st, HWND dialog) {
 
 void SearchDialogMacroRedraw(SEARCH_STATE* st) {
   SearchHost* h = st->host;
-  if (h->macroRunsHere && h->redrawFrozen && h->redrawAll) h->redrawAll(h);
+  if (SearchWindowHas(h, SEARCH_WINDOW_MACRO) && SearchWindowHas(h, SEARCH_WINDOW_REDRAW_FROZEN) && h->redrawAll) h->redrawAll(h);
 }
 
 void ShowDialogKeys(SEARCH_STATE* st, HWND dialog) {
@@ -468,7 +468,7 @@ void ReportDialogActivation(SEARCH_STATE* st, HWND dialog, int active, HWND othe
   SearchHost* h = st->host;
   if (!h->modelessDialog || !st->dialog.modelessOpen) return;
   if (active) h->modelessDialog(h, dialog, SEARCH_MODELESS_ACTIVE);
-  else if (!other || other != h->topWindow) h->modelessDialog(h, dialog, SEARCH_MODELESS_INACTIVE);
+  else if (!other || other != SearchTopWindow(h)) h->modelessDialog(h, dialog, SEARCH_MODELESS_INACTIVE);
 }
 
 int HistoryBoxOf(int editId) { return editId == IDC_SD_REPLACE ? IDC_SD_REPLACE_HISTORY : IDC_SD_SEARCH_HISTORY; }

@@ -141,25 +141,34 @@ enum SearchComboHook {
 // Receives the texts of a history, newest first; returns 0 to stop.
 typedef int (*SearchHistorySink)(void* context, const WCHAR* text, int units);
 
+// What SearchHost::windowState tells of the window as it stands.
+enum SearchWindowState : uint32_t {
+  SEARCH_WINDOW_NO_TEXT = 0x01,         // the resident process or a common frame: nothing to search
+  SEARCH_WINDOW_REDRAW_FROZEN = 0x02,   // a macro holds the screen
+  SEARCH_WINDOW_MACRO = 0x04,           // a macro runs in this window
+  SEARCH_WINDOW_MACRO_SCREEN_OFF = 0x08,   // ... with its screen-off state
+  SEARCH_WINDOW_RECORDING = 0x10,       // a key macro is being recorded
+  SEARCH_WINDOW_HIDDEN = 0x20,          // the window is hidden
+  SEARCH_WINDOW_BINARY_VIEW = 0x40,     // the document is shown in binary mode (no search string is asked for it)
+};
+
+// The window fills the record once, when it makes its search; what changes while the
+// window lives (its document, its frames, its state) the search asks for through a call
+// each time it needs it. Only the settings are a copy (see SearchSettings).
 struct SearchHost {
   void* context;               // the owner's own pointer
-  CText* text;                 // the document
-  ColorView* colors;           // its colouring state (null: no rule, no found highlight)
   SearchSettings settings;
   SearchSharedLink shared;
-  UINT codePage;               // the window's text code page (932 for Japanese)
-  HWND frame;                  // owner of the boxes; null in tests
-  uint8_t noText;              // the resident process or a common frame: nothing to search
+  // --- the window as it stands now (a null slot: the value in brackets, as in tests)
+  CText* (*document)(SearchHost* host);        // the document [none]
+  ColorView* (*colours)(SearchHost* host);     // its colouring state [none: no rule, no found highlight]
+  UINT (*codePage)(SearchHost* host);          // the window's text code page [932, for Japanese]
+  HWND (*frame)(SearchHost* host);             // owner of the boxes [none]
+  uint32_t (*windowState)(SearchHost* host);   // SearchWindowState bits [0]
   uint8_t closingHandedOver;   // the window closes after handing its work to another
-  uint8_t redrawFrozen;        // a macro holds the screen
-  uint8_t macroRunsHere;       // a macro runs in this window
-  uint8_t macroScreenOff;      // ... with its screen-off state
-  uint8_t recording;           // a key macro is being recorded
   uint8_t addinEditMode;       // the edit-mode add-in drives the window
   uint8_t busy;                // the window's busy flag: dialog commands only beep
   uint8_t tabbed;              // the window is a tab of a common frame
-  uint8_t hidden;              // the window is hidden
-  uint8_t binaryView;          // the document is shown in binary mode (no search string is asked for it)
   int32_t rangeEditOn;         // range-edit mode is in force: edits and searches stay in these rows
   uint32_t rangeEditFirst, rangeEditLast;
 
@@ -247,8 +256,8 @@ struct SearchHost {
   int (*combiningLength)(SearchHost* host, const char* bytes, int position, int length);  // null: 0
 
   // --- the find and replace dialogs and their own message loop (SearchDialogs.h)
-  HWND topWindow;              // the frame, or the common frame holding this window's tab
-  HWND textWindow;             // enabled and disabled with the dialog
+  HWND (*topWindow)(SearchHost* host);    // the frame, or the common frame holding this window's tab [none]
+  HWND (*textWindow)(SearchHost* host);   // enabled and disabled with the dialog [none]
   // The command assigned to the key (KeyToCommand); 0 none. Null: no key is translated.
   int (*keyToCommand)(SearchHost* host, UINT key, int shift, int control, int alt);
   void (*showKeysOnButtons)(SearchHost* host, HWND dialog);   // ShowKeysOnSearchButtons
@@ -272,3 +281,13 @@ struct SearchHost {
   // The environment's remembered "&Limit selected area" of a dialog (replace 1) changed.
   void (*rememberLimit)(SearchHost* host, int replace, int checked);
 };
+
+// The window as it stands, through the host's calls (the value in brackets above when the
+// slot is null).
+inline CText* SearchDocument(SearchHost* h) { return h->document ? h->document(h) : nullptr; }
+inline ColorView* SearchColours(SearchHost* h) { return h->colours ? h->colours(h) : nullptr; }
+inline UINT SearchCodePage(SearchHost* h) { return h->codePage ? h->codePage(h) : 932; }
+inline HWND SearchFrame(SearchHost* h) { return h->frame ? h->frame(h) : nullptr; }
+inline HWND SearchTopWindow(SearchHost* h) { return h->topWindow ? h->topWindow(h) : nullptr; }
+inline HWND SearchTextWindow(SearchHost* h) { return h->textWindow ? h->textWindow(h) : nullptr; }
+inline bool SearchWindowHas(SearchHost* h, uint32_t state) { return h->windowState && (h->windowState(h) & state); }

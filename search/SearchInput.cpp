@@ -336,8 +336,8 @@ void AppendExpressionMenu(HMENU menu, int forReplacement) {
 // The selection holds a logical line end before its last row.
 bool SelectionHasLineBreak(SEARCH_STATE* st) {
   SearchSelection sel;
-  if (!SearchGetSelection(st, &sel) || sel.box || !st->host->text) return false;
-  const TextPageStore* s = st->host->text->store;
+  if (!SearchGetSelection(st, &sel) || sel.box || !SearchDocument(st->host)) return false;
+  const TextPageStore* s = SearchDocument(st->host)->store;
   for (uint32_t row = sel.firstRow; row < sel.lastRow && row < s->lastRow; row++)
     if (s->rows[row].flags & ROW_LINE_END) return true;
   return false;

@@ -41,7 +41,7 @@ bool IsWordKind(CharKind k) { return k == KIND_WORD || k == KIND_HIRAGANA || k =
 
 // The selection as plain text (every line end as CR LF); -1 when it holds limit bytes or more.
 int SelectionText(SEARCH_STATE* st, const SearchSelection& sel, char* out, int limit) {
-  TextPageStore* s = st->host->text->store;
+  TextPageStore* s = SearchDocument(st->host)->store;
   int n = 0;
   for (uint32_t row = sel.firstRow; row <= sel.lastRow && row <= s->lastRow; row++) {
     if (!EnsureLinePage(s, row)) return -1;
@@ -79,7 +79,7 @@ void SendToBox(SEARCH_STATE* st, HWND dialog) {
   static WCHAR wide[SEARCH_TEXT_BYTES];
   InternalToWideN(wide, st->searchText, SEARCH_TEXT_BYTES);
   SetDlgItemTextW(dialog, IDC_SEARCH_BOX, wide);
-  st->necKeisen = (uint8_t)HasNecKeisenBytes(st->host->text, st->searchText, (int)st->searchLength);
+  st->necKeisen = (uint8_t)HasNecKeisenBytes(SearchDocument(st->host), st->searchText, (int)st->searchLength);
 }
 
 }  // namespace
@@ -97,8 +97,8 @@ int HasNecKeisenBytes(const CText* t, const char* bytes, int length) {
 
 int PickSearchWord(SEARCH_STATE* st, HWND dialog, int fromWordStart, int anyCharacter, int keepMultiLine) {
   SearchHost* h = st->host;
-  if (h->noText) return 0;
-  CText* t = h->text;
+  if (SearchWindowHas(h, SEARCH_WINDOW_NO_TEXT)) return 0;
+  CText* t = SearchDocument(h);
   TextPageStore* s = t->store;
   st->picked = 0;
   SearchGetCaret(st);
@@ -192,7 +192,7 @@ void InitDialogSearchText(SEARCH_STATE* st, HWND dialog) {
   if (SearchGetSelection(st, &sel) && !sel.box) {
     static char text[SEARCH_TEXT_BYTES + 4];
     int n = SelectionText(st, sel, text, SEARCH_TEXT_MAX);
-    if (n > 0 && FirstReturn(st->host->text, text, n) >= 0 && (FirstReturn(st->host->text, text, n) + 2 != n || sel.followsCaret)) {
+    if (n > 0 && FirstReturn(SearchDocument(st->host), text, n) >= 0 && (FirstReturn(SearchDocument(st->host), text, n) + 2 != n || sel.followsCaret)) {
       SetSearchText(st, text, n);
       st->multiLineInput = 1;
       if (dialog) {
@@ -253,7 +253,7 @@ int LinkTargetIndex(const LinkWindows* list, int tabOrder, int before) {
 
 HWND FindLinkTarget(SEARCH_STATE* st, int before) {
   SearchHost* h = st->host;
-  if (h->redrawFrozen || !h->listWindows) return nullptr;
+  if (SearchWindowHas(h, SEARCH_WINDOW_REDRAW_FROZEN) || !h->listWindows) return nullptr;
   const int tab = h->tabMode && h->tabMode(h);
   HWND windows[256];
   LinkWindows list = {windows, 0, -1};
@@ -266,8 +266,8 @@ HWND FindLinkTarget(SEARCH_STATE* st, int before) {
   }
   int k = LinkTargetIndex(&list, tab, before);
   if (k < 0) return nullptr;
-  if (!tab && !before && h->frame && list.self + 1 < list.count && windows[k] != windows[list.self + 1])
-    SetWindowPos(h->frame, windows[k], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!tab && !before && SearchFrame(h) && list.self + 1 < list.count && windows[k] != windows[list.self + 1])
+    SetWindowPos(SearchFrame(h), windows[k], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return windows[k];
 }
 
@@ -275,7 +275,7 @@ namespace {
 
 bool LinkBlocked(SEARCH_STATE* st) {
   SearchHost* h = st->host;
-  if (SharedLoopOption(st) || h->redrawFrozen) return true;
+  if (SharedLoopOption(st) || SearchWindowHas(h, SEARCH_WINDOW_REDRAW_FROZEN)) return true;
   const uint8_t* macro = h->shared.macroState;
   return macro && *macro && st->promptWindow;
 }
@@ -306,7 +306,7 @@ int ContinueReplaceAllInNextWindow(SEARCH_STATE* st, int wholeFile, int count) {
   }
   uint64_t* start = h->shared.linkStartWindow;
   if (st->linked && start && *start == (uint64_t)(uintptr_t)target) {
-    if (uint64_t* next = h->shared.linkNextWindow) *next = (uint64_t)(uintptr_t)h->frame;
+    if (uint64_t* next = h->shared.linkNextWindow) *next = (uint64_t)(uintptr_t)SearchFrame(h);
     *start = 0;
     if (h->broadcast) h->broadcast(h, WMX_TOPMOST_SUSPEND, 0, 0);
     return 0;

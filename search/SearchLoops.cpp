@@ -14,11 +14,11 @@
 
 namespace {
 
-inline RowEntry* RowsOf(SEARCH_STATE* st) { return st->host->text->store->rows; }
-inline uint32_t LastOf(SEARCH_STATE* st) { return st->host->text->store->lastRow; }
+inline RowEntry* RowsOf(SEARCH_STATE* st) { return SearchDocument(st->host)->store->rows; }
+inline uint32_t LastOf(SEARCH_STATE* st) { return SearchDocument(st->host)->store->lastRow; }
 
 const char* RowText(SEARCH_STATE* st, uint32_t row, uint32_t* length) {
-  TextPageStore* s = st->host->text->store;
+  TextPageStore* s = SearchDocument(st->host)->store;
   if (row > s->lastRow || !EnsureLinePage(s, row)) {
     *length = 0;
     return "";
@@ -193,7 +193,7 @@ enum Verdict { ACCEPT, STEP, LINE_DONE, AREA_END };
 Verdict CheckHit(SEARCH_STATE* st, const Area& area, bool wrapped, uint32_t startRow, uint32_t startColumn,
                  uint32_t ruleWord, int forward) {
   SearchHost* h = st->host;
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   uint32_t row = st->caret.row, column = st->caret.column;
   if (row > LastOf(st)) return LINE_DONE;
   if (row == LastOf(st)) {   // never on "[EOF]"
@@ -254,7 +254,7 @@ int PlainDown(SEARCH_STATE* st, LineBuffer* b, uint32_t lineLast) {
   }
   int hit = FindBytesForward(text, (int)length, st->searchText, (int)st->searchLength);
   if (hit < 0) return 0;
-  AdvanceBytePosition(st->host->text, &st->caret.row, &st->caret.column, (uint32_t)hit);
+  AdvanceBytePosition(SearchDocument(st->host), &st->caret.row, &st->caret.column, (uint32_t)hit);
   st->foundLength = st->searchLength;
   return 1;
 }
@@ -266,7 +266,7 @@ int PlainDown(SEARCH_STATE* st, LineBuffer* b, uint32_t lineLast) {
 // none up to *runLast (the run's last row, which ends a line); -1 when the caret's line
 // does not end within a run (the line path takes it).
 int PlainDownRun(SEARCH_STATE* st, uint32_t endRow, uint32_t* runLast) {
-  TextPageStore* s = st->host->text->store;
+  TextPageStore* s = SearchDocument(st->host)->store;
   RowEntry* rows = s->rows;
   const uint32_t last = s->lastRow;
   const uint32_t row = st->caret.row;
@@ -402,7 +402,7 @@ int ExpressionDown(SEARCH_STATE* st, LineBuffer* b, uint32_t endRow, bool keepCo
   st->foundLength = st->record.matchLength;
   st->caret.row = row;
   st->caret.column = 0;
-  AdvanceBytePosition(st->host->text, &st->caret.row, &st->caret.column, p - (uint32_t)prefix);
+  AdvanceBytePosition(SearchDocument(st->host), &st->caret.row, &st->caret.column, p - (uint32_t)prefix);
   FinishFoundLength(st);
   return 1;
 }
@@ -412,7 +412,7 @@ enum RunKind { RUN_DOWN, RUN_RANGE };
 // The forward loop of SearchDown (interactive) and SearchInRange.
 int Forward(SEARCH_STATE* st, RunKind kind) {
   SearchHost* h = st->host;
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   RowEntry* rows = t->store->rows;
   Area area = AreaOf(st);
   const uint32_t ruleWord = SearchRuleWord(st);
@@ -536,7 +536,7 @@ int Forward(SEARCH_STATE* st, RunKind kind) {
 
 // The last plain hit of the line from lineFirst before the caret: 1 with the caret on it.
 int PlainUp(SEARCH_STATE* st, LineBuffer* b, uint32_t lineFirst) {
-  CText* t = st->host->text;
+  CText* t = SearchDocument(st->host);
   uint32_t limit = st->caret.column;
   RowEntry* rows = RowsOf(st);
   for (uint32_t r = lineFirst; r < st->caret.row; r++) limit += RowLength(&rows[r]);
@@ -558,7 +558,7 @@ int PlainUp(SEARCH_STATE* st, LineBuffer* b, uint32_t lineFirst) {
 // The last expression match of the line that starts at or before the caret.
 int ExpressionUp(SEARCH_STATE* st, LineBuffer* b, uint32_t lineFirst, uint32_t endRow, bool wrapped,
                  uint32_t startRow, uint32_t startColumn) {
-  CText* t = st->host->text;
+  CText* t = SearchDocument(st->host);
   RowEntry* rows = RowsOf(st);
   uint32_t limit = st->caret.column;
   for (uint32_t r = lineFirst; r < st->caret.row; r++) limit += RowLength(&rows[r]);
@@ -613,7 +613,7 @@ int ExpressionUp(SEARCH_STATE* st, LineBuffer* b, uint32_t lineFirst, uint32_t e
 
 int Backward(SEARCH_STATE* st) {
   SearchHost* h = st->host;
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   Area area = AreaOf(st);
   if (st->caret.row < area.firstRow) return 0;
   if (st->range.active && st->caret.row > st->range.lastRow) {
@@ -733,7 +733,7 @@ int SearchStepRight(SEARCH_STATE* st, uint32_t* row, uint32_t* column) {
     *column = 0;
     return 1;
   }
-  *column += (uint32_t)CharBytesAt(st->host->text, p + *column, p + len);
+  *column += (uint32_t)CharBytesAt(SearchDocument(st->host), p + *column, p + len);
   if (*column >= len && !(rows[*row].flags & ROW_LINE_END)) {
     *row += 1;
     *column = 0;
@@ -767,7 +767,7 @@ int SearchStepLeft(SEARCH_STATE* st, uint32_t* row, uint32_t* column) {
   uint32_t at = 0, prev = 0;
   while (at < *column && at < len) {
     prev = at;
-    at += (uint32_t)CharBytesAt(st->host->text, p + at, p + len);
+    at += (uint32_t)CharBytesAt(SearchDocument(st->host), p + at, p + len);
   }
   *column = prev;
   return 1;
@@ -787,7 +787,7 @@ int SearchDown(SEARCH_STATE* st) {
   SearchHost* h = st->host;
   if (h->barNotice) h->barNotice(h, SEARCH_BAR_SEARCHBOX_IDLE);
   st->foundLength = st->patternLength = st->searchLength;
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   Area area = AreaOf(st);
   uint32_t last = t->store->lastRow;
   if ((st->range.active && st->caret.row > st->range.lastRow) || (h->rangeEditOn && st->caret.row > h->rangeEditLast) ||
@@ -831,7 +831,7 @@ int SearchInRange(SEARCH_STATE* st, uint32_t* row, uint32_t* column, uint32_t* s
     *row = *startRow = st->caret.row;
     *column = *startColumn = st->caret.column;
     uint32_t r = st->caret.row, c = st->caret.column;
-    AdvanceBytePosition(st->host->text, &r, &c, st->foundLength);
+    AdvanceBytePosition(SearchDocument(st->host), &r, &c, st->foundLength);
     *endRow = r;
     *endColumn = c;
   }
@@ -842,10 +842,10 @@ int SearchInRange(SEARCH_STATE* st, uint32_t* row, uint32_t* column, uint32_t* s
 
 int FindAllMatches(SEARCH_STATE* st, const FindAllColors* colors, uint32_t markerValue, int layer) {
   SearchHost* h = st->host;
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   LoadSearchOptions(st);
   FoldSearchString(st);
-  int compiled = CompileSearch(st, st->regex, st->fuzzy, h->codePage, 0);
+  int compiled = CompileSearch(st, st->regex, st->fuzzy, SearchCodePage(h), 0);
   if (compiled != 1) {
     if (compiled == 2)
       SearchMessageBox(st, LoadSearchString(IDS_SEARCH_INVALID_REGEX), nullptr, MB_OK | MB_ICONSTOP);

@@ -14,7 +14,7 @@
 
 // What the colouring engine reads of the search to colour the found strings.
 static void FeedColorView(SEARCH_STATE* st) {
-  ColorView* v = st->host->colors;
+  ColorView* v = SearchColours(st->host);
   if (!v) return;
   FoundHighlight& f = v->found;
   f.text = st->lastHighlight;
@@ -40,7 +40,7 @@ static void FeedColorView(SEARCH_STATE* st) {
 
 void UpdateFoundHighlight(SEARCH_STATE* st, int reload) {
   SearchHost* h = st->host;
-  if (h->noText) return;
+  if (SearchWindowHas(h, SEARCH_WINDOW_NO_TEXT)) return;
   if (reload == 1) {
     LoadSearchOptions(st);
     FoldSearchString(st);
@@ -56,13 +56,13 @@ void UpdateFoundHighlight(SEARCH_STATE* st, int reload) {
   st->lastHighlight[n] = 0;
   st->lastHighlightLength = (int32_t)n;
   st->lastHighlightOptions = options;
-  if (st->highlightOn) CompileSearch(st, st->regex, st->fuzzy, h->codePage, 1);
+  if (st->highlightOn) CompileSearch(st, st->regex, st->fuzzy, SearchCodePage(h), 1);
   FeedColorView(st);
-  InvalidateFoundMarks(h->text);
+  InvalidateFoundMarks(SearchDocument(h));
   if (h->invalidateText) h->invalidateText(h);
   if (h->barNotice) h->barNotice(h, SEARCH_BAR_FOUND_BUTTON);
   if (h->outlineFoundChanged) h->outlineFoundChanged(h, changed, st->highlightOn);
-  if (h->barNotice && st->markers && st->markers->count > 0 && (st->highlightOn || h->text->markerLayersExist))
+  if (h->barNotice && st->markers && st->markers->count > 0 && (st->highlightOn || SearchDocument(h)->markerLayersExist))
     h->barNotice(h, SEARCH_BAR_HEADLINE_FOUND);
 }
 
@@ -76,7 +76,7 @@ static uint32_t LineEndRow(CText* t, uint32_t row) {
 
 int RepaintRangeRows(SEARCH_STATE* st, uint32_t firstRow, uint32_t lastRow, int repaint) {
   SearchHost* h = st->host;
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   uint32_t top = 0;
   int32_t visible = 0;
   if (h->viewRows) h->viewRows(h, &top, &visible);
@@ -98,7 +98,7 @@ int RepaintRangeRows(SEARCH_STATE* st, uint32_t firstRow, uint32_t lastRow, int 
 }
 
 static void SyncViewRange(SEARCH_STATE* st) {
-  if (ColorView* v = st->host->colors) {
+  if (ColorView* v = SearchColours(st->host)) {
     v->searchRange.on = st->range.active;
     v->searchRange.firstRow = st->range.firstRow;
     v->searchRange.lastRow = st->range.lastRow;
@@ -106,7 +106,7 @@ static void SyncViewRange(SEARCH_STATE* st) {
 }
 
 void UpdateSearchRangeMarks(SEARCH_STATE* st, const SearchRange* range, int repaint) {
-  CText* t = st->host->text;
+  CText* t = SearchDocument(st->host);
   SearchRange next = *range;
   next.zero1 = next.zero2 = 0;
   if (next.active) {
@@ -142,7 +142,7 @@ void ClearSearchRange(SEARCH_STATE* st) {
 }
 
 int SetRangeFromSelection(SEARCH_STATE* st, int atEnd, int warn) {
-  CText* t = st->host->text;
+  CText* t = SearchDocument(st->host);
   RowEntry* rows = t->store->rows;
   uint32_t last = t->store->lastRow;
   st->rangeCopy = st->range;
@@ -280,7 +280,7 @@ void ApplyColourOrderToFindMarkers(SEARCH_STATE* st) {
   SearchHost* h = st->host;
   FINDMARKER_LIST* list = st->markers;
   if (h->settings.markerColorMethod != 0 || !list || !list->records) return;
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   ColorMarkerList* layer = t->markers[FOUND_ALL_LAYER];
   bool any = false;
   for (int i = 0; i < list->count; i++) {

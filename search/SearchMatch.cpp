@@ -104,7 +104,7 @@ static const char* RowText(CText* t, uint32_t row, uint32_t* length) {
 }
 
 int SearchByteAt(SEARCH_STATE* state, uint32_t row, uint32_t column) {
-  CText* t = state->host->text;
+  CText* t = SearchDocument(state->host);
   uint32_t last = t->store->lastRow;
   for (;;) {
     if (row > last) return -1;
@@ -133,7 +133,7 @@ static int InsideCharOf(CText* t, const char* p, uint32_t len, uint32_t column) 
 }
 
 int SearchInsideChar(SEARCH_STATE* state, uint32_t row, uint32_t column) {
-  CText* t = state->host->text;
+  CText* t = SearchDocument(state->host);
   uint32_t len;
   const char* p = RowText(t, row, &len);
   if (column >= len) return 0;
@@ -161,7 +161,7 @@ static int NeighbourRejects(int neighbour, int own, int numWord) {
 }
 
 int IsWholeWordAt(SEARCH_STATE* state, uint32_t row, uint32_t column, uint32_t length) {
-  CText* t = state->host->text;
+  CText* t = SearchDocument(state->host);
   const int strict = state->host->settings.strictWord;
   const int numWord = state->host->settings.numWord;
   if (!strict && length == 0) return 1;
@@ -208,7 +208,7 @@ int IsWholeWordAtCaret(SEARCH_STATE* state) {
 // a double-byte character counts as a blank; the search text's first and last bytes stand
 // for the match's in the digit tests.
 int IsWholeWordInText(SEARCH_STATE* state, const char* text, int textLength, int position, int length) {
-  CText* t = state->host->text;
+  CText* t = SearchDocument(state->host);
   const int strict = state->host->settings.strictWord;
   const int numWord = state->host->settings.numWord;
   if (!strict && length == 0) return 1;
@@ -234,7 +234,7 @@ int IsWholeWordInText(SEARCH_STATE* state, const char* text, int textLength, int
 int MatchSearchInText(SEARCH_STATE* state, char* text, int start, int* position, int* length) {
   LoadSearchOptions(state);
   FoldSearchString(state);
-  int compiled = CompileSearch(state, state->regex, state->fuzzy, state->host->codePage, 0);
+  int compiled = CompileSearch(state, state->regex, state->fuzzy, SearchCodePage(state->host), 0);
   if (compiled == 0) {
     ReportSearchError(state);
     return 1;
@@ -243,7 +243,7 @@ int MatchSearchInText(SEARCH_STATE* state, char* text, int start, int* position,
     SearchMessageBox(state, LoadSearchString(IDS_SEARCH_INVALID_REGEX), nullptr, MB_OK | MB_ICONSTOP);
     return 0;
   }
-  CText* t = state->host->text;
+  CText* t = SearchDocument(state->host);
   int textLength = (int)strlen(text);
   if (start < 0 || start > textLength) return 0;
   FoldSearchText(state, text, textLength);
@@ -276,7 +276,7 @@ int MatchSearchInText(SEARCH_STATE* state, char* text, int start, int* position,
 int MatchSearchInWideText(SEARCH_STATE* state, const WCHAR* text, int start, int* position, int* length) {
   int units = (int)wcslen(text);
   if (start < 0 || start > units) return 0;
-  UINT cp = state->host->codePage ? state->host->codePage : 932;
+  UINT cp = SearchCodePage(state->host) ? SearchCodePage(state->host) : 932;
   char local[4000];
   int needed = units * 4 + 1;
   char* buffer = needed <= (int)sizeof local ? local : static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)needed));
@@ -343,9 +343,9 @@ static int LineRejects(const COLOR_LINE* line, int32_t begin, int32_t end, uint3
 
 int CheckAdditionalRule(SEARCH_STATE* state, uint32_t row, uint32_t column, uint32_t length, uint32_t ruleWord,
                         const COLOR_LINE* runs) {
-  ColorView* view = state->host->colors;
+  ColorView* view = SearchColours(state->host);
   if (!view || !(ruleWord & 0x800000)) return 0;
-  CText* t = state->host->text;
+  CText* t = SearchDocument(state->host);
   RowEntry* rows = t->store->rows;
   uint32_t last = t->store->lastRow;
   uint32_t first = row;
@@ -411,7 +411,7 @@ static int CombiningAt(SEARCH_STATE* state, uint32_t row, uint32_t column) {
   SearchHost* h = state->host;
   if (!h->combiningLength) return 0;
   uint32_t len;
-  const char* p = RowText(h->text, row, &len);
+  const char* p = RowText(SearchDocument(h), row, &len);
   if (column >= len) return 0;
   return h->combiningLength(h, p, (int)column, (int)len);
 }
@@ -420,7 +420,7 @@ int CombiningAtMatch(SEARCH_STATE* state, uint32_t row, uint32_t column, uint32_
   if (tail) *tail = 0;
   int atStart = CombiningAt(state, row, column);
   uint32_t r = row, c = column;
-  AdvanceBytePosition(state->host->text, &r, &c, length);
+  AdvanceBytePosition(SearchDocument(state->host), &r, &c, length);
   int after = CombiningAt(state, r, c);
   if (tail) *tail = after;
   return atStart > 0 || after > 0;
@@ -431,7 +431,7 @@ int CombiningAtFound(SEARCH_STATE* state, int* tail) {
 }
 
 int FinishFoundLength(SEARCH_STATE* state) {
-  CText* t = state->host->text;
+  CText* t = SearchDocument(state->host);
   state->combiningFlag = 0;
   state->patternLength = state->foundLength;
   uint32_t r = state->caret.row, c = state->caret.column;

@@ -21,7 +21,7 @@ namespace {
 
 // Bytes of one character of internal text at p (an escape, a double-byte character, or one byte).
 int CharAt(SEARCH_STATE* st, const char* p, const char* end) {
-  int n = CharBytesAt(st->host->text, p, end);
+  int n = CharBytesAt(SearchDocument(st->host), p, end);
   if (n < 1) n = 1;
   if (n > end - p) n = (int)(end - p);
   return n;
@@ -164,7 +164,7 @@ bool Put(Expansion* x, const char* bytes, int n) {
 }  // namespace
 
 char* CopyMatchText(SEARCH_STATE* st, uint32_t* length) {
-  TextPageStore* s = st->host->text->store;
+  TextPageStore* s = SearchDocument(st->host)->store;
   char* text = static_cast<char*>(TW_ALLOC(LMEM_FIXED, st->foundLength + 1));
   *length = 0;
   if (!text) return nullptr;
@@ -209,7 +209,7 @@ char* CopyTagPart(SEARCH_STATE* st, int part, const char* match, int matchLength
       stop = begin + length;
     }
   } else {
-    UINT cp = st->host->codePage ? st->host->codePage : 932;
+    UINT cp = SearchCodePage(st->host) ? SearchCodePage(st->host) : 932;
     begin = part == 0 ? 0 : TagPartEnd(lib, cp, st->caseSensitive, st->pattern, part, match, matchLength);
     stop = TagPartEnd(lib, cp, st->caseSensitive, st->pattern, part + 1, match, matchLength);
     if (begin < 0 || stop < 0) return out;
@@ -242,7 +242,7 @@ int CallConversion(SEARCH_STATE* st, const char* module, const char* function, c
   char* result = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)room + 1));
   if (!result) return 0;
   int written = 0;
-  int r = RunConversion(st->host->frame, path, function, parameter, text, (int)(*textEnd - text), result, room,
+  int r = RunConversion(SearchFrame(st->host), path, function, parameter, text, (int)(*textEnd - text), result, room,
                         &written);
   int answer = 1;
   if (r == CONVERSION_NO_MODULE) {
@@ -338,7 +338,7 @@ int ExpandReplaceText(SEARCH_STATE* st, char* out, int outSize, uint32_t* flags)
 
 int ReplaceFound(SEARCH_STATE* st, int forward) {
   SearchHost* h = st->host;
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   char stackBuffer[REPLACE_BUFFER_BYTES];
   char* buffer = stackBuffer;
   int size = REPLACE_BUFFER_BYTES;

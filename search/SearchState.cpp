@@ -95,7 +95,7 @@ static inline uint8_t Bit(uint32_t f, uint32_t mask) { return (f & mask) ? 1 : 0
 
 int MacroRunsAnywhere(const SEARCH_STATE* state) {
   const SearchSharedLink& l = state->host->shared;
-  return (l.macroState && *l.macroState) || state->host->macroRunsHere;
+  return (l.macroState && *l.macroState) || SearchWindowHas(state->host, SEARCH_WINDOW_MACRO);
 }
 
 int SharedLoopOption(const SEARCH_STATE* state) {
@@ -127,7 +127,7 @@ static uint32_t WideToState(SEARCH_STATE* state, const uint16_t* units, char* ou
   }
   int count = 0;
   while (count < SEARCH_SHARED_UNITS - 1 && units[count]) count++;
-  UINT cp = state->host->codePage ? state->host->codePage : 932;
+  UINT cp = SearchCodePage(state->host) ? SearchCodePage(state->host) : 932;
   int n;
   // Every search command loads the strings again; mostly they have not changed.
   if (cache->valid && cache->codePage == cp && cache->units == count &&
@@ -145,7 +145,7 @@ static uint32_t WideToState(SEARCH_STATE* state, const uint16_t* units, char* ou
   }
   out[n] = 0;
   // The document's escapes carry the view's width bit; a plain search compares bytes.
-  if (state->host->text) RewidthEscapes(state->host->text, out, n);
+  if (SearchDocument(state->host)) RewidthEscapes(SearchDocument(state->host), out, n);
   return (uint32_t)n;
 }
 
@@ -178,7 +178,7 @@ void LoadSearchOptions(SEARCH_STATE* state) {
 static void StateToWide(SEARCH_STATE* state, const char* text, int length, uint16_t* out) {
   if (!out) return;
   static WCHAR wide[SEARCH_TEXT_BYTES + 1];
-  UINT cp = state->host->codePage ? state->host->codePage : 932;
+  UINT cp = SearchCodePage(state->host) ? SearchCodePage(state->host) : 932;
   int n = DecodeInternalCp(cp, wide, text, length, nullptr) / 2;   // answers bytes
   if (n > SEARCH_SHARED_UNITS - 1) {
     n = SEARCH_SHARED_UNITS - 1;
@@ -198,7 +198,7 @@ void StoreSearchOptions(SEARCH_STATE* state) {
     o->fuzzy = state->fuzzy;
     o->linkNext = state->linkNext;
     // At most 258 bytes of whole characters and a NUL reach the 260-byte copy.
-    int n = WholeCharPrefix(state->host->text, state->searchText, (int)state->searchLength, 258);
+    int n = WholeCharPrefix(SearchDocument(state->host), state->searchText, (int)state->searchLength, 258);
     memcpy(o->searchText, state->searchText, (size_t)n);
     o->searchText[n] = 0;
   }
@@ -355,7 +355,7 @@ void FreeConversionNames(SEARCH_STATE* state) {
 int SearchMessageBox(SEARCH_STATE* state, const char* text, const char* caption, UINT flags) {
   SearchHost* h = state->host;
   if (h->messageBox) return h->messageBox(h, text, caption, flags);
-  return PlatformMessageBoxA(h->frame, text, caption, flags);
+  return PlatformMessageBoxA(SearchFrame(h), text, caption, flags);
 }
 
 void SearchBeep(SEARCH_STATE* state) {
@@ -379,7 +379,7 @@ void SearchRecord(SEARCH_STATE* state, int kind, uint32_t value) {
 void SearchGetCaret(SEARCH_STATE* state) {
   SearchHost* h = state->host;
   if (h->getCaret) h->getCaret(h, &state->caret.row, &state->caret.column);
-  uint32_t last = h->text->store->lastRow;
+  uint32_t last = SearchDocument(h)->store->lastRow;
   if (state->caret.row > last) state->caret.row = last;
 }
 

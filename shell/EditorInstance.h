@@ -114,6 +114,9 @@ struct EditorInstance {
   // The program above the windows (shell/ProgramHost.h): what the window library calls up to.
   // Every host record below is filled by the window layer's binder (window/WindowParts.h).
   const ProgramHost* program;
+  // The settings dialogs above the windows (shell/SettingsDoor.h), filled by the settings
+  // layer and given to the instance by the program.
+  const struct SettingsDoor* settingsDoor;
   HWND hwndFrame;      // this instance's "Tarnwick32Class" frame (the resident window in the resident process)
   HWND hwndTop;        // its own frame, or the common frame of its tab group
   HWND hwndClient;     // the "TW32CLIENT" text window

@@ -9,6 +9,7 @@
 #include "shell/AppShell.h"
 #include "shell/CommandLine.h"
 #include "shell/EditorInstance.h"
+#include "shell/SettingsDoor.h"
 #include "shell/ProgramHost.h"
 #include "config/EnvSettings.h"
 #include "platform/Messages.h"
@@ -538,7 +539,7 @@ LRESULT StartProcessFromMapping(HANDLE block) {
 void SaveApplyBroadcastEnv(EditorInstance* instance) {
   SaveEnvSettings(&instance->config);
   // Mode 1: this window also does what one window does for every process.
-  if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 1, 0);
+  instance->settingsDoor->applyEnvironment(instance, 1, 0);
   BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
 }
 

@@ -1,9 +1,11 @@
 // What the editor's windows need of the program above them: the document's life (open,
 // save, reload, rename, close, drops, the title), the automatic save, the resident
-// process's window and the start of the main loop. The window's own parts are bound by
-// the window layer (window/WindowParts.h); only these services come from above, through
-// the instance's host, filled by the program (app/ProgramHostFill.cpp) when it builds an
-// instance, so the window library never names the program's files. Every field is set.
+// process's window, the start of the main loop and the macro statements only the program
+// has. The window's own parts are bound by the window layer (window/WindowParts.h); the
+// settings dialogs have a door of their own (shell/SettingsDoor.h); only these services
+// come from above, through the instance's host, filled by the program
+// (app/ProgramHostFill.cpp) when it builds an instance, so the window library never names
+// the program's files. Every field is set.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -89,12 +91,6 @@ struct ProgramHost {
   // A path a pane or another editor hands the window (PANEREQ_OPENPATH): a file opens, a
   // folder or a wildcard shows the open dialog there. 1 when done.
   int (*openPathRequest)(EditorInstance* instance, const char* path);
-  // The window brought in line with its changed environment (dialogs/ApplySettings.h:
-  // ApplyEnvironment with the mode and the suppression flag).
-  void (*applyEnvironment)(EditorInstance* instance, int mode, int suppress);
-  // The window brought in line with its changed configuration (dialogs/ApplySettings.h:
-  // ApplyViewConfig; fontsChanged: reading it made other fonts).
-  void (*applyViewConfig)(EditorInstance* instance, int fontsChanged);
   // The steps the settings' apply functions run on this window.
   const struct ApplyOps* applyOps;
   // Whether the window may take the document of name ("": any) instead of a new window.
@@ -107,41 +103,12 @@ struct ProgramHost {
   void (*stepDocumentLoad)(EditorInstance* instance);
   // A file opened in parts: its following (next) or preceding part read whole. 1 when it came.
   int (*openFilePart)(EditorInstance* instance, int next);
-  // The environment dialog over owner at a page (-1: where it was left last time);
-  // hostValue nonzero for the resident process or a common frame. The ending command.
-  int (*openEnvironmentDialog)(EditorInstance* instance, HWND owner, int page, uint64_t hostValue);
-  // The grep dialogs' ways into the settings (search/GrepStrings.h: GREP_ENVIRONMENT_PAGE,
-  // _LIMIT the limit dialog, _DETECTION the encoding detection page), over owner.
-  void (*grepEnvironment)(EditorInstance* instance, HWND owner, int page);
-  // Key assignment, menu editing, the settings backup and the network add-in's options
-  // (commands 55, 101, 4099, 4108 and 484): their dialogs over the window. 1 when the
-  // command was one of them.
-  int (*runSettingsFilesCommand)(EditorInstance* instance, uint16_t command);
-  // The colour-marker detail dialog for its stored settings alone (nothing marked), over
-  // the window's last active popup: the Compare page's "...".
-  void (*colorMarkerSettings)(EditorInstance* instance);
   // A macro statement's routine that only the program has (macro/MacroHost.h
   // MACRO_ACT_*: the append save, desktops, bookmark files); *handled false for any other.
   int64_t (*macroAction)(EditorInstance* instance, int action, struct MacroActionArgs* args, bool* handled);
-  // A bar menu's "Detail..." item (bars/BarMenu.h: the status bar's or the function keys',
-  // at the mouse cursor; the tab bar's; the toolbar's "Detail..." and "Design..."), its
-  // dialog. The dialog's ending.
-  int (*openBarDetail)(EditorInstance* instance, int menuItem);
-  // The file-type configuration dialog over owner (null: the frame) at a page (-1: where it
-  // was left last time). 1 when a configuration was applied.
-  int (*openConfigDialog)(EditorInstance* instance, HWND owner, int page);
-  // The macro-file dialog of Execute macro (mode 4), Load record (1) and Save record (0)
-  // over the window: the macro folder's .MAC files and the last macro's name. 0 when
-  // cancelled; 1 with the chosen file's full path (at most 259 bytes); 2 when the dialog
-  // has loaded or saved the key macro itself.
-  int (*chooseMacroFile)(EditorInstance* instance, int mode, char* path260);
   // The document written to a new file of the temporary folder (its name into path, MAX_PATH
   // bytes), the document itself untouched; the caller deletes the file. 1 when written.
   int (*writeDocumentCopy)(EditorInstance* instance, char* path);
-  // The automatic encoding detection's settings ("Auto sense encoding") over owner, for the
-  // file dialogs' "Setting of auto..." button; its OK stores, applies and broadcasts the
-  // environment. The dialog's ending (0 when it did not open).
-  int (*encodingAutoSenseDialog)(EditorInstance* instance, HWND owner);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -6,6 +6,7 @@
 #include "shell/AppShell.h"
 #include "shell/CommandLine.h"
 #include "shell/EditorInstance.h"
+#include "shell/SettingsDoor.h"
 #include "shell/NetExClient.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
@@ -620,7 +621,7 @@ int NetworkCommand(EditorInstance* instance, uint16_t command) {
       return instance->webPageHost->openNetworkAddress(instance, 1);
     case CMD_WEB_DETAIL:
     case CMD_NETWORK_SETTINGS:
-      return instance->program->runSettingsFilesCommand(instance, command);
+      return instance->settingsDoor->runCommand(instance, command);
     default:
       break;
   }

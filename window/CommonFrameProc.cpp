@@ -15,7 +15,6 @@
 #include "shell/EditorWindows.h"
 #include "window/MenuParts.h"
 #include "shell/TabGroups.h"
-#include "window/TabSwitch.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowProcs.h"
 #include "shell/WindowQueries.h"

@@ -11,7 +11,6 @@
 #include "platform/StringIds.h"
 #include "platform/InternalText.h"
 #include "edit/Edit.h"
-#include "window/Dispatch.h"
 
 namespace {
 

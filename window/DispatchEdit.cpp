@@ -14,7 +14,6 @@
 #include "edit/CaretMove.h"
 #include "edit/CaretPlace.h"
 #include "window/ControlCode.h"
-#include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/FilterCommands.h"
 #include "window/LineCommands.h"

@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
+#include "shell/SettingsDoor.h"
 #include "bars/BarMenu.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
@@ -22,7 +23,6 @@
 #include "text/Rows.h"
 #include "platform/CheckedAlloc.h"
 #include "search/ConversionFilter.h"
-#include "window/WindowInput.h"
 #include "window/DispatchSelection.h"
 #include "shell/WindowDoc.h"
 #include "window/ViewScrolling.h"
@@ -217,8 +217,7 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
     case CMD_TSV_DETAIL:
     case CMD_RULER_DETAIL:
       // The environment's detail dialogs are the settings layer's; they store at once.
-      if (instance->program && instance->program->openBarDetail)
-        instance->program->openBarDetail(instance, command == CMD_TSV_DETAIL ? BMI_TSV_DETAIL : BMI_RULER_DETAIL);
+      instance->settingsDoor->openBarDetail(instance, command == CMD_TSV_DETAIL ? BMI_TSV_DETAIL : BMI_RULER_DETAIL);
       return 1;
     case CMD_SORT_COLUMN_DOWN:
     case CMD_SORT_COLUMN_UP:

@@ -3,6 +3,7 @@
 #include "shell/AppShell.h"
 #include "platform/CommandSend.h"
 #include "shell/EditorInstance.h"
+#include "shell/SettingsDoor.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowPlacement.h"
@@ -107,14 +108,14 @@ void FullScreen(EditorInstance* instance) {
 // that dialog's own link opens the settings (it asks the program directly).
 void EnvironmentCommand(EditorInstance* instance) {
   if (instance->search && instance->search->dialogLoop) return;
-  if (instance->program->openEnvironmentDialog)
-    instance->program->openEnvironmentDialog(instance, instance->hwndFrame, -1, 0);
+  instance->settingsDoor->openEnvironment(instance, instance->hwndFrame, -1, 0);
 }
 
-// Other > Key assignment..., the menu editing and the settings backup: dialogs of the program.
+// Other > Key assignment..., the menu editing and the settings backup: dialogs of the
+// settings layer.
 int SettingsFilesCommand(EditorInstance* instance, uint16_t command) {
   Unrecord(instance);
-  if (instance->program->runSettingsFilesCommand) instance->program->runSettingsFilesCommand(instance, command);
+  instance->settingsDoor->runCommand(instance, command);
   return 1;
 }
 
@@ -123,14 +124,14 @@ void ClearHistoryCommand(EditorInstance* instance) {
   constexpr int kPrivacyPage = 44;
   if (instance->search && instance->search->dialogLoop) return;
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
-  if (instance->program->openEnvironmentDialog) instance->program->openEnvironmentDialog(instance, top, kPrivacyPage, 0);
+  instance->settingsDoor->openEnvironment(instance, top, kPrivacyPage, 0);
 }
 
 // Other > Configure for each file type...: the dialog for the document's type, where it was
 // left last time.
 void FileTypeConfigCommand(EditorInstance* instance) {
   if (instance->search && instance->search->dialogLoop) return;
-  if (instance->program->openConfigDialog) instance->program->openConfigDialog(instance, instance->hwndFrame, -1);
+  instance->settingsDoor->openConfig(instance, instance->hwndFrame, -1);
 }
 
 }  // namespace

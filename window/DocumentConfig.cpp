@@ -1,4 +1,5 @@
 #include "window/DocumentConfig.h"
+
 #include "window/Ime.h"
 
 #include <string.h>

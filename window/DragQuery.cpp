@@ -1,12 +1,12 @@
 // WMX_DRAG_QUERY: what a drag out of the text window carries, the selected text or the
 // host of a link.
 #include <string.h>
+#include "window/TextMessages.h"
 
 #include "shell/EditorInstance.h"
 #include "platform/InternalText.h"
 #include "text/CharClass.h"
 #include "text/TextStore.h"
-#include "window/TextMessages.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowMacro.h"
 

@@ -2,6 +2,7 @@
 // session-end messages for the frame (a child window gets none) and, on Windows 7 and
 // later, stands for the tab on the taskbar with its thumbnail and live preview.
 #include <windows.h>
+#include "window/SessionEnd.h"
 #include <ole2.h>
 #include <dwmapi.h>
 #include <stdlib.h>
@@ -17,7 +18,6 @@
 #include "platform/WindowUtil.h"
 #include "window/Dispatch.h"
 #include "bars/HeadlineBar.h"
-#include "window/SessionEnd.h"
 #include "window/TabSwitch.h"
 #include "window/TextPaint.h"
 #include "window/WindowProcs.h"

@@ -7,6 +7,7 @@
 // (SenderCheck.h). What they carry is copied at once and kept here; the message this
 // frame posts to itself carries only the ticket of the copy.
 #include "completion/Completion.h"
+#include "window/WindowProcs.h"
 #include <string.h>
 
 #include "shell/AppShell.h"
@@ -27,7 +28,6 @@
 #include "print/PrintService.h"
 #include "window/KeyDispatch.h"
 #include "window/HistoryContext.h"
-#include "window/Dispatch.h"
 #include "window/DispatchWindow.h"
 #include "window/DispatchSearch.h"
 #include "window/IconWorker.h"
@@ -40,7 +40,6 @@
 #include "window/WindowLayout.h"
 #include "macro/WakeupCode.h"
 #include "window/WindowMacro.h"
-#include "window/WindowProcs.h"
 #include "window/CommonFrameProc.h"
 #include "shell/EditorWindows.h"
 #include "bars/TabBar.h"

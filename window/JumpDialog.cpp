@@ -11,7 +11,6 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "text/Rows.h"
-#include "window/WindowParts.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "window/KeyDispatch.h"
+
 #include "platform/CommandSend.h"
 #include "window/TextWindowSetup.h"
 
@@ -12,7 +13,6 @@
 #include "shell/KeyMacroRecord.h"
 #include "window/CommandGate.h"
 #include "window/Dispatch.h"
-#include "window/LineCommands.h"
 
 uint16_t KeyToCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags) {
   const TarnwickSharedMem* block = instance ? instance->shared.link.helper : nullptr;

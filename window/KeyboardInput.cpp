@@ -24,7 +24,6 @@
 #include "search/SearchState.h"
 #include "search/SearchStrings.h"
 #include "window/CommandGate.h"
-#include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "compare/FileCompare.h"
 #include "window/KeyDispatch.h"

@@ -25,7 +25,6 @@
 #include "window/KeyDispatch.h"
 #include "window/PopupMenus.h"
 #include "config/Links.h"
-#include "window/LineCommands.h"
 #include "window/DispatchSelection.h"
 #include "window/Folding.h"
 #include "window/WindowInput.h"

@@ -20,7 +20,6 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/DispatchSelection.h"
-#include "window/MenuBar.h"
 #include "shell/WindowDoc.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The context menu of the ruler strip: column, ruler and tab-stop items, or the form
 // items when the click lies on the form line.
 #include <windows.h>
+#include "window/WindowInput.h"
 #include <stdio.h>
 
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
 #include "config/CommandNumbers.h"
 #include "window/Dispatch.h"
-#include "window/WindowInput.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "platform/ShellServices.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "window/Dispatch.h"
 #include "window/WindowMacro.h"
 #include "shell/WindowQueries.h"
 #include "shell/KeyMacroRecord.h"

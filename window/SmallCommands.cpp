@@ -26,7 +26,6 @@
 #include "edit/Edit.h"
 #include "edit/EditLines.h"
 #include "text/Rows.h"
-#include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "markers/ColourMarkers.h"
 #include "compare/FileCompare.h"

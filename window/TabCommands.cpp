@@ -1,4 +1,5 @@
 #include "window/TabCommands.h"
+
 #include "platform/CommandSend.h"
 
 #include <string.h>

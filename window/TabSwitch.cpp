@@ -31,7 +31,6 @@
 #include "window/TabMode.h"
 #include "window/TabPanes.h"
 #include "bars/Toolbar.h"
-#include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
 

@@ -13,6 +13,7 @@
 #include "shell/AppShell.h"
 #include "shell/Addins.h"
 #include "shell/EditorInstance.h"
+#include "shell/SettingsDoor.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
 #include "shell/ProgramHost.h"
@@ -356,8 +357,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       ExecuteCommand(instance, CMD_RETURN_TO_SEARCH_START);
       return true;
     case WMX_OPEN_ENV_DIALOG:
-      if (instance->program->openEnvironmentDialog)
-        instance->program->openEnvironmentDialog(instance, instance->hwndTop ? instance->hwndTop : instance->hwndFrame, -1, 0);
+      instance->settingsDoor->openEnvironment(instance, instance->hwndTop ? instance->hwndTop : instance->hwndFrame, -1, 0);
       return true;
     case WMX_HELP_QUIT:
       // Topic 0 closes the old help viewer; it never tells of a missing file.
@@ -414,7 +414,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_ENV_CHANGED:
       // Another window saved the environment: read it, and rebuild what it changed here.
       LoadEnvSettings(&instance->config);
-      if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 0, 0);
+      instance->settingsDoor->applyEnvironment(instance, 0, 0);
       return true;
     case WMX_CLOSE_IF_CLEAN:
       if (!instance->edit.modified) {

@@ -54,7 +54,6 @@
 #include "window/Ime.h"
 #include "window/ImeInline.h"
 #include "window/WindowLayout.h"
-#include "window/WindowMacro.h"
 #include "bars/Toolbar.h"
 #include "window/WindowProcs.h"
 #include "draw/CaretRows.h"

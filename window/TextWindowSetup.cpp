@@ -14,7 +14,6 @@
 #include "highlight/ColorView.h"
 #include "highlight/SlowPassDialog.h"
 #include "shell/DialogRunners.h"
-#include "window/Dispatch.h"
 #include "search/SearchState.h"
 #include "platform/CheckedAlloc.h"
 #include "edit/Caret.h"

@@ -18,7 +18,6 @@
 #include "text/Flow.h"
 #include "edit/Reflow.h"
 #include "text/Rows.h"
-#include "window/Dispatch.h"
 #include "window/MenuParts.h"
 #include "bars/FunctionKeyBar.h"
 #include "outline/OutlinePane.h"

@@ -89,7 +89,11 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host);
 void FillDropHost(EditorInstance* instance, DropHost* host);
 // Search, grep and tag jump read the settings and shared fields of now as well.
 void FillSearchHost(EditorInstance* instance, SearchHost* host);
+// The settings the search reads, taken again from the window's settings record.
+void RenewSearchSettings(EditorInstance* instance, SearchHost* host);
 void FillGrepHost(EditorInstance* instance, GrepHost* host);
+// The values a grep starts with (the settings, the window's current folder), taken again.
+void RenewGrepStart(EditorInstance* instance, GrepHost* host);
 void FillListHost(EditorInstance* instance, ListHost* host);
 void FillRunHost(EditorInstance* instance, RunHost* host);
 // Its windows, the shared blocks, the command-context bytes of instance->macroRun, the

@@ -1,7 +1,7 @@
 #include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 #include "window/Ime.h"
 #include "window/ImeInline.h"
-#include "window/WindowParts_int.h"
 
 #include "shell/AppShell.h"
 #include "platform/Messages.h"

@@ -1,5 +1,4 @@
 #include "window/WindowParts.h"
-#include "window/WindowParts_int.h"
 
 #include <stdio.h>
 

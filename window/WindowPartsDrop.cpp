@@ -1,6 +1,5 @@
 #include "window/WindowParts.h"
 #include "window/DragDocument.h"
-#include "window/WindowParts_int.h"
 
 #include <string.h>
 

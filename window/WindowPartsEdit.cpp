@@ -1,6 +1,6 @@
 #include "window/WindowParts.h"
-#include "window/Ime.h"
 #include "window/WindowParts_int.h"
+#include "window/Ime.h"
 
 #include <string.h>
 

@@ -22,6 +22,7 @@
 #include "shell/WindowWrappers.h"
 #include "files/PreRead.h"
 #include "shell/EditorInstance.h"
+#include "shell/SettingsDoor.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
 #include "shell/SharedMemLink.h"
@@ -337,8 +338,7 @@ void HostShowHelp(FileDialogHost* host, int topic) { ShowEditorHelpAt(InstanceOf
 // "Setting of auto...": the environment's detection settings, over the file dialog.
 void HostEncodingSettings(FileDialogHost* host, HWND owner) {
   EditorInstance* instance = InstanceOf(host);
-  if (instance->program && instance->program->encodingAutoSenseDialog)
-    instance->program->encodingAutoSenseDialog(instance, owner);
+  instance->settingsDoor->encodingAutoSense(instance, owner);
 }
 void HostShowHiddenCursor(FileDialogHost* host) { ShowHiddenCursor(InstanceOf(host)); }
 int HostIsTabbed(FileDialogHost* host) { return IsTabbedWindow(InstanceOf(host)) ? 1 : 0; }

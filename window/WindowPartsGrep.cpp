@@ -9,6 +9,7 @@
 #include "search/GrepStrings.h"
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
+#include "shell/SettingsDoor.h"
 #include "window/WindowProcs.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
@@ -327,6 +328,8 @@ void SaveView(GrepHost* host, int restore) {
 
 void DiscardKeys(GrepHost*) { DiscardKeyMessages(); }
 
+HWND TextWindow(GrepHost* host) { return Instance(host)->hwndClient; }
+
 }  // namespace
 
 // A new editor started by this program's full path, so that no program of the same name
@@ -349,14 +352,12 @@ void GrepEnvironment(GrepHost* host, int page) {
   EditorInstance* instance = Instance(host);
   HWND owner = GetActiveWindow();
   if (!owner) owner = instance->hwndFrame;
-  if (instance->program->grepEnvironment) instance->program->grepEnvironment(instance, owner, page);
+  instance->settingsDoor->openGrepSettings(instance, owner, page);
 }
 
 void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->context = instance;
   host->environment = GrepEnvironment;
-  GrepSettingsDefaults(&host->settings);
-  GrepSettingsFromRecord(&instance->config.live, &host->settings);
   host->shared = GrepSharedLink{};
   if (TarnwickSharedMem* h = instance->shared.link.helper) {
     uint8_t* base = reinterpret_cast<uint8_t*>(h);
@@ -371,8 +372,7 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
     host->shared.paneBusyTick = reinterpret_cast<uint32_t*>(base + offsetof(TarnwickShareMem2ex, outputPaneBusyTick));
   }
   host->resident = instance->fResident;
-  host->textWindow = instance->hwndClient;
-  CopyTextBounded(host->folder, instance->currentDirectory, sizeof host->folder);
+  host->textWindow = TextWindow;
   host->errorDialog = ErrorDialog;
   host->runDialog = RunDialog;
   host->startProcess = StartProcess;
@@ -409,4 +409,11 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->closeWithoutAsking = CloseWithoutAsking;
   host->fileTypeMask = FileTypeMask;
   FillGrepHostDocument(instance, host);
+  RenewGrepStart(instance, host);
+}
+
+void RenewGrepStart(EditorInstance* instance, GrepHost* host) {
+  GrepSettingsDefaults(&host->settings);
+  GrepSettingsFromRecord(&instance->config.live, &host->settings);
+  CopyTextBounded(host->folder, instance->currentDirectory, sizeof host->folder);
 }

@@ -23,7 +23,6 @@
 #include "text/TextStore.h"
 #include "edit/Undo.h"
 #include "bars/PaneHostWindow.h"
-#include "window/WindowLayout.h"
 #include "search/GrepState.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
+#include "shell/SettingsDoor.h"
 #include "shell/WindowWrappers.h"
 #include "config/ConfigChoice.h"
 #include "config/KeyTable.h"
@@ -79,7 +80,7 @@ UINT CodePage(ListHost* host) {
 // The list window's and the outline pane's "C&onfig...", over their own window.
 int OpenConfigFromList(ListHost* host, HWND owner, int page) {
   EditorInstance* instance = Instance(host);
-  return instance->program->openConfigDialog ? instance->program->openConfigDialog(instance, owner, page) : 0;
+  return instance->settingsDoor->openConfig(instance, owner, page);
 }
 
 int KeyCommand(ListHost* host, UINT key, int modifiers) {

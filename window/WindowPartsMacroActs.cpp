@@ -32,6 +32,7 @@
 #include "search/SearchState.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
+#include "shell/SettingsDoor.h"
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
 #include "shell/WindowQueries.h"
@@ -83,7 +84,7 @@ int64_t LoadConfig(EditorInstance* instance, const MacroActionArgs* args) {
     WriteAssociation(&instance->config, 0, instance->edit.fileTypeExt, name);
     BroadcastToEditors(instance, WMX_CONFIG_CHANGED, 0);
   }
-  instance->program->applyViewConfig(instance, 1);
+  instance->settingsDoor->applyViewConfig(instance, 1);
   return 1;
 }
 
@@ -282,6 +283,7 @@ void FillMacroViewModes(EditorInstance* instance, MacroViewState* out) {
 int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs* args, bool* handled) {
   *handled = true;
   const ProgramHost* program = instance->program;
+  const SettingsDoor* settings = instance->settingsDoor;
   switch (action) {
     // --- files
     case MACRO_ACT_INSERT_FILE:
@@ -306,7 +308,7 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
     case MACRO_ACT_SAVE_CONFIG:
       SaveFileTypeConfig(&instance->config, instance->documentConfigName, 0);
       instance->client.configChanged = 0;
-      program->applyViewConfig(instance, 0);
+      settings->applyViewConfig(instance, 0);
       BroadcastToEditors(instance, WMX_CONFIG_CHANGED, 0);
       return 1;
     case MACRO_ACT_CONFIG_NAME: {
@@ -325,10 +327,10 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       if (args->n[0] && instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
       return 1;
     case MACRO_ACT_APPLY_VIEW_CONFIG:
-      program->applyViewConfig(instance, args->n[1] != 0 || args->n[0] != 0);
+      settings->applyViewConfig(instance, args->n[1] != 0 || args->n[0] != 0);
       return 1;
     case MACRO_ACT_REAPPLY_FONTS:
-      program->applyViewConfig(instance, 1);
+      settings->applyViewConfig(instance, 1);
       return 1;
     case MACRO_ACT_RULER_HEIGHT:
     case MACRO_ACT_LEFT_MARGIN:
@@ -337,7 +339,7 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       return 1;
     case MACRO_ACT_ENV_CHANGED:
       if (args->n[0]) {
-        program->applyEnvironment(instance, 2, 0);
+        settings->applyEnvironment(instance, 2, 0);
         BroadcastToEditors(instance, WMX_ENV_CHANGED, 2);
       } else {
         SaveApplyBroadcastEnv(instance);
@@ -349,7 +351,7 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       return 1;
     case MACRO_ACT_INVALIDATE_HILIGHT: {
       if (instance->outlinePane) RefreshOutline(instance->outlinePane, 1, 0);
-      program->applyViewConfig(instance, 0);
+      settings->applyViewConfig(instance, 0);
       if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, TRUE);
       // Mode 0, or a configuration already differing from its stored one: the words stay
       // the window's until the configuration is saved. Otherwise they are stored at once.

@@ -89,7 +89,7 @@ int RunDialogForm(MacroHost* host, EditorInstance* instance, GREP_STATE* grep, i
   if (!emptyBefore || doc.emptyResult || strcmp(kept.path, instance->currentDirectory) == 0) {
     PutFolderBack(instance, h, kept);
     // The dialog's search text may differ from the one this window highlights.
-    if (grep->search->host->text) UpdateFoundHighlight(grep->search, 2);
+    if (SearchDocument(grep->search->host)) UpdateFoundHighlight(grep->search, 2);
   }
   if (started) return MACRO_GREP_MOVED;
   if (output && output != instance->hwndFrame && grep->resultCount != -2) {

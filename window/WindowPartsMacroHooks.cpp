@@ -16,6 +16,7 @@
 #include "platform/WideApi.h"
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
+#include "shell/SettingsDoor.h"
 #include "shell/TabGroups.h"
 #include "shell/EditorProcesses.h"
 #include "shell/WindowDoc.h"
@@ -38,11 +39,11 @@ EditorInstance* Instance(MacroHost* host) { return static_cast<EditorInstance*>(
 int ChooseMacroFile(MacroHost* host, int mode, char* path260) {
   EditorInstance* instance = Instance(host);
   path260[0] = 0;
-  if (!instance->program || !instance->program->chooseMacroFile) return 0;
+  if (!instance->settingsDoor) return 0;
   HIMC ime = instance->hwndClient ? ImmGetContext(instance->hwndClient) : nullptr;
   const BOOL imeOpen = ime && ImmGetOpenStatus(ime);
   if (imeOpen) ImmSetOpenStatus(ime, FALSE);
-  const int done = instance->program->chooseMacroFile(instance, mode, path260);
+  const int done = instance->settingsDoor->chooseMacroFile(instance, mode, path260);
   if (imeOpen) ImmSetOpenStatus(ime, TRUE);
   if (ime) ImmReleaseContext(instance->hwndClient, ime);
   return done;

@@ -9,6 +9,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
+#include "shell/SettingsDoor.h"
 #include "window/WindowProcs.h"
 #include "shell/EditorProcesses.h"
 #include "shell/SharedMemLink.h"
@@ -680,7 +681,7 @@ void HistoryBoxHook(SearchHost* host, int operation, HWND dialog, HWND control, 
 // The find and replace dialogs' "Environment..." link: the dialog owns the settings.
 void OpenEnvironment(SearchHost* host, HWND owner, int page) {
   EditorInstance* instance = Instance(host);
-  if (instance->program->openEnvironmentDialog) instance->program->openEnvironmentDialog(instance, owner, page, 0);
+  instance->settingsDoor->openEnvironment(instance, owner, page, 0);
 }
 
 }  // namespace
@@ -694,30 +695,46 @@ void SyncMacro(SearchHost* host) {
   if (instance->macroRun.running && instance->macroRunState) SyncAfterStatement(instance->macroRunState);
 }
 
+// The window as it stands when the search asks.
+CText* Document(SearchHost* host) { return Instance(host)->view.text; }
+ColorView* Colours(SearchHost* host) { return Instance(host)->colorView; }
+UINT CodePage(SearchHost* host) {
+  const UINT codePage = Instance(host)->fontSet.codePage;
+  return codePage ? codePage : 932;
+}
+HWND Frame(SearchHost* host) { return Instance(host)->hwndFrame; }
+HWND TopWindow(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  return instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+}
+HWND TextWindow(SearchHost* host) { return Instance(host)->hwndClient; }
+uint32_t WindowState(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  const bool macro = instance->macroRun.running != 0;
+  uint32_t state = 0;
+  if (instance->fResident || !instance->view.text) state |= SEARCH_WINDOW_NO_TEXT;
+  if (instance->fRedrawFrozen) state |= SEARCH_WINDOW_REDRAW_FROZEN;
+  if (macro) state |= SEARCH_WINDOW_MACRO;
+  if (macro && instance->fRedrawFrozen) state |= SEARCH_WINDOW_MACRO_SCREEN_OFF;
+  if (instance->macroRunState && instance->macroRunState->recording) state |= SEARCH_WINDOW_RECORDING;
+  if (instance->nWindowMode == 1) state |= SEARCH_WINDOW_HIDDEN;
+  if ((instance->edit.encodeByte & 0x3F) == 26) state |= SEARCH_WINDOW_BINARY_VIEW;
+  return state;
+}
+
 }  // namespace
 
 void FillSearchHost(EditorInstance* instance, SearchHost* host) {
-  MacroRunState* run = &instance->macroRun;
-  // A close noted by a run that ended before it looked must not stop the next run.
-  if (!instance->search || !instance->search->replaceAllRunning) instance->client.closeDuringRun = 0;
   host->context = instance;
   host->openEnvironment = OpenEnvironment;
-  host->text = instance->view.text;
-  host->colors = instance->colorView;
-  SearchSettingsDefaults(&host->settings);
-  SearchSettingsFromRecord(&instance->config.live, &host->settings);
   SharedLink(instance, &host->shared);
-  host->codePage = instance->fontSet.codePage ? instance->fontSet.codePage : 932;
-  host->frame = instance->hwndFrame;
-  host->noText = instance->fResident || !instance->view.text;
-  host->redrawFrozen = instance->fRedrawFrozen;
-  host->macroRunsHere = run->running;
-  host->macroScreenOff = run->running && instance->fRedrawFrozen;
-  host->recording = instance->macroRunState && instance->macroRunState->recording;
-  host->hidden = instance->nWindowMode == 1;
-  host->binaryView = (instance->edit.encodeByte & 0x3F) == 26;
-  host->topWindow = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
-  host->textWindow = instance->hwndClient;
+  host->document = Document;
+  host->colours = Colours;
+  host->codePage = CodePage;
+  host->frame = Frame;
+  host->windowState = WindowState;
+  host->topWindow = TopWindow;
+  host->textWindow = TextWindow;
 
   host->getCaret = GetCaret;
   host->moveCaret = MoveCaret;
@@ -776,6 +793,16 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->refreshImeFocus = SearchRefreshImeFocus;
 }
 
+// The settings the search reads are a copy of the window's settings record, taken each
+// time the window hands its search out: they follow the environment and the document's
+// file type, which change between two searches, and the dialogs' remembered limits.
+void RenewSearchSettings(EditorInstance* instance, SearchHost* host) {
+  SearchSettingsDefaults(&host->settings);
+  SearchSettingsFromRecord(&instance->config.live, &host->settings);
+  host->settings.findLimitChecked = instance->searchLimitRemembered[0];
+  host->settings.replaceLimitChecked = instance->searchLimitRemembered[1];
+}
+
 SEARCH_STATE* WindowSearch(EditorInstance* instance) {
   if (!instance->search) {
     auto* host = static_cast<SearchHost*>(
@@ -792,9 +819,10 @@ SEARCH_STATE* WindowSearch(EditorInstance* instance) {
     instance->searchHost = host;
     instance->search = state;
     BindSearchRangeFixup(instance);
-    return state;
   }
-  FillSearchHost(instance, instance->searchHost);
+  // A close noted by a run that ended before it looked must not stop the next run.
+  if (!instance->search->replaceAllRunning) instance->client.closeDuringRun = 0;
+  RenewSearchSettings(instance, instance->searchHost);
   return instance->search;
 }
 
@@ -816,7 +844,7 @@ GREP_STATE* WindowGrep(EditorInstance* instance) {
     instance->grep = state;
     return state;
   }
-  if (!instance->grep->running) FillGrepHost(instance, instance->grepHost);
+  if (!instance->grep->running) RenewGrepStart(instance, instance->grepHost);
   return instance->grep;
 }
 

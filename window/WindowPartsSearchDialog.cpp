@@ -92,8 +92,6 @@ void ShowEditorHelpAt(EditorInstance* instance, int context) {
 }
 
 void FillSearchDialogCallbacks(EditorInstance* instance, SearchHost* host) {
-  host->settings.findLimitChecked = instance->searchLimitRemembered[0];
-  host->settings.replaceLimitChecked = instance->searchLimitRemembered[1];
   host->showKeysOnButtons = ShowKeys;
   host->showHelp = ShowHelp;
   host->rememberLimit = RememberLimit;

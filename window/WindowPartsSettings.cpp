@@ -1,6 +1,5 @@
 #include "completion/Completion.h"
 #include "window/WindowParts.h"
-#include "window/WindowParts_int.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -48,6 +48,13 @@
 #include "search/TagJump.h"
 #include "shell/EditorInstance.h"
 #include "shell/ProgramHost.h"
+#include "shell/SettingsDoor.h"
+#include "completion/CompletionHost.h"
+#include "outline/OutlineHost.h"
+#include "markers/MarkerHost.h"
+#include "compare/CompareHost.h"
+#include "webpage/WebPageHost.h"
+#include "print/PrintWindowHost.h"
 #include "text/TextHost.h"
 #include "text/TextStore.h"
 #include "window/ClientAcc.h"
@@ -77,20 +84,57 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, autoSave), TW_SLOT(ProgramHost, addBookmark), TW_SLOT(ProgramHost, closeAndNewDocument),
     TW_SLOT(ProgramHost, residentWindowProc),
     TW_SLOT(ProgramHost, signalStartMainLoop), TW_SLOT(ProgramHost, checkForcedTermination),
-    TW_SLOT(ProgramHost, openPathRequest), TW_SLOT(ProgramHost, applyEnvironment),
-    TW_SLOT(ProgramHost, applyViewConfig), TW_SLOT(ProgramHost, applyOps), TW_SLOT(ProgramHost, isWindowReusable),
+    TW_SLOT(ProgramHost, openPathRequest),
+    TW_SLOT(ProgramHost, applyOps), TW_SLOT(ProgramHost, isWindowReusable),
     TW_SLOT(ProgramHost, openOneName), TW_SLOT(ProgramHost, stepDocumentLoad), TW_SLOT(ProgramHost, openFilePart),
-    TW_SLOT(ProgramHost, openEnvironmentDialog), TW_SLOT(ProgramHost, grepEnvironment),
-    TW_SLOT(ProgramHost, runSettingsFilesCommand),
-    TW_SLOT(ProgramHost, colorMarkerSettings),
     TW_SLOT(ProgramHost, macroAction),
-    TW_SLOT(ProgramHost, openBarDetail),
-    TW_SLOT(ProgramHost, openConfigDialog),
-    TW_SLOT(ProgramHost, chooseMacroFile),
     TW_SLOT(ProgramHost, writeDocumentCopy),
-    TW_SLOT(ProgramHost, encodingAutoSenseDialog),
 };
-static_assert(sizeof(ProgramHost) == 360, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 280, "ProgramHost changed: list its new callbacks here");
+
+// *instance->settingsDoor
+constexpr Slot kSettingsDoor[] = {
+    TW_SLOT(SettingsDoor, openEnvironment), TW_SLOT(SettingsDoor, openConfig), TW_SLOT(SettingsDoor, openGrepSettings),
+    TW_SLOT(SettingsDoor, openBarDetail), TW_SLOT(SettingsDoor, encodingAutoSense),
+    TW_SLOT(SettingsDoor, chooseMacroFile), TW_SLOT(SettingsDoor, runCommand), TW_SLOT(SettingsDoor, applyEnvironment),
+    TW_SLOT(SettingsDoor, applyViewConfig),
+};
+static_assert(sizeof(SettingsDoor) == 72, "SettingsDoor changed: list its new callbacks here");
+
+// The records of the rooms below the window: *instance->completionHost, outlineHost,
+// markerHost, compareHost, webPageHost and printHost.
+constexpr Slot kCompletionHost[] = {
+    TW_SLOT(CompletionHost, keyToCommand), TW_SLOT(CompletionHost, commandKeyText),
+    TW_SLOT(CompletionHost, cancelSelection), TW_SLOT(CompletionHost, tagJump),
+};
+static_assert(sizeof(CompletionHost) == 32, "CompletionHost changed: list its new callbacks here");
+constexpr Slot kOutlineHost[] = {
+    TW_SLOT(OutlineHost, listHost), TW_SLOT(OutlineHost, relayoutClient), TW_SLOT(OutlineHost, keepOrSaveViewConfig),
+};
+static_assert(sizeof(OutlineHost) == 24, "OutlineHost changed: list its new callbacks here");
+constexpr Slot kMarkerHost[] = {
+    TW_SLOT(MarkerHost, cancelSelection), TW_SLOT(MarkerHost, selectRange), TW_SLOT(MarkerHost, selectionEnds),
+};
+static_assert(sizeof(MarkerHost) == 24, "MarkerHost changed: list its new callbacks here");
+constexpr Slot kCompareHost[] = {
+    TW_SLOT(CompareHost, executeCommand), TW_SLOT(CompareHost, drawMenuItem), TW_SLOT(CompareHost, tagJump),
+    TW_SLOT(CompareHost, forceFreeCursor), TW_SLOT(CompareHost, showWindowCaret),
+};
+static_assert(sizeof(CompareHost) == 40, "CompareHost changed: list its new callbacks here");
+constexpr Slot kWebPageHost[] = {
+    TW_SLOT(WebPageHost, windowSearch), TW_SLOT(WebPageHost, findLink), TW_SLOT(WebPageHost, reapplyFileTypeConfig),
+    TW_SLOT(WebPageHost, openNetworkAddress), TW_SLOT(WebPageHost, networkAddinAvailable),
+    TW_SLOT(WebPageHost, startOwnProgram), TW_SLOT(WebPageHost, setModified), TW_SLOT(WebPageHost, relayoutClient),
+};
+static_assert(sizeof(WebPageHost) == 64, "WebPageHost changed: list its new callbacks here");
+constexpr Slot kPrintWindowHost[] = {
+    TW_SLOT(PrintWindowHost, macroRun), TW_SLOT(PrintWindowHost, reflowWholeDocument),
+    TW_SLOT(PrintWindowHost, updateLineNumberWidth), TW_SLOT(PrintWindowHost, updateScrollBars),
+    TW_SLOT(PrintWindowHost, beginSnapshot), TW_SLOT(PrintWindowHost, endSnapshot),
+    TW_SLOT(PrintWindowHost, paintTextPicture), TW_SLOT(PrintWindowHost, saveImeState),
+    TW_SLOT(PrintWindowHost, restoreImeState),
+};
+static_assert(sizeof(PrintWindowHost) == 72, "PrintWindowHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -491,6 +535,13 @@ TEST_F(HostLedger, EveryNullSlotOfARealWindowStandsInTheLedger) {
 
   const Record records[] = {
       Walk("ProgramHost", i->program, kProgramHost),
+      Walk("SettingsDoor", i->settingsDoor, kSettingsDoor),
+      Walk("CompletionHost", i->completionHost, kCompletionHost),
+      Walk("OutlineHost", i->outlineHost, kOutlineHost),
+      Walk("MarkerHost", i->markerHost, kMarkerHost),
+      Walk("CompareHost", i->compareHost, kCompareHost),
+      Walk("WebPageHost", i->webPageHost, kWebPageHost),
+      Walk("PrintWindowHost", i->printHost, kPrintWindowHost),
       Walk("SettingsHost", &i->config.host, kSettingsHost),
       Walk("ViewDrawHost", &i->viewHost, kViewDrawHost),
       Walk("TextHost", &i->textHost, kTextHost),

@@ -45,7 +45,7 @@ struct BenchWindow : BenchSearchWindow {
 BenchWindow* Of(SearchHost* h) { return static_cast<BenchWindow*>(BenchSearchWindow::Of(h)); }
 
 int Replace(SearchHost* h, SearchEdit* e) {
-  CText* t = h->text;
+  CText* t = SearchDocument(h);
   if (!(e->flags & SEARCH_EDIT_IN_ROW)) {
     Of(h)->failed++;   // the benchmark's replacements all stay within their rows
     return 0;

@@ -26,8 +26,8 @@ TEST(FoundHighlight, TheColouringEngineMarksWhatTheSearchWouldFind) {
     HighlightDoc h;
     h.Load(std::string(texts[i]) + "\n");
     SearchDoc d;
-    d.host.text = h.doc.t;
-    d.host.colors = &h.view;
+    d.text = h.doc.t;
+    d.colours = &h.view;
     InitByteClassTable(h.doc.t);
     InitLeadByteTable(h.doc.t);
     d.Find(c.find);

@@ -283,7 +283,7 @@ HWND MakeWindow(GrepWindow* w) {
   HWND window = CreateWindowExW(0, kClass, L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(window, GWLP_USERDATA, (LONG_PTR)w);
-  w->sd.host.frame = window;
+  w->sd.frame = window;
   w->host.isEditorWindow = [](GrepHost*, HWND other) {
     WCHAR name[64] = L"";
     GetClassNameW(other, name, 64);

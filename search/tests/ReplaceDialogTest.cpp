@@ -134,7 +134,7 @@ TEST_F(ReplaceDialogTest, PromptBarStyleTwoAsksYesOrNo) {
 
 TEST_F(ReplaceDialogTest, RecordingAKeyMacroTakesThePromptAway) {
   d.Text("cat\n");
-  d.host.recording = 1;
+  d.windowState |= SEARCH_WINDOW_RECORDING;
   d.st->prompt = 1;
   int checked = -1, enabled = -1;
   d.Run(CMD_SEARCH_REPLACE, {Do([&](DialogDoc&, HWND dialog) {

@@ -26,7 +26,7 @@ void LineOffset(TestDoc& doc, uint32_t row, uint32_t column, uint32_t* line, uin
 DialogDoc::DialogDoc() {
   owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr),
                           nullptr);
-  host.frame = owner;
+  frame = owner;
   // A found string is selected (the environment's placement that selects it), so that
   // the tests can read the match from the selection.
   host.settings.foundFix = 2;

@@ -107,9 +107,12 @@ SearchDoc::SearchDoc() {
   memset(replaceW, 0, sizeof replaceW);
   memset(&host, 0, sizeof host);
   host.context = this;
-  host.text = t;
-  host.codePage = 932;
-  host.hidden = 1;   // no progress box
+  text = t;
+  host.document = [](SearchHost* h) { return Of(h)->text; };
+  host.colours = [](SearchHost* h) { return Of(h)->colours; };
+  host.codePage = [](SearchHost*) -> UINT { return 932; };
+  host.frame = [](SearchHost* h) { return Of(h)->frame; };
+  host.windowState = [](SearchHost* h) { return Of(h)->windowState; };
   SearchSettingsDefaults(&host.settings);
   host.settings.notFoundPrompt = 1;
   host.shared.options = &options;

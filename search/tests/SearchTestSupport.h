@@ -34,6 +34,12 @@ struct SearchDoc {
   uint8_t findDialogOpen = 0, grepFullPath = 0, limitToSelection = 0, macroState = 0;
   uint64_t linkStart = 0, linkNext = 0;
 
+  // the window as the host's calls give it
+  CText* text = nullptr;
+  ColorView* colours = nullptr;
+  HWND frame = nullptr;
+  uint32_t windowState = SEARCH_WINDOW_HIDDEN;   // hidden: no progress box
+
   // the window's caret and selection
   uint32_t caretRow = 0, caretColumn = 0;
   SearchSelection selection = {};
