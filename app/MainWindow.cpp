@@ -20,6 +20,7 @@
 #include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
+#include "window/TaskbarTab.h"
 #include "shell/WindowQueries.h"
 
 namespace {

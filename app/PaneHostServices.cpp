@@ -23,7 +23,7 @@
 #include "search/SearchCommands.h"
 #include "search/SearchMatch.h"
 #include "search/TagJump.h"
-#include "window/KeyDispatch.h"
+#include "window/KeyCommand.h"
 
 namespace {
 

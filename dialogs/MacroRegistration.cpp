@@ -26,6 +26,7 @@
 #include "shell/ShellPaths.h"
 #include "shell/WindowWrappers.h"
 #include "bars/Toolbar.h"
+#include "window/MenuParts.h"
 #include "window/WindowLayout.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "edit/CaretCommands.h"
 #include "shell/EditorInstance.h"
 #include "shell/ProgramHost.h"
+#include "shell/SettingsDoor.h"
 #include "shell/KeyMacroRecord.h"
 #include "bars/CharCountDialog.h"
 #include "markers/ColourMarkers.h"
@@ -56,6 +57,8 @@ int Tab(EditorInstance* i, uint16_t c, uint16_t*) { return RunTabCommand(i, c); 
 int WindowView(EditorInstance* i, uint16_t c, uint16_t*) { return RunWindowViewCommand(i, c); }
 // The file commands are the program's (app/DocumentCommands.cpp).
 int Document(EditorInstance* i, uint16_t c, uint16_t*) { return i->program->runDocumentCommand(i, c); }
+// The small settings dialogs are the settings layer's (shell/SettingsDoor.h).
+int Settings(EditorInstance* i, uint16_t c, uint16_t*) { return i->settingsDoor->runCommand(i, c); }
 int Line(EditorInstance* i, uint16_t c, uint16_t*) { return RunLineCommand(i, c); }
 int Mark(EditorInstance* i, uint16_t c, uint16_t*) { return RunMarkCommand(i, c); }
 int Geometry(EditorInstance* i, uint16_t c, uint16_t*) { return RunGeometryCommand(i, c); }
@@ -232,8 +235,8 @@ const CommandRow kRows[] = {
   // Document
     RANGE(CMD_RELOAD_AUTO, CMD_RETURN_LF, Document),
     R(CMD_BOM, Document),
-    R(CMD_SHOW_CHARACTER_CODE, Document),
-    R(CMD_REGISTER_MACRO, Document),
+    R(CMD_SHOW_CHARACTER_CODE, Settings),
+    R(CMD_REGISTER_MACRO, Settings),
     R(CMD_ENC_UTF32, Document),
     R(CMD_ENC_UTF32BE, Document),
     R(CMD_ADD_BOOKMARK, Document),

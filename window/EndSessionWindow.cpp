@@ -3,6 +3,7 @@
 // later, stands for the tab on the taskbar with its thumbnail and live preview.
 #include <windows.h>
 #include "window/SessionEnd.h"
+#include "window/TaskbarTab.h"
 #include <ole2.h>
 #include <dwmapi.h>
 #include <stdlib.h>
@@ -28,7 +29,7 @@ namespace {
 
 constexpr const WCHAR* kShutdownReason = L"Query save at Vessa Editor.";
 constexpr DWORD kHotKeyActivationMs = 200;
-constexpr int kRegisterTab = 4, kUnregisterTab = 5;
+constexpr int kUnregisterTab = 5;
 constexpr WPARAM kPaneRequestRestore = 106;
 
 DWORD g_lastHotKeyTick = 0;
@@ -320,32 +321,5 @@ LRESULT EndSessionWindowProc(EditorInstance* instance, HWND window, UINT message
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
-  }
-}
-
-void DestroyEndSessionWindow(EditorInstance* instance) {
-  HWND window = instance->client.endSessionWindow;
-  if (!window) return;
-  instance->client.endSessionWindow = nullptr;
-  DestroyWindow(window);
-}
-
-void UpdateEndSessionWindow(EditorInstance* instance, int recreate) {
-  if (recreate) DestroyEndSessionWindow(instance);
-  if (!IsTabbedWindow(instance)) {
-    DestroyEndSessionWindow(instance);
-    return;
-  }
-  if (instance->client.endSessionWindow) return;
-  HWND window = CreateWindowExW(0, L"Tarnwick32ReceiveEndSession", L"", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), instance);
-  if (!window) return;
-  SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  instance->client.endSessionWindow = window;
-  if (g_fWin7OrLater && instance->client.hiddenState != 3) {
-    BOOL on = TRUE;
-    LateDwmSetWindowAttribute(window, DWMWA_HAS_ICONIC_BITMAP, &on, sizeof on);
-    LateDwmSetWindowAttribute(window, DWMWA_FORCE_ICONIC_REPRESENTATION, &on, sizeof on);
-    TaskbarListCommand(window, kRegisterTab, TopWindow(instance));
   }
 }

@@ -44,6 +44,7 @@
 #include "shell/EditorWindows.h"
 #include "bars/TabBar.h"
 #include "window/TabSwitch.h"
+#include "window/TabRequests.h"
 #include "window/WindowParts.h"
 #include "platform/TimerIds.h"
 #include "bars/StatusBar.h"

@@ -24,9 +24,15 @@
 #include "window/MenuHelpers.h"
 #include "compare/WindowPick.h"
 #include "window/MenuKeys.h"
-#include "window/MenuParts.h"
 
 namespace {
+
+struct CachedIcon {
+  char extension[5];
+  HICON icon;
+};
+CachedIcon g_icons[20];
+int g_iconCount = 0;
 
 enum ListKind { LIST_FILES = 0, LIST_FOLDERS = 1, LIST_DESKTOPS = 2, LIST_PROJECTS = 3, LIST_WINDOWS = 4 };
 
@@ -801,4 +807,25 @@ int DrawMenuItem(EditorInstance* instance, const DRAWITEMSTRUCT* draw) {
   }
   if (old) SelectObject(dc, old);
   return 1;
+}
+
+// --- icon cache --------------------------------------------------------------------------------
+
+HICON GetCachedIcon(const char* extension) {
+  for (int i = 0; i < g_iconCount; ++i)
+    if (_stricmp(g_icons[i].extension, extension) == 0) return g_icons[i].icon;
+  return nullptr;
+}
+
+int AddCachedIcon(const char* extension, HICON icon) {
+  if (g_iconCount >= 20 || strlen(extension) > 4) return 0;
+  snprintf(g_icons[g_iconCount].extension, sizeof g_icons[0].extension, "%s", extension);
+  g_icons[g_iconCount++].icon = icon;
+  return 1;
+}
+
+void FreeIconCache() {
+  for (int i = 0; i < g_iconCount; ++i)
+    if (g_icons[i].icon) DestroyIcon(g_icons[i].icon);
+  g_iconCount = 0;
 }

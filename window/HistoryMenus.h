@@ -52,3 +52,8 @@ LRESULT MenuCharHandler(EditorInstance* instance, UINT character, HMENU menu);
 // WM_MEASUREITEM and WM_DRAWITEM of owner-drawn menu items: 1 when handled.
 int MeasureMenuItem(EditorInstance* instance, MEASUREITEMSTRUCT* measure);
 int DrawMenuItem(EditorInstance* instance, const DRAWITEMSTRUCT* draw);
+// The process's cache of small icons of file types the owner-drawn items show (at most 20; extension at most 4
+// bytes, or the folder key "-3").
+HICON GetCachedIcon(const char* extension);
+int AddCachedIcon(const char* extension, HICON icon);   // 0 when full or too long
+void FreeIconCache();

@@ -267,8 +267,6 @@ void SetImeCompositionFont(EditorInstance* instance) {
   if (c.imc) ImmSetCompositionFontA(c.imc, &font);
 }
 
-int ImeVerticalWriting(const EditorInstance* instance) { return ViewIsVertical(&instance->view); }
-
 void RefreshImeFocus(EditorInstance* instance) {
   static bool inside = false;
   if (inside || !instance->fCommonFrame || !IsTabbedWindow(instance)) return;

@@ -50,7 +50,6 @@ void ImeRegisterWord(EditorInstance* instance, const char* word);
 int RunImeCommand(EditorInstance* instance, uint16_t command);
 // The composition font: the view font, turned and in the vertical gothic face in vertical writing.
 void SetImeCompositionFont(EditorInstance* instance);
-int ImeVerticalWriting(const EditorInstance* instance);
 // A tabbed window inside a common frame: the focus taken away and given back, so that the
 // input method attaches to it again. Not re-entered.
 void RefreshImeFocus(EditorInstance* instance);

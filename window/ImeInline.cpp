@@ -13,7 +13,6 @@
 #include "text/TextStore.h"
 #include "draw/PainterHelpers.h"
 #include "draw/Tateconv.h"
-#include "window/Ime.h"
 #include "window/WindowParts.h"
 #include "window/WindowProcs.h"
 
@@ -581,3 +580,5 @@ extern "C" int EditorImeInline(ImeInlineInfo* out) {
   }
   return 1;
 }
+
+int ImeVerticalWriting(const EditorInstance* instance) { return ViewIsVertical(&instance->view); }

@@ -71,3 +71,5 @@ struct ImeInlineInfo {
   LONG textExtent;                        // the axis rows are turned about (client px)
 };
 extern "C" int EditorImeInline(ImeInlineInfo* out);
+// The view is written vertically: the composition and its window turn with it.
+int ImeVerticalWriting(const EditorInstance* instance);

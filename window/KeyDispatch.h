@@ -1,22 +1,14 @@
-// Key and mouse dispatch: the command a key with its modifiers is assigned, running it,
-// and the mouse actions of the text window that the key table and "KeyEx" assign.
+// Key and mouse dispatch: running the command a key is assigned (window/KeyCommand.h), and
+// the mouse actions of the text window that the key table and "KeyEx" assign.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
 struct EditorInstance;
 
-// The command of the key, or 0. flags (KEYFLAG_*): low 16 bits non-zero, Shift and Ctrl
-// come from the keyboard now; else KEYFLAG_SHIFT and KEYFLAG_CTRL give them. KEYFLAG_ALT
-// gives Alt either way. The extended blocks count while "NotCUA" is on.
-uint16_t KeyToCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags);
 // Runs the key's command (WM_COMMAND to the frame); the command when it is below 8000,
 // else 0, and 0 when nothing is assigned. ran (may be null) is set when one was sent.
 int ExecuteKeyCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags, int* ran = nullptr);
-// Close file (132) becomes Exit (10) in tab mode while the window's tab group holds more
-// than one window.
-int MapCloseFileCommand(EditorInstance* instance, int command);
-
 // The mouse slots 65-67 (index 0 left double-click, 1 right button, 2 left triple-click).
 void RunMouseSlot(EditorInstance* instance, int index);
 void OnTextDoubleClick(EditorInstance* instance);

@@ -27,6 +27,7 @@
 #include "window/DispatchSelection.h"
 #include "compare/FileCompare.h"
 #include "window/KeyDispatch.h"
+#include "window/KeyCommand.h"
 #include "window/RangeEdit.h"
 #include "window/WindowParts.h"
 #include "webpage/WebPage.h"

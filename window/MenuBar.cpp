@@ -11,7 +11,6 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "window/MenuHelpers.h"
-#include "window/MenuParts.h"
 
 namespace {
 
@@ -266,7 +265,7 @@ int MenuBarReachesMenuEditor(EditorInstance* instance, const MENUBAR_RECORD* rec
   return bar && found ? 1 : 0;
 }
 
-int FillOpeningPopup(EditorInstance* instance, HMENU bar, HMENU popup) {
+int FillEmptyBarPopups(EditorInstance* instance, HMENU bar, HMENU popup) {
   const MENUBAR_RECORD* record = instance->shared.link.view ? &instance->shared.link.view->menuBar : nullptr;
   if (!bar || !record) return 0;
   int filled = 0;
@@ -283,7 +282,6 @@ int FillOpeningPopup(EditorInstance* instance, HMENU bar, HMENU popup) {
     if (slot >= 0) instance->menus.slots[slot] = i;
     if (BuildMenuFromDefinition(instance, record, id, nullptr, 2, sub)) filled = 1;
   }
-  if (filled) LoadMainMenu(instance, 1);
   return filled;
 }
 
@@ -412,4 +410,45 @@ int IsNetworkMenuCommand(EditorInstance* instance, int command) {
                        command == CMD_WEB_DETAIL || command == CMD_WEB_SWITCH_SOURCE || command == CMD_WEB_SAVE_AS_LINK ||
                        command == CMD_WEB_OPEN_PAGE_SOURCE || command == MENU_WEB;
   return network && !IsNetworkAddinAvailable(instance) ? 1 : 0;
+}
+
+void InsertRegisteredMacroItems(EditorInstance* instance, HMENU menu) {
+  const int slot = instance->menus.slots[MENUSLOT_MACRO_LIST];
+  const TarnwickSharedMem* block = instance->shared.link.helper;
+  if (slot < 0 || !block) return;
+  int pos = slot;
+  char text[200];
+  auto titleOf = [&](int m, char* out, int bytes) {
+    ShareCopyText(out, bytes, block->macros[m].title, sizeof block->macros[m].title);
+    if (!out[0]) {
+      const char* slash = LastPathSeparator(block->macros[m].path);
+      ShareCopyText(out, bytes, slash ? slash + 1 : block->macros[m].path, 260);
+    }
+  };
+  for (int m = 0; m < 10; ++m) {
+    if (!block->macros[m].path[0]) continue;
+    char title[40];
+    titleOf(m, title, sizeof title);
+    const int digit = m == 9 ? 0 : m + 1;
+    snprintf(text, sizeof text, "%s(&%d)\tCtrl+%d", title, digit, digit);
+    InsertMenuText(menu, (UINT)pos++, MF_BYPOSITION | MF_STRING, MacroCommandNumber(m), text);
+  }
+  for (int g = 0; g < 7; ++g) {
+    char name[32];
+    ShareCopyText(name, sizeof name, reinterpret_cast<const char*>(block->macroGroups + 31 * g), 31);
+    if (!name[0]) continue;
+    HMENU group = nullptr;
+    for (int m = 10 * (g + 1); m < 10 * (g + 2) && m < REGISTERED_MACROS; ++m) {
+      if (!block->macros[m].path[0]) continue;
+      if (!group && !(group = CreatePopupMenu())) break;
+      char title[40];
+      titleOf(m, title, sizeof title);
+      AppendMenuText(group, MF_STRING, MacroCommandNumber(m), title);
+    }
+    if (group) InsertMenuText(menu, (UINT)pos++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(group), name);
+  }
+  if (pos > slot) {
+    InsertSeparatorBefore(menu, pos);
+    InsertSeparatorAfter(menu, slot);
+  }
 }

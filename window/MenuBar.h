@@ -24,8 +24,12 @@ int MenuBarReachesMenuEditor(EditorInstance* instance, const MENUBAR_RECORD* rec
 HMENU BuildMenuFromDefinition(EditorInstance* instance, const MENUBAR_RECORD* record, int popupId,
                               int* foundEditMenu, int mode, HMENU existing);
 // WM_INITMENUPOPUP: fills an empty popup of the bar (or, popup null, all of them) from the
-// record and reloads the bar's state. 1 when something was filled.
-int FillOpeningPopup(EditorInstance* instance, HMENU bar, HMENU popup);
+// record; the bar's state is loaded again by the caller (window/MenuParts.h
+// FillOpeningPopup). 1 when something was filled.
+int FillEmptyBarPopups(EditorInstance* instance, HMENU bar, HMENU popup);
+// The first ten registered macros "title(&d)\tCtrl+d" and the named groups as popups, at
+// slot MENUSLOT_MACRO_LIST of menu (nothing when it is -1).
+void InsertRegisteredMacroItems(EditorInstance* instance, HMENU menu);
 // Resets the positions and empties every popup of the bar, to be filled when they open.
 void EmptyMenuPopups(EditorInstance* instance, HMENU bar);
 // Tags the popups of the built-in bar (menu resource 171, whose top-level popups are the

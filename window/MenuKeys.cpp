@@ -12,7 +12,7 @@
 #include "platform/EnvSwitchBits.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "window/KeyDispatch.h"
+#include "window/KeyCommand.h"
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 

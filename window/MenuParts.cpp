@@ -37,6 +37,7 @@
 #include "window/PopupMenus.h"
 #include "shell/WindowDoc.h"
 #include "compare/WindowPick.h"
+#include "bars/FunctionKeyBar.h"
 #include "bars/SplitWindow.h"
 
 namespace {
@@ -222,12 +223,6 @@ void SetCommonStates(EditorInstance* instance, HMENU popup) {
   if (instance->undo.edit) UndoUpdateMenu(&instance->undo, popup);
 }
 
-struct CachedIcon {
-  char extension[5];
-  HICON icon;
-};
-CachedIcon g_icons[20];
-int g_iconCount = 0;
 
 // The records of the shared bookmark list: the name, and after its terminator a u16
 // child count and a u8 kind.
@@ -333,6 +328,18 @@ int LoadMainMenu(EditorInstance* instance, int keep) {
   return 1;
 }
 
+int FillOpeningPopup(EditorInstance* instance, HMENU bar, HMENU popup) {
+  if (!FillEmptyBarPopups(instance, bar, popup)) return 0;
+  LoadMainMenu(instance, 1);
+  return 1;
+}
+
+void ReloadKeyAssignment(EditorInstance* instance) {
+  // The key texts of the menu bar come from the shared table: the bar is built again.
+  if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
+  FuncKeyBarCommandsChanged(instance);
+}
+
 void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam) {
   if (HIWORD(lParam)) return;  // the system menu
   MenuPart* menus = &instance->menus;
@@ -407,47 +414,6 @@ int HandleMenuCommand(EditorInstance* instance, int command) {
 }
 
 // --- dynamic pieces ---------------------------------------------------------------------------
-
-void InsertRegisteredMacroItems(EditorInstance* instance, HMENU menu) {
-  const int slot = instance->menus.slots[MENUSLOT_MACRO_LIST];
-  const TarnwickSharedMem* block = instance->shared.link.helper;
-  if (slot < 0 || !block) return;
-  int pos = slot;
-  char text[200];
-  auto titleOf = [&](int m, char* out, int bytes) {
-    ShareCopyText(out, bytes, block->macros[m].title, sizeof block->macros[m].title);
-    if (!out[0]) {
-      const char* slash = LastPathSeparator(block->macros[m].path);
-      ShareCopyText(out, bytes, slash ? slash + 1 : block->macros[m].path, 260);
-    }
-  };
-  for (int m = 0; m < 10; ++m) {
-    if (!block->macros[m].path[0]) continue;
-    char title[40];
-    titleOf(m, title, sizeof title);
-    const int digit = m == 9 ? 0 : m + 1;
-    snprintf(text, sizeof text, "%s(&%d)\tCtrl+%d", title, digit, digit);
-    InsertMenuText(menu, (UINT)pos++, MF_BYPOSITION | MF_STRING, MacroCommandNumber(m), text);
-  }
-  for (int g = 0; g < 7; ++g) {
-    char name[32];
-    ShareCopyText(name, sizeof name, reinterpret_cast<const char*>(block->macroGroups + 31 * g), 31);
-    if (!name[0]) continue;
-    HMENU group = nullptr;
-    for (int m = 10 * (g + 1); m < 10 * (g + 2) && m < REGISTERED_MACROS; ++m) {
-      if (!block->macros[m].path[0]) continue;
-      if (!group && !(group = CreatePopupMenu())) break;
-      char title[40];
-      titleOf(m, title, sizeof title);
-      AppendMenuText(group, MF_STRING, MacroCommandNumber(m), title);
-    }
-    if (group) InsertMenuText(menu, (UINT)pos++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(group), name);
-  }
-  if (pos > slot) {
-    InsertSeparatorBefore(menu, pos);
-    InsertSeparatorAfter(menu, slot);
-  }
-}
 
 int FillBookmarkMenu(EditorInstance* instance, HMENU menu) {
   TarnwickShareMem2ex* view = instance->shared.link.view;
@@ -599,25 +565,4 @@ void ReopenFileMenu(EditorInstance* instance) {
   if (IsKeyDown(instance, VK_CONTROL)) return;
   SendKeyEvent(VK_MENU, 0);
   SendKeyEvent('F', 0);
-}
-
-// --- icon cache --------------------------------------------------------------------------------
-
-HICON GetCachedIcon(const char* extension) {
-  for (int i = 0; i < g_iconCount; ++i)
-    if (_stricmp(g_icons[i].extension, extension) == 0) return g_icons[i].icon;
-  return nullptr;
-}
-
-int AddCachedIcon(const char* extension, HICON icon) {
-  if (g_iconCount >= 20 || strlen(extension) > 4) return 0;
-  snprintf(g_icons[g_iconCount].extension, sizeof g_icons[0].extension, "%s", extension);
-  g_icons[g_iconCount++].icon = icon;
-  return 1;
-}
-
-void FreeIconCache() {
-  for (int i = 0; i < g_iconCount; ++i)
-    if (g_icons[i].icon) DestroyIcon(g_icons[i].icon);
-  g_iconCount = 0;
 }

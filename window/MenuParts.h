@@ -1,7 +1,6 @@
 // Loading the window's menu bar, the states its popups show when they open, and the
-// dynamic pieces the bar holds: registered macros, the shared bookmark list, the edit
-// commands' enabled states, the file-type icon cache of owner-drawn items, and the
-// system menu's items.
+// dynamic pieces the bar holds: the shared bookmark list, the edit commands' enabled
+// states, and the system menu's items.
 #pragma once
 #include "config/CommandNumbers.h"
 #include <windows.h>
@@ -14,6 +13,12 @@ struct MenuPart;
 // resource 171 with the record reset to the defaults; keep: only refresh the current bar
 // (keys, histories, states). 1, or 0 when no menu could be set.
 int LoadMainMenu(EditorInstance* instance, int keep);
+// WM_INITMENUPOPUP of the bar: an empty popup is filled from the record (window/MenuBar.h)
+// and the bar's state loaded again. 1 when something was filled.
+int FillOpeningPopup(EditorInstance* instance, HMENU bar, HMENU popup);
+// WMX_KEYASSIGN_CHANGED: the bar built again with the new key texts, and the function-key
+// bar's commands.
+void ReloadKeyAssignment(EditorInstance* instance);
 // WM_INITMENUPOPUP: check marks, radio marks and enabled states of the opening popup.
 // lParam as the message gives it (index in the low word, system menu in the high word).
 void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam);
@@ -25,9 +30,6 @@ void OnInitMenu(EditorInstance* instance);
 // the bookmark popup); 1 when the command was one of them.
 int HandleMenuCommand(EditorInstance* instance, int command);
 
-// The first ten registered macros "title(&d)\tCtrl+d" and the named groups as popups, at
-// slot MENUSLOT_MACRO_LIST of menu (nothing when it is -1).
-void InsertRegisteredMacroItems(EditorInstance* instance, HMENU menu);
 // The shared bookmark list from slot MENUSLOT_BOOKMARK_LIST on (folders as popups, at
 // most 256 levels). 1 when a separator was put before the list.
 int FillBookmarkMenu(EditorInstance* instance, HMENU menu);
@@ -49,8 +51,3 @@ int CanPasteText(EditorInstance* instance);
 // Opens the File menu again (Alt, F) unless Ctrl is held.
 void ReopenFileMenu(EditorInstance* instance);
 
-// The process's cache of small icons of file types (at most 20; extension at most 4
-// bytes, or the folder key "-3").
-HICON GetCachedIcon(const char* extension);
-int AddCachedIcon(const char* extension, HICON icon);   // 0 when full or too long
-void FreeIconCache();

@@ -21,7 +21,7 @@
 #include "window/TabMode.h"
 #include "window/TabPanes.h"
 #include "window/TabSwitch.h"
-#include "window/WindowProcs.h"
+#include "window/TaskbarTab.h"
 #include "shell/WindowQueries.h"
 
 namespace {

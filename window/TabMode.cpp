@@ -22,7 +22,7 @@
 #include "window/TabSwitch.h"
 #include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
-#include "window/WindowProcs.h"
+#include "window/TaskbarTab.h"
 #include "window/WindowParts.h"
 
 namespace {
@@ -134,13 +134,6 @@ BOOL DestroyFrameWithIcons(HWND window) {
     if (icon) DestroyIcon(icon);
   }
   return DestroyWindow(window);
-}
-
-void NotifyIdleCommonFrame(HWND commonFrame) {
-  if (commonFrame && !IsWindowVisible(commonFrame) && !IsWindowEnabled(commonFrame)) {
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(commonFrame, WMX_COMMFRAME_CONTROL, COMMFRAMECTL_REUSE, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
-  }
 }
 
 HWND RequestCommonFrame(EditorInstance*, HWND resident, int group, bool topmost) {
@@ -375,7 +368,7 @@ void ResetTabGroups(EditorInstance* instance) {
   }
   TarnwickShareMem2ex* s = View(instance);
   if (!s) return;
-  HandleTabsUpdate(instance, TABSUPD_TOTEXTWINDOWS, 0);
+  ConvertPartnerHandles(instance, 1);
   BroadcastTabsUpdate(instance, TABSUPD_TOTEXTWINDOWS, 0);
   const bool on = TabModeOn(instance);
   if (on) {
@@ -390,10 +383,10 @@ void ResetTabGroups(EditorInstance* instance) {
     FreeTabList(TabOrderList(instance, &count));
   }
   instance->tabBar.resetMark = 1;
-  HandleTabsUpdate(instance, TABSUPD_MODESWITCH, 1);
+  TabModeSwitch(instance, 1);
   instance->tabBar.resetMark = 0;
   BroadcastTabsUpdate(instance, TABSUPD_MODESWITCH, 0);
-  HandleTabsUpdate(instance, TABSUPD_TOFRAMES, 0);
+  ConvertPartnerHandles(instance, 0);
   BroadcastTabsUpdate(instance, TABSUPD_TOFRAMES, 0);
   if (on) {
     // Every window has entered group 0 now: the initiator shows as its front tab.

@@ -36,8 +36,6 @@ void BroadcastTabsUpdate(EditorInstance* instance, WPARAM code, LPARAM argument)
 HWND RequestCommonFrame(EditorInstance* instance, HWND resident, int group, bool topmost);
 // Re-parents the window's child frame into another common frame (a move between groups).
 void MoveIntoCommonFrame(EditorInstance* instance, HWND commonFrame);
-// Enables a pooled common frame that an editor now joins (COMMFRAMECTL_REUSE).
-void NotifyIdleCommonFrame(HWND commonFrame);
 // The thread timer of an editor process (one a process, 1000 ms) that follows its
 // common frame: a frame that is gone ends the editor's loop.
 void SetFrameWatchTimer(EditorInstance* instance, int on);

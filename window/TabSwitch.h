@@ -1,10 +1,9 @@
-// Which member of a tab group is visible, and the answers to the tab requests between
-// editor processes. The visible tab changes only through ShowAsActiveTab in the window that
-// is to become visible; other windows ask it with SendTabRequest (shell/TabGroups.h,
-// WMX_TABS_UPDATE). In common-frame tab
-// mode the members' frames are children of the group's common frame and only the front
-// one is shown; in top-level tab mode each member keeps its own frame and the new front
-// takes the old one's place on the screen.
+// Which member of a tab group is visible. The visible tab changes only through
+// ShowAsActiveTab in the window that is to become visible; other windows ask it with
+// SendTabRequest (shell/TabGroups.h, WMX_TABS_UPDATE, answered in window/TabRequests.h).
+// In common-frame tab mode the members' frames are children of the group's common frame
+// and only the front one is shown; in top-level tab mode each member keeps its own frame
+// and the new front takes the old one's place on the screen.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -16,6 +15,8 @@ enum TabAfterClose { TAB_AFTER_BEFORE_ACTIVE = 0, TAB_AFTER_LEFT = 1, TAB_AFTER_
 
 // ShowAsActiveTab runs in this process (a close waits until it is done).
 bool TabSwitchRunning();
+// Enables a pooled common frame that an editor now joins (COMMFRAMECTL_REUSE).
+void NotifyIdleCommonFrame(HWND commonFrame);
 // Makes this window its group's visible tab.
 void ShowAsActiveTab(EditorInstance* instance, int noActivate);
 // The window leaves its group (closing 0, hiding 1, moving to another group 2): another
@@ -30,9 +31,5 @@ void RestoreHiddenTab(EditorInstance* instance);
 void RestoreMinimisedTab(EditorInstance* instance);
 // Closing with the frame's close button while "close all tabs" is on: 1 when handled here.
 int ConfirmCloseFrame(EditorInstance* instance, HWND frame, WPARAM command);
-// The handler of WMX_TABS_UPDATE; the window's answer.
-LRESULT HandleTabsUpdate(EditorInstance* instance, WPARAM code, LPARAM argument);
-// The handler of WMX_FRAME_JOINTABGROUP: put this window into a tab group of its own.
-void JoinTabGroupAlone(EditorInstance* instance);
 // WMX_TAB_ACTIVATED: the window that lost or won the front rebuilds its title.
 void TabActivatedTitle(EditorInstance* instance, WPARAM kind);

@@ -56,6 +56,7 @@
 #include "window/WindowLayout.h"
 #include "bars/Toolbar.h"
 #include "window/WindowProcs.h"
+#include "window/TaskbarTab.h"
 #include "draw/CaretRows.h"
 #include "draw/HoverFrame.h"
 #include "draw/ViewScroll.h"

@@ -8,7 +8,7 @@
 #include "window/DispatchSelection.h"
 #include "compare/FileCompare.h"
 #include "window/IconWorker.h"
-#include "window/KeyDispatch.h"
+#include "window/KeyCommand.h"
 #include "window/MenuKeys.h"
 #include "window/MenuParts.h"
 #include "outline/OutlinePane.h"

@@ -18,7 +18,6 @@
 #include "text/Flow.h"
 #include "edit/Reflow.h"
 #include "text/Rows.h"
-#include "window/MenuParts.h"
 #include "bars/FunctionKeyBar.h"
 #include "outline/OutlinePane.h"
 #include "shell/TabGroups.h"
@@ -447,12 +446,6 @@ void ToggleRuler(EditorInstance* instance) {
 void ApplyOutlineOption(EditorInstance* instance) {
   ApplyOutlinePane(instance);
   RelayoutClient(instance, 0);
-}
-
-void ReloadKeyAssignment(EditorInstance* instance) {
-  // The key texts of the menu bar come from the shared table: the bar is built again.
-  if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
-  FuncKeyBarCommandsChanged(instance);
 }
 
 void RulerClick(EditorInstance* instance, int x, int y, int clicks) {

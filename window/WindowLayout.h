@@ -78,7 +78,6 @@ void KeepOrSaveViewConfig(EditorInstance* instance);
 void ToggleLineNumbers(EditorInstance* instance);   // command 136
 void ToggleRuler(EditorInstance* instance);         // command 348
 void ApplyOutlineOption(EditorInstance* instance);
-void ReloadKeyAssignment(EditorInstance* instance);  // WMX_KEYASSIGN_CHANGED
 void RulerClick(EditorInstance* instance, int x, int y, int clicks);
 void RulerDoubleClick(EditorInstance* instance, int x, int y, int column);
 // The ruler strip's height from the settings ("Ruler" rewritten to 10 when on).

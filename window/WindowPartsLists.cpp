@@ -27,7 +27,7 @@
 #include "text/TextStore.h"
 #include "edit/Undo.h"
 #include "window/DispatchSelection.h"
-#include "window/KeyDispatch.h"
+#include "window/KeyCommand.h"
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
 #include "outline/OutlinePane.h"

@@ -59,7 +59,7 @@
 #include "window/PopupMenus.h"
 #include "search/SearchLinks.h"
 #include "window/TextPaint.h"
-#include "window/KeyDispatch.h"
+#include "window/KeyCommand.h"
 #include "search/SearchHost.h"
 #include "completion/Completion.h"
 #include "window/Ime.h"

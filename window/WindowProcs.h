@@ -42,10 +42,5 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
 // Does nothing: stands where a call is needed between two trace points.
 void EmptyHandler();
 
-// The end-session window of a tabbed frame: made when missing (recreate: made again),
-// destroyed for an untabbed frame.
-void UpdateEndSessionWindow(EditorInstance* instance, int recreate);
-void DestroyEndSessionWindow(EditorInstance* instance);
-
 // Process-wide: while above 0, windows validate without painting.
 extern int g_paintSuppression;

@@ -14,7 +14,7 @@
 #include "window/FocusCaret.h"
 #include "window/HistoryMenus.h"
 #include "window/Ime.h"
-#include "window/KeyDispatch.h"
+#include "window/KeyCommand.h"
 #include "window/MenuBar.h"
 #include "window/MenuKeys.h"
 #include "window/MenuParts.h"

@@ -5,6 +5,7 @@
 
 #include "config/CommandNumbers.h"
 #include "window/KeyDispatch.h"
+#include "window/KeyCommand.h"
 #include "window/WindowInput.h"
 #include "window/MenuKeys.h"
 #include "window/tests/MenuTestSupport.h"

@@ -14,6 +14,7 @@
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuParts.h"
+#include "window/HistoryMenus.h"
 #include "webpage/WebPage.h"
 #include "window/WindowLayout.h"
 #include "window/WindowServices.h"
