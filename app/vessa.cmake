@@ -198,6 +198,9 @@ tw_lane_test(PrintingTest)
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
          $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
 set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")
+# Inside the window and the rooms below it the files stand in floors too.
+add_test(NAME RoomCheck COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-rooms)
+set_tests_properties(RoomCheck PROPERTIES TIMEOUT 60)
 # No test, test script or benchmark ends processes by name or a Wine server it did not make.
 add_test(NAME KillCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-kills ${CMAKE_SOURCE_DIR})
 set_tests_properties(KillCheck PROPERTIES TIMEOUT 60)

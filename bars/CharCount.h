@@ -2,7 +2,7 @@
 // and half-width spaces, tabs and line ends counted apart, and a rule word saying what
 // each class is worth (twice, once, a half, nothing). The status bar shows the sum for the
 // document and the selection, counted so that waiting input interrupts it; the "Count
-// characters" dialog (window/CharCountDialog.h) shows the counters and changes the rule.
+// characters" dialog (bars/CharCountDialog.h) shows the counters and changes the rule.
 #pragma once
 #include <windows.h>
 #include <stdint.h>

@@ -1,7 +1,7 @@
 // Word completion in the window: the popup list ("TarnwickAutocomp") and the hint window
 // ("TwToolTip") of a completion context, the keys and commands that move through and choose
 // candidates, the trigger after typing, and the frame's completion messages. The candidates
-// come from window/CompletionSources.cpp; the pure part is edit/Completion.h.
+// come from completion/CompletionSources.cpp; the pure part is edit/Completion.h.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -69,7 +69,7 @@ void RebuildCompletionWordTable(EditorInstance* instance);
 // The window goes: popup, hint, timers and the shared dictionary's handle.
 void EndCompletion(EditorInstance* instance);
 
-// --- the candidates (window/CompletionSources.cpp) --------------------------------------------------
+// --- the candidates (completion/CompletionSources.cpp) --------------------------------------------------
 
 // Collects the candidates for prefix from the sources the configuration switches on
 // (mode 0: a popup result is wanted, 1: not). True when every source finished.

@@ -3,7 +3,7 @@
 // text page, the header line, and the print job with its "Printing" dialog and Stop.
 //
 // Printing builds no layout of its own: it runs while the window lends itself to the
-// printer (window/PrintScope.h): the printer fonts replace the view fonts in the window's
+// printer (print/PrintScope.h): the printer fonts replace the view fonts in the window's
 // font set, the wrap column may be fitted to the paper, and everything is given back
 // afterwards. The rows printed are the window's own rows.
 //
@@ -104,7 +104,7 @@ struct PrintState {
   int32_t outputSuppressed;
   int32_t scopeActive;
   int32_t inJob;               // PrintDocument runs: the page painters leave the stop flag alone
-  PrintScopeSnapshot* scope;   // the window's values while a print scope is open (window/PrintScope.h)
+  PrintScopeSnapshot* scope;   // the window's values while a print scope is open (print/PrintScope.h)
   // The view fonts replaced by the printer fonts while the outermost BeginPrintFonts
   // lasts (a copy of the font set), and the printer fonts made for it.
   CFontSet* fontsKept;
@@ -114,7 +114,7 @@ struct PrintState {
   uint8_t verticalKept;        // ... from this value
 };
 
-// What printing needs of its window, filled by the window (window/PrintCommands.cpp) and by
+// What printing needs of its window, filled by the window (print/PrintCommands.cpp) and by
 // tests with fakes. Every pointer below context may be null where its comment says so.
 struct PrintHost {
   void* context;

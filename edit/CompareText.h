@@ -2,7 +2,7 @@
 // caret, hash logical lines into 32-bit values, hand out the first and last line of a
 // range, mark a differing range (character-exact inside the range's first and last line),
 // and move the caret to a difference column. Both windows of a compare run these on their
-// own text; the exchange between them is the window's (window/FileCompare.h).
+// own text; the exchange between them is the window's (compare/FileCompare.h).
 //
 // Line numbers given to these calls count logical lines from the caret's line (0 = the
 // caret's line, read from the caret column on). Marks live in colour-marker layer 12 of

@@ -2,7 +2,7 @@
 // dialog's edit box), which characters make a word, the word before the caret in a line's
 // bytes, the candidate list (WORDLIST, whose first 152 bytes travel between processes),
 // matching candidates in plain text and narrowing an open list. Nothing here touches a
-// window; the popup, the keys and the sources are the window layer's (window/Completion.h).
+// window; the popup, the keys and the sources are the window layer's (completion/Completion.h).
 #pragma once
 #include <windows.h>
 #include <stddef.h>

@@ -7,7 +7,7 @@
 //
 // Every flow loads the print settings, lets the user change them, stores them back and
 // hands a print state with a printer DC to the print job (draw/Print.h) inside a print
-// scope (window/PrintScope.h). All return 1 when the document was printed, else 0.
+// scope (print/PrintScope.h). All return 1 when the document was printed, else 0.
 #pragma once
 #include <windows.h>
 #include <oaidl.h>

@@ -5,8 +5,8 @@
 // page may also be painted by the screen's own painter (the as-on-screen pages of the
 // print service), with the colours reduced for paper.
 //
-// One scope per print run of a dialog flow (window/PrintDialogs.h) and one per
-// print-service exchange (window/PrintService.h); opened and closed by the same owner.
+// One scope per print run of a dialog flow (print/PrintDialogs.h) and one per
+// print-service exchange (print/PrintService.h); opened and closed by the same owner.
 #pragma once
 #include <stdint.h>
 

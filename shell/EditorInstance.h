@@ -202,7 +202,7 @@ struct EditorInstance {
   SharedMemPart shared;
   MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
-  // Printing (window/PrintCommands.h): the printer the window printed on last (empty: the
+  // Printing (print/PrintCommands.h): the printer the window printed on last (empty: the
   // default printer), the batch run of command 199 (its dialogs confirm themselves), the
   // preview component's dialog running (it is then the print service's client), the last
   // print result, and the print service's object with the block handle it was made with
@@ -256,7 +256,7 @@ struct EditorInstance {
   TAGJUMP_HOST* tagJumpHost;
   ListHost* listHost;          // what the function list and its steps ask of the window (window/WindowParts.h)
   MarkHost* markHost;          // what the marks ask of the window (window/WindowParts.h)
-  OUTLINE_PANE* outlinePane;   // the outline pane beside the text (window/OutlinePane.h); made on first use
+  OUTLINE_PANE* outlinePane;   // the outline pane beside the text (outline/OutlinePane.h); made on first use
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
 
@@ -398,7 +398,7 @@ struct EditorInstance {
   TabModeState tabs;
   // The explorer and output pane hosts of the frame (bars/PaneHostWindow.h).
   PaneHost paneHosts[PANE_KINDS];
-  // The file compare between two editor windows (window/FileCompare.h). The frame of the
+  // The file compare between two editor windows (compare/FileCompare.h). The frame of the
   // other window stays known after a compare for the walk over its results; an attach
   // another window made is remembered until that window's posted start arrives.
   struct {
@@ -415,15 +415,15 @@ struct EditorInstance {
   // The settings dialogs' part of the window (dialogs/SettingsContext.h): made on first
   // use by a settings dialog, freed with the instance.
   SettingsContext* settingsContext;
-  // The web page of the window (window/WebPage.h): it is shown as a page, not as its
+  // The web page of the window (webpage/WebPage.h): it is shown as a page, not as its
   // source; the page's title; the addresses the window visited, made on the first one.
   struct {
     uint8_t view;
     char title[253];
     struct PageHistory* history;
-    struct NetExClient* netEx;   // the network add-in's client while its bars stand (window/WebPage.h)
+    struct NetExClient* netEx;   // the network add-in's client while its bars stand (webpage/WebPage.h)
   } web;
-  // Word completion and the input method (window/Completion.h, window/Ime.h): the text
+  // Word completion and the input method (completion/Completion.h, window/Ime.h): the text
   // window's completion context, the context the frame's completion messages serve (a
   // dialog's box, or null for the text window's), the window's handle of the shared
   // dictionary section, and the input method's state.

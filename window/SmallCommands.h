@@ -42,5 +42,5 @@ void CopyWord(EditorInstance* instance, int count);
 // 1 when the command is one of them.
 int RunSmallCommand(EditorInstance* instance, uint16_t command);
 // The dispatcher's entry for the window's own commands: these small ones, the colour
-// markers (window/ColourMarkers.h) and folding (window/Folding.h). 1 when it took it.
+// markers (markers/ColourMarkers.h) and folding (window/Folding.h). 1 when it took it.
 int RunWindowCoreCommand(EditorInstance* instance, uint16_t command);
