@@ -509,3 +509,51 @@ TEST(MacroProcess, OutlineStatementsStepThroughThePanesHeadlines) {
 }
 
 }  // namespace
+
+// A macro that never ends by itself stops at the user's word, given on the display as a
+// user gives it: a click into the text or Escape asks "Do you want to stop macro
+// execution?"; No goes on with the loop (the next press asks again), Yes ends the run and
+// the window takes typing again. The editor starts with the loop as its start-up macro, so
+// the first click is also what makes its window the active one (the test display has no
+// window manager to do that), and the keys only come after it.
+TEST(MacroProcess, ALoopStopsAtTheUsersEscapeOrClick) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  struct Press {
+    bool click;   // else Escape
+    int answer;
+  };
+  const struct {
+    const char* what;
+    const char* macro;
+    std::vector<Press> presses;
+  } loops[] = {
+      {"a while loop stopped by Escape", "while (1) { #a = #a + 1; }\r\n",
+       {{true, IDNO}, {false, IDNO}, {false, IDYES}}},
+      {"a goto loop stopped by a click", "top: goto top;\r\n", {{true, IDNO}, {false, IDNO}, {true, IDYES}}},
+  };
+  for (const auto& loop : loops) {
+    SCOPED_TRACE(loop.what);
+    MacroFolder folder;
+    const std::string doc = folder.Put("loop.txt", "line\r\n");
+    const std::string macro = folder.Put("loop.mac", loop.macro);
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+    BoxMatch question;
+    question.part = L"stop macro execution";
+    RECT client = {};
+    GetClientRect(editor.text, &client);
+    int n = 0;
+    for (const Press& press : loop.presses) {
+      SCOPED_TRACE(++n);
+      ASSERT_TRUE(press.click ? ClickInto(editor.text, POINT{client.right / 2, client.bottom / 2})
+                              : KeysInto(editor.frame, "Escape"));
+      const SeenBox asked = AnswerBoxOf(editor.editor.pi.dwProcessId, press.answer, question);
+      ASSERT_NE(asked.window, nullptr) << (press.click ? "the click" : "Escape") << " did not ask; "
+                                       << WindowsOfProcess(editor.editor);
+    }
+    ASSERT_TRUE(KeysInto(editor.frame, "x ctrl+s"));
+    EXPECT_TRUE(WaitFileHolds(doc, "xline\r\n")) << "the document holds \"" << ReadFileBytes(doc) << "\"";
+    editor.Close();
+  }
+}
