@@ -228,7 +228,8 @@ DWORD RunTagsReporting(const fs::path& folder, const std::string& arguments, std
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdError = out;
   PROCESS_INFORMATION pi = {};
-  BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.wstring().c_str(), &si, &pi);
+  BOOL started =
+      CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.wstring().c_str(), &si, &pi);
   CloseHandle(out);
   if (!started) return (DWORD)-2;
   CloseHandle(pi.hThread);
