@@ -557,3 +557,38 @@ TEST(MacroProcess, ALoopStopsAtTheUsersEscapeOrClick) {
     editor.Close();
   }
 }
+
+// A start-up macro the compiler refuses names its line and what is wrong in the box the
+// editor shows, in the texts of the macro library's string table.
+TEST(MacroProcess, ARefusedStartUpMacroSaysWhatIsWrong) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const struct {
+    const char* what;
+    std::string macro;
+    const char* box;   // the end of the box's text
+  } cases[] = {
+      {"a number past 64 bits", "beep;\r\n#a = 99999999999999999999;\r\n",
+       "(2): Error: number too large (at most 18446744073709551615, or 0xFFFFFFFF in hexadecimal)."},
+      {"a string the file ends in", "beep;\r\nmessage \"unfinished",
+       "(2): Error: string not closed: the text ends inside it."},
+      {"a NUL in the file", std::string("beep;\r\nbeep;\0beep;\r\n", 20),
+       "(2): Error: the macro text contains a NUL character."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MacroFolder folder;
+    const std::string doc = folder.Put("refused.txt", "line\r\n");
+    const std::string macro = folder.Put("refused.mac", c.macro);
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+    BoxMatch match;
+    match.part = L"refused.mac(";
+    const SeenBox box = AnswerBoxOf(editor.editor.pi.dwProcessId, IDOK, match);
+    ASSERT_NE(box.window, nullptr) << WindowsOfProcess(editor.editor);
+    const std::string text = box.Text();
+    EXPECT_TRUE(text.size() >= strlen(c.box) && text.compare(text.size() - strlen(c.box), std::string::npos, c.box) == 0)
+        << text;
+    editor.Close();
+  }
+}
