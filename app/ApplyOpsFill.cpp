@@ -32,7 +32,7 @@
 #include "window/HistoryMenus.h"
 #include "window/IconWorker.h"
 #include "window/MenuParts.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "bars/SplitWindow.h"
 #include "bars/StatusBar.h"
 #include "bars/TabBar.h"

@@ -17,7 +17,7 @@
 #include "platform/RegistryTable.h"
 #include "platform/WindowUtil.h"
 #include "platform/CheckedAlloc.h"
-#include "window/Completion.h"
+#include "completion/Completion.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "window/TextWindowSetup.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 #include "window/MarkCommands.h"
 #include "shell/TabGroups.h"
 #include "window/TabSwitch.h"

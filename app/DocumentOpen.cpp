@@ -23,7 +23,7 @@
 #include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextLoad.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "window/FocusCaret.h"
 #include "window/TextWindowSetup.h"
 #include "shell/WindowDoc.h"

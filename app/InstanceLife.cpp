@@ -3,7 +3,7 @@
 
 #include <limits.h>
 #include <string.h>
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 
 #include "window/WindowParts.h"
 #include "platform/Messages.h"

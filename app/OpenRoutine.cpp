@@ -30,7 +30,7 @@
 #include "text/TextLoad.h"
 #include "bars/BarMenu.h"
 #include "shell/WindowDoc.h"
-#include "window/AlreadyOpenDialog.h"
+#include "app/AlreadyOpenDialog.h"
 #include "window/HistoryMenus.h"
 #include "window/MarkCommands.h"
 #include "window/MenuBar.h"

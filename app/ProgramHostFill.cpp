@@ -23,7 +23,7 @@
 #include "config/CommandNumbers.h"
 #include "dialogs/SettingsContext.h"
 #include "text/MarkerWalk.h"
-#include "window/ColourMarkers.h"
+#include "markers/ColourMarkers.h"
 
 namespace {
 

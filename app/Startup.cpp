@@ -30,7 +30,7 @@
 #include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "text/TextStore.h"
-#include "window/PrintCommands.h"
+#include "print/PrintCommands.h"
 #include "window/WindowOrders.h"
 #include "window/TextMessages.h"
 #include "search/SearchShared.h"

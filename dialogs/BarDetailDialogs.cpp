@@ -26,7 +26,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
-#include "window/CharCountDialog.h"
+#include "bars/CharCountDialog.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "bars/BarMenu.h"
 #include "bars/CharCount.h"
 #include "draw/HoverFrame.h"
-#include "window/CharCountDialog.h"
+#include "bars/CharCountDialog.h"
 #include "window/CommandGate.h"
 #include "window/CommandTable.h"
 #include "window/DispatchSelection.h"

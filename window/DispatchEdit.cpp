@@ -21,7 +21,7 @@
 #include "window/LineCommands.h"
 #include "window/KeyDispatch.h"
 #include "window/PopupMenus.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "window/WindowInput.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"

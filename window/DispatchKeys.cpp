@@ -14,11 +14,11 @@
 #include "platform/WideApi.h"
 #include "search/SearchState.h"
 #include "edit/CaretPlace.h"
-#include "window/WindowPick.h"
+#include "compare/WindowPick.h"
 #include "window/Dispatch.h"
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 #include "window/PopupMenus.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "window/WindowLayout.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "edit/EditLines.h"
 #include "text/MarkerWalk.h"
 #include "text/TextStore.h"
-#include "window/ColourMarkers.h"
+#include "markers/ColourMarkers.h"
 #include "window/DispatchSelection.h"
 #include "bars/Toolbar.h"
 #include "window/WindowMacro.h"

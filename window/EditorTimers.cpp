@@ -21,7 +21,7 @@
 #include "macro/MacroRun.h"
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "bars/StatusBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"

@@ -24,7 +24,7 @@
 #include "window/DispatchSelection.h"
 #include "window/MenuHelpers.h"
 #include "window/SmallCommands.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "window/WindowServices.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // act: they are obeyed only when an editor of this program and user sends them
 // (SenderCheck.h). What they carry is copied at once and kept here; the message this
 // frame posts to itself carries only the ticket of the copy.
-#include "window/Completion.h"
+#include "completion/Completion.h"
 #include <string.h>
 
 #include "shell/AppShell.h"
@@ -24,7 +24,7 @@
 #include "search/GrepHandOver.h"
 #include "search/SearchMarks.h"
 #include "text/TextStore.h"
-#include "window/PrintService.h"
+#include "print/PrintService.h"
 #include "window/KeyDispatch.h"
 #include "window/HistoryContext.h"
 #include "window/Dispatch.h"
@@ -32,7 +32,7 @@
 #include "window/IconWorker.h"
 #include "bars/PaneHostWindow.h"
 #include "shell/SenderCheck.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "shell/WindowQueries.h"
 #include "window/WindowInput.h"
 #include "bars/Toolbar.h"

@@ -1,7 +1,7 @@
 // The frame's procedure: its geometry and the layout of its children, activation, the
 // system commands and the end of a session. What concerns the text goes to the text
 // window's procedure; the private messages are in FrameMessages.cpp.
-#include "window/Completion.h"
+#include "completion/Completion.h"
 #include "platform/TimerIds.h"
 #include <windows.h>
 #include <ole2.h>
@@ -18,12 +18,12 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "text/TextLoad.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "window/CommandGate.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "window/DragDocument.h"
 #include "bars/FunctionKeyBar.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "bars/SplitWindow.h"
 #include "bars/StatusBar.h"
 #include "bars/BarMenu.h"

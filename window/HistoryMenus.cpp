@@ -22,7 +22,7 @@
 #include "shell/TabGroups.h"
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
-#include "window/WindowPick.h"
+#include "compare/WindowPick.h"
 #include "window/MenuKeys.h"
 #include "window/MenuParts.h"
 

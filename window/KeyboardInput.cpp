@@ -26,11 +26,11 @@
 #include "window/CommandGate.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 #include "window/KeyDispatch.h"
 #include "window/RangeEdit.h"
 #include "window/WindowParts.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "shell/LiveTimers.h"
 
 namespace {

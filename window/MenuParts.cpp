@@ -28,7 +28,7 @@
 #include "search/SearchState.h"
 #include "lists/BookmarkFolders.h"
 #include "window/CommandGate.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "window/FilterCommands.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
@@ -36,7 +36,7 @@
 #include "window/MenuKeys.h"
 #include "window/PopupMenus.h"
 #include "shell/WindowDoc.h"
-#include "window/WindowPick.h"
+#include "compare/WindowPick.h"
 #include "bars/SplitWindow.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuKeys.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "shell/WindowDoc.h"
 
 namespace {

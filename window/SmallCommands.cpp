@@ -27,7 +27,7 @@
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
-#include "window/ColourMarkers.h"
+#include "markers/ColourMarkers.h"
 #include "window/Folding.h"
 #include "window/ImeText.h"
 #include "bars/Toolbar.h"

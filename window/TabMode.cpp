@@ -16,7 +16,7 @@
 #include "shell/EditorWindows.h"
 #include "window/IconWorker.h"
 #include "window/MenuParts.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "bars/TabBar.h"
 #include "shell/TabGroups.h"
 #include "window/TabSwitch.h"

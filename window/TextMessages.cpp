@@ -33,7 +33,7 @@
 #include "highlight/ColorView.h"
 #include "edit/Caret.h"
 #include "edit/Undo.h"
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 #include "window/FocusCaret.h"
 #include "window/HistoryMenus.h"
 #include "window/IconWorker.h"

@@ -21,7 +21,7 @@
 #include "window/Dispatch.h"
 #include "window/MenuParts.h"
 #include "bars/FunctionKeyBar.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowMacro.h"

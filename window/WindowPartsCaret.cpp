@@ -19,7 +19,7 @@
 #include "text/TextStore.h"
 #include "edit/Undo.h"
 #include "window/DispatchSelection.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "window/WindowLayout.h"
 #include "bars/StatusBar.h"
 #include "window/TextWindowSetup.h"

@@ -13,7 +13,7 @@
 #include "search/SearchState.h"
 #include "bars/CharCount.h"
 #include "window/DispatchSelection.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "bars/SplitWindow.h"
 #include "bars/StatusBar.h"
 #include "window/RangeEdit.h"

@@ -1,6 +1,6 @@
 #include "window/WindowParts.h"
 #include "platform/CommandSend.h"
-#include "window/Completion.h"
+#include "completion/Completion.h"
 #include "window/WindowParts_int.h"
 
 #include <stddef.h>
@@ -14,7 +14,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/Addins.h"
 #include "shell/NetExClient.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorProcesses.h"

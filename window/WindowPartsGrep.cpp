@@ -1,6 +1,6 @@
 #include "window/WindowParts.h"
 #include "platform/CommandSend.h"
-#include "window/Completion.h"
+#include "completion/Completion.h"
 #include "window/WindowParts_int.h"
 
 #include <stdio.h>
@@ -26,7 +26,7 @@
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 #include "search/SearchInput.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "bars/StatusBar.h"
 #include "window/WindowLayout.h"
 #include "window/IconWorker.h"

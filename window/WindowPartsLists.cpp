@@ -29,7 +29,7 @@
 #include "window/KeyDispatch.h"
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "window/Folding.h"
 #include "text/FoldRanges.h"
 #include "lists/Clist.h"

@@ -1,5 +1,5 @@
 #include "window/WindowParts.h"
-#include "window/Completion.h"
+#include "completion/Completion.h"
 #include "window/WindowParts_int.h"
 
 #include <stdio.h>
@@ -27,12 +27,12 @@
 #include "draw/FontSet.h"
 #include "window/DispatchSelection.h"
 #include "text/TextStore.h"
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 #include "window/FilterCommands.h"
 #include "bars/SplitWindow.h"
 #include "bars/Toolbar.h"
 #include "window/Folding.h"
-#include "window/WindowPick.h"
+#include "compare/WindowPick.h"
 #include "macro/MacroHost.h"
 #include "shell/RecentFiles.h"
 #include "search/SearchHost.h"

@@ -43,7 +43,7 @@
 #include "window/FilterCommands.h"
 #include "window/Folding.h"
 #include "window/HistoryMenus.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "window/TabCommands.h"
 #include "window/TabSwitch.h"
 #include "window/ViewScrolling.h"

@@ -1,6 +1,6 @@
 #include "window/WindowParts.h"
 #include "platform/CommandSend.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "window/WindowParts_int.h"
 
 #include <stdio.h>
@@ -60,7 +60,7 @@
 #include "window/TextPaint.h"
 #include "window/KeyDispatch.h"
 #include "search/SearchHost.h"
-#include "window/Completion.h"
+#include "completion/Completion.h"
 #include "window/Ime.h"
 #include "files/HistoryCombo.h"
 #include "window/IconWorker.h"

@@ -1,4 +1,4 @@
-#include "window/Completion.h"
+#include "completion/Completion.h"
 #include "window/WindowParts.h"
 #include "window/WindowParts_int.h"
 
@@ -22,7 +22,7 @@
 #include "edit/CaretLayer.h"
 #include "text/Rows.h"
 #include "window/IconWorker.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "config/SettingsHost.h"

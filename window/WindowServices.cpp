@@ -14,7 +14,7 @@
 #include "search/ConversionFilter.h"
 #include "platform/Bridge.h"
 #include "platform/CheckedAlloc.h"
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 #include "window/MenuHelpers.h"
 #include "window/TabSwitch.h"
 #include "platform/InternalText.h"

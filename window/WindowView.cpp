@@ -31,7 +31,7 @@ constexpr int kBinaryEncodingKind = 26;
 #include "edit/Caret.h"
 #include "edit/CaretDisplay.h"
 #include "window/Folding.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "bars/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"

@@ -26,7 +26,7 @@
 #include "shell/CommandLine.h"
 #include "shell/SenderCheck.h"
 #include "text/TextLoad.h"
-#include "window/PrintService.h"
+#include "print/PrintService.h"
 #include "window/WindowProcs.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/InternalText.h"
 #include "text/TextStore.h"
 #include "bars/CharCount.h"
-#include "window/CharCountDialog.h"
+#include "bars/CharCountDialog.h"
 #include "bars/FunctionKeyBar.h"
 #include "bars/HeadlineBar.h"
 #include "bars/StatusBarText.h"

@@ -50,7 +50,7 @@
 #include "config/EnvSettings.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 #include "bars/FunctionKeyBar.h"
 #include "bars/HeadlineBar.h"
 #include "window/SessionEnd.h"
@@ -58,7 +58,7 @@
 #include "bars/StatusBar.h"
 #include "window/TextPaint.h"
 #include "window/WindowLayout.h"
-#include "window/WindowPick.h"
+#include "compare/WindowPick.h"
 #include "window/WindowProcs.h"
 #include "app/InstanceLife.h"
 

@@ -14,7 +14,7 @@
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuParts.h"
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "window/WindowLayout.h"
 #include "window/WindowServices.h"
 #include "window/tests/MenuTestSupport.h"

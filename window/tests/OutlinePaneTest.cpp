@@ -616,7 +616,7 @@ TEST_F(OutlinePane, TheHeadlineBarFollowsTheListFontOfTheSettings) {
 }  // namespace
 
 #include "app/tests/EditorTestSupport.h"
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "window/tests/MenuTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 #include "window/tests/KeyInput.h"
 #include "window/tests/OnScreenEditor.h"
 

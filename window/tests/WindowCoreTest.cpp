@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "window/ColourMarkers.h"
+#include "markers/ColourMarkers.h"
 #include "window/Folding.h"
 #include "window/Ime.h"
 #include "window/ImeInline.h"

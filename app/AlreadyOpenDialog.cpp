@@ -1,4 +1,4 @@
-#include "window/AlreadyOpenDialog.h"
+#include "app/AlreadyOpenDialog.h"
 
 #include <windows.h>
 #include <string.h>

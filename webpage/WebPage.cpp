@@ -1,4 +1,4 @@
-#include "window/WebPage.h"
+#include "webpage/WebPage.h"
 
 #include <stdio.h>
 #include <string.h>

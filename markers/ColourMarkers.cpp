@@ -1,4 +1,4 @@
-#include "window/ColourMarkers.h"
+#include "markers/ColourMarkers.h"
 
 #include <string.h>
 
@@ -19,7 +19,7 @@
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 
 const char* const kColorMarkerStyles[kColorMarkerStyleCount] = {
     "Regular",        "Bold",        "Underline",          "Underline Bold",        "Italic",     "Italic Bold",

@@ -1,4 +1,4 @@
-#include "window/CharCountDialog.h"
+#include "bars/CharCountDialog.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "window/FileCompare.h"
+#include "compare/FileCompare.h"
 
 #include <string.h>
 
@@ -18,11 +18,11 @@
 #include "edit/CompareText.h"
 #include "text/MarkerWalk.h"
 #include "text/Rows.h"
-#include "window/ColourMarkers.h"
+#include "markers/ColourMarkers.h"
 #include "bars/HeadlineBar.h"
 #include "window/HistoryMenus.h"
 #include "window/WindowLayout.h"
-#include "window/WindowPick.h"
+#include "compare/WindowPick.h"
 #include "window/TextWindowSetup.h"
 #include "window/FocusCaret.h"
 

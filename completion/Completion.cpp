@@ -1,4 +1,4 @@
-#include "window/Completion.h"
+#include "completion/Completion.h"
 #include "platform/CommandSend.h"
 
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "window/PrintDialogs.h"
+#include "print/PrintDialogs.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -19,7 +19,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "text/Rows.h"
-#include "window/PrintScope.h"
+#include "print/PrintScope.h"
 
 namespace {
 

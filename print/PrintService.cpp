@@ -1,4 +1,4 @@
-#include "window/PrintService.h"
+#include "print/PrintService.h"
 
 #include <stddef.h>
 #include <stdio.h>
@@ -11,7 +11,7 @@
 #include "platform/Messages.h"
 #include "shell/EditorInstance.h"
 #include "shell/SenderCheck.h"
-#include "window/PrintScope.h"
+#include "print/PrintScope.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 

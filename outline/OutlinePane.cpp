@@ -1,7 +1,7 @@
 // The outline pane of an editor window and the refresh that keeps its list current.
 // The pane's list is a CLIST of its own over the window's document; the list code
 // (highlight/) builds it through the window's list host, whose pane fields point here.
-#include "window/OutlinePane.h"
+#include "outline/OutlinePane.h"
 #include "platform/CommandSend.h"
 
 #include <stdio.h>

@@ -3,7 +3,7 @@
 // those of the configured search folders and, for macros, of the macro folder; then the
 // file and folder histories. Names the exclusion patterns name (".bak*" always) are still offered,
 // ranked behind the others.
-#include "window/CompletionFiles.h"
+#include "completion/CompletionFiles.h"
 
 #include <stdio.h>
 #include <string.h>

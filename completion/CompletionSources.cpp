@@ -10,7 +10,7 @@
 //
 // A worker's record is released twice, by the worker when it ends and by the requester when
 // it has merged the list or given up; the second release frees it (one interlocked count).
-#include "window/Completion.h"
+#include "completion/Completion.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -28,7 +28,7 @@
 #include "text/Rows.h"
 #include "config/SettingsRecord.h"
 #include "search/TagJump.h"
-#include "window/CompletionFiles.h"
+#include "completion/CompletionFiles.h"
 #include "window/WindowParts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "window/PrintCommands.h"
+#include "print/PrintCommands.h"
 #include "window/Ime.h"
 
 #include <windows.h>
@@ -13,7 +13,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/ProgramHost.h"
-#include "window/PrintDialogs.h"
+#include "print/PrintDialogs.h"
 #include "window/WindowMacro.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "window/WindowPick.h"
+#include "compare/WindowPick.h"
 
 #include <windows.h>
 #include <stdint.h>
@@ -15,7 +15,7 @@
 #include "platform/WindowUtil.h"
 #include "search/KeywordHelp.h"
 #include "text/MarkerWalk.h"
-#include "window/ColourMarkers.h"
+#include "markers/ColourMarkers.h"
 #include "window/Dispatch.h"
 #include "shell/EditorProcesses.h"
 #include "window/HistoryMenus.h"

@@ -1,4 +1,4 @@
-#include "window/PrintScope.h"
+#include "print/PrintScope.h"
 
 #include <string.h>
 
