@@ -387,6 +387,7 @@ bool EndmacroStatement(State* st) {
     st->p = back;
     st->line = backLine;
     st->inComment = backComment;
+    st->nesting = 0;  // the groups the dropped argument left open
     return Emit1(st, OP_ENDMACRO);
   }
   if (st->formulaPos == 1) return Emit1(st, OP_ENDMACRO);
