@@ -586,9 +586,8 @@ TEST(MacroProcess, ARefusedStartUpMacroSaysWhatIsWrong) {
     match.part = L"refused.mac(";
     const SeenBox box = AnswerBoxOf(editor.editor.pi.dwProcessId, IDOK, match);
     ASSERT_NE(box.window, nullptr) << WindowsOfProcess(editor.editor);
-    const std::string text = box.Text();
-    EXPECT_TRUE(text.size() >= strlen(c.box) && text.compare(text.size() - strlen(c.box), std::string::npos, c.box) == 0)
-        << text;
+    const std::string text = box.Text(), end = c.box;
+    EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) << text;
     editor.Close();
   }
 }

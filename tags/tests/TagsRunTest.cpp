@@ -528,6 +528,26 @@ TEST_F(TagsDialog, CompactDialogTakesTheValuesAndTheFolder) {
   EXPECT_EQ("C:\\old\\*.h", TagsValue("FileHist1"));
 }
 
+// With a person at the dialog a source that cannot be opened still asks Retry or Cancel,
+// and Cancel goes on without it.
+TEST_F(TagsDialog, ASourceThatCannotBeOpenedAsksThePerson) {
+  fs::path work = ProgramFolder() / "askopen";
+  HWND dialog = StartInFolder(work, "int x(void) { return 0; }\n", 1);
+  ASSERT_NE(nullptr, dialog);
+  WriteAll(work / "y.c", "int y(void) { return 0; }\n");
+  HANDLE held = CreateFileW((work / "y.c").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  SetWindowTextA(GetDlgItem(dialog, IDC_TAGS_NAMES), "y.c");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  BoxMatch match;
+  match.part = L"y.c - Error at open file.";
+  const SeenBox box = AnswerBoxOf(GetProcessId(process), IDCANCEL, match);
+  CloseHandle(held);
+  ASSERT_NE(nullptr, box.window) << BoxesShownBy(GetProcessId(process));
+  EXPECT_EQ(1u, WaitExit(process));
+  EXPECT_EQ("", ReadAll(work / "tags"));
+}
+
 TEST_F(TagsDialog, CancelWritesNothing) {
   fs::path work = ProgramFolder() / "cancel";
   HWND dialog = StartInFolder(work, "int x(void) { }\n", 2);
