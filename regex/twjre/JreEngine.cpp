@@ -827,7 +827,8 @@ struct Parser {
     prog->code = std::move(all.code);
     prog->code.push_back(MakeInst(OP_MATCH));
     prog->canEmpty = all.minB == 0;
-    prog->required.assign(prog->pool.begin() + bestRequiredAt, prog->pool.begin() + bestRequiredAt + bestRequiredLength);
+    const auto required = prog->pool.begin() + ptrdiff_t(bestRequiredAt);
+    prog->required.assign(required, required + ptrdiff_t(bestRequiredLength));
     return true;
   }
 };
