@@ -72,11 +72,13 @@ target_link_directories(Vessa BEFORE PRIVATE ${TW_DELAYLOAD_DIR})
 target_link_libraries(Vessa PRIVATE delayimp)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${TW_DELAYLOAD_LIBS})
 tw_split_debug(Vessa)
-# Everything an editor needs beside Vessa.exe to start as a user meets it: the default key
-# file, the settings library, the libraries it loads and the panes (scripts/run builds
-# this; the highlight files are copied when the build is configured).
+# Everything an editor needs beside Vessa.exe to start as a user meets it, and every
+# program it starts: the default key file, the settings library, the libraries it loads,
+# the panes, the setup program (its associations and installs) and the tag generator
+# (scripts/run builds this; the highlight files are copied when the build is configured).
 add_custom_target(tw_editor)
-add_dependencies(tw_editor Vessa tw_default_key twregini tarnmsub tarnmac twjre twexplorerpane twoutputpane twfilter)
+add_dependencies(tw_editor Vessa tw_default_key twregini tarnmsub tarnmac twjre twexplorerpane twoutputpane twfilter
+                 TwSetup TarnTags TwDll64x32)
 
 # Editor processes share the settings tree and the shared blocks with every other
 # test that starts one, so this program runs in a lane of its own (WINDOW).

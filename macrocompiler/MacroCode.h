@@ -605,6 +605,9 @@ constexpr uint32_t FX_WB = 0x1000;
 constexpr int MACRO_MAX_BLOCKS = 20;
 constexpr int MACRO_FORMULA_BYTES = 4096;
 constexpr int MACRO_MAX_LITERAL = 4095;
+// Groups, indexes and argument lists open at once inside one expression: far above what
+// a macro writes, and low enough that the evaluator's recursion over them stays small.
+constexpr int MACRO_MAX_NESTING = 256;
 constexpr int MACRO_WORD_CHARS = 39;
 constexpr int MACRO_LABEL_CACHE = 32;
 constexpr int MACRO_LABEL_NAME = 30;

@@ -387,6 +387,7 @@ bool EndmacroStatement(State* st) {
     st->p = back;
     st->line = backLine;
     st->inComment = backComment;
+    st->nesting = 0;  // the groups the dropped argument left open
     return Emit1(st, OP_ENDMACRO);
   }
   if (st->formulaPos == 1) return Emit1(st, OP_ENDMACRO);
@@ -666,6 +667,22 @@ int Compile(State* st) {
   return st->outPos;
 }
 
+// A NUL inside the text would end it there and drop the rest without a word; the text
+// ends only at its length or at an end-of-file byte 0x1A that is no escape.
+bool WithoutNul(State* st) {
+  const unsigned char* nul =
+      static_cast<const unsigned char*>(memchr(st->p, 0, static_cast<size_t>(st->end - st->p)));
+  if (!nul) return true;
+  int line = 1;
+  for (const unsigned char* q = st->p; q < nul; ++q) {
+    if (*q == 0x1A && !(nul - q >= 4 && MacroIsEscape(q))) return true;
+    if (*q == '\n') ++line;
+  }
+  st->errorLine = line;
+  MacroCompileErrorId(st, IDS_MAC_NUL);
+  return false;
+}
+
 }  // namespace
 
 extern "C" int WINAPI LoadMacro(HWND owner, const char* name, const char* source, int length,
@@ -685,5 +702,6 @@ extern "C" int WINAPI LoadMacro(HWND owner, const char* name, const char* source
   st->line = 1;
   st->errorLine = 1;  // an error before any blank was skipped is still on line 1
   st->whileOp = st->whileEnd = -1;
+  if (!WithoutNul(st)) return -1;
   return Compile(st);
 }

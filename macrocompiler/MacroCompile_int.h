@@ -26,6 +26,7 @@ struct MacroCompileState {
   int wordLength;
   MacroBlock blocks[MACRO_MAX_BLOCKS];
   int depth;
+  int nesting;                  // groups, indexes and argument lists open in the expression
   int whileOp;                  // pending while header, -1 when none
   int whileEnd;
   bool emptyBody;

@@ -2,7 +2,9 @@
 // No precedence and no type checks are applied here; the evaluator does that.
 #include "macrocompiler/MacroCompile_int.h"
 
+#include <stdint.h>
 #include <string.h>
+
 #include "macrocompiler/MacroShared.h"
 #include "macrocompiler/MacroVocab.h"
 
@@ -69,7 +71,10 @@ bool StringLiteral(MacroCompileState* st) {
   unsigned char buf[4];
   for (;;) {
     unsigned char c = *p;
-    if (c == 0) break;  // a literal still open at the end of the text ends there
+    if (c == 0) {
+      MacroCompileErrorId(st, IDS_MAC_OPEN_STRING);
+      return false;
+    }
     if (c == '"') {
       ++p;
       break;
@@ -80,15 +85,18 @@ bool StringLiteral(MacroCompileState* st) {
       ++p;
       continue;
     } else if (c == 0x1A) {
-      if (!MacroIsEscape(p)) break;  // end of text
+      if (!MacroIsEscape(p)) {  // the end of the text
+        MacroCompileErrorId(st, IDS_MAC_OPEN_STRING);
+        return false;
+      }
       memcpy(buf, p, 4);
       n = 4;
       p += 4;
     } else if (c == '\\') {
       unsigned char e = p[1];
       if (e == 0) {
-        ++p;
-        break;
+        MacroCompileErrorId(st, IDS_MAC_OPEN_STRING);
+        return false;
       }
       p += 2;
       if (e == 't' || e == 'T') {
@@ -135,8 +143,10 @@ bool StringLiteral(MacroCompileState* st) {
       n = 1;
       ++p;
     }
-    if (st->formulaPos - start + n > MACRO_MAX_LITERAL) {
-      MacroCompileErrorId(st, IDS_MAC_FORMULA);
+    // Past its own limit or past the room its expression has left (with the literal's
+    // NUL and the expression's terminator), the literal is what is too long.
+    if (st->formulaPos - start + n > MACRO_MAX_LITERAL || st->formulaPos + n + 2 > MACRO_FORMULA_BYTES) {
+      MacroCompileErrorId(st, IDS_MAC_LONG_STRING);
       return false;
     }
     if (!PutBytes(st, buf, n)) return false;
@@ -210,15 +220,33 @@ bool CharLiteral(MacroCompileState* st) {
   return PutBytes(st, b, 3);
 }
 
+// A literal past the bits its token keeps (64, or 32 for hexadecimal) is refused: the
+// value kept would be another number than the one written, without a word. Up to 64 bits
+// are taken, so that every value the printer writes compiles again (it writes a value
+// above the signed range as its unsigned decimal).
 bool IntegerLiteral(MacroCompileState* st) {
   const unsigned char*& p = st->p;
   uint64_t v = 0;
+  bool tooLarge = false;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     p += 2;
-    // only the last eight hex digits count
-    while (HexValue(*p) >= 0) v = ((v << 4) | HexValue(*p++)) & 0xFFFFFFFFu;
+    while (HexValue(*p) >= 0) {
+      v = (v << 4) | HexValue(*p++);
+      if (v > 0xFFFFFFFFu) {
+        tooLarge = true;
+        v &= 0xFFFFFFFFu;
+      }
+    }
   } else {
-    while (MacroIsDigit(*p)) v = v * 10 + (*p++ - '0');
+    while (MacroIsDigit(*p)) {
+      unsigned digit = *p++ - '0';
+      if (v > (UINT64_MAX - digit) / 10) tooLarge = true;
+      else v = v * 10 + digit;
+    }
+  }
+  if (tooLarge) {
+    MacroCompileErrorId(st, IDS_MAC_BIG_NUMBER);
+    return false;
   }
   unsigned char b[9];
   b[0] = TOK_INT64;
@@ -235,10 +263,21 @@ bool Variable(MacroCompileState* st, unsigned char token, unsigned char sigil) {
   return Put(st, 0);
 }
 
+// One more group, index or argument list open; false (reported) past the limit.
+bool Deeper(MacroCompileState* st) {
+  if (st->nesting < MACRO_MAX_NESTING) {
+    ++st->nesting;
+    return true;
+  }
+  MacroCompileErrorId(st, IDS_MAC_DEEP);
+  return false;
+}
+
 // A nested expression ended by ")" or "]": the token, the expression, the closer.
 bool Nested(MacroCompileState* st, unsigned char token, unsigned char closer) {
   ++st->p;
-  if (!Put(st, token) || !MacroCompileFormula(st)) return false;
+  if (!Deeper(st) || !Put(st, token) || !MacroCompileFormula(st)) return false;
+  --st->nesting;
   if (*st->p != closer) {
     MacroCompileErrorId(st, IDS_MAC_BRACES);
     return false;
@@ -255,6 +294,8 @@ bool Argument(MacroCompileState* st, bool* empty) {
   return true;
 }
 
+bool ArgumentList(MacroCompileState* st, MacroArgForm form);
+
 bool Arguments(MacroCompileState* st, MacroArgForm form) {
   SkipSpacesAndTabs(st);
   if (*st->p != '(') {
@@ -262,6 +303,13 @@ bool Arguments(MacroCompileState* st, MacroArgForm form) {
     return false;
   }
   ++st->p;
+  if (!Deeper(st) || !ArgumentList(st, form)) return false;
+  --st->nesting;
+  return true;
+}
+
+// The arguments after the "(" of a value function, and its ")".
+bool ArgumentList(MacroCompileState* st, MacroArgForm form) {
   int required = 1;
   switch (form) {
     case kArgTwoPlus:

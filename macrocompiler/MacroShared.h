@@ -79,4 +79,10 @@ enum {
   IDS_MAC_COMMA = 13,
   IDS_MAC_SETTING = 14,
   IDS_MAC_CHARCODE = 15,
+  IDS_MAC_DEEP = 16,         // groups, indexes and argument lists nested past MACRO_MAX_NESTING
+  IDS_MAC_LONG_STRING = 17,  // a string literal of more than MACRO_MAX_LITERAL bytes
+  IDS_MAC_OPEN_STRING = 18,  // a string literal the text ends in
+  IDS_MAC_NUL = 19,          // a NUL byte inside the text
+  IDS_MAC_BIG_NUMBER = 20,   // an integer literal past what its token holds
+  IDS_MAC_STORE_FULL = 21,   // the variable store would pass its ceiling
 };

@@ -64,8 +64,6 @@ constexpr uint32_t kCommitStep = 0x2000;
 constexpr int32_t kMaxUnits = 1023;   // 1024 units and more would wrap the 32-bit ceiling
 
 const char kEmpty[4] = {0, 0, 0, 0};
-const char kStoreFull[] = "\x95\xcf\x90\x94\x97\x70\x82\xcc\x83\x81\x83\x82\x83\x8a\x82\xaa"
-                          "\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7\x81\x42";
 
 typedef void (*DebugOutputFn)(const char* text);
 DebugOutputFn g_debugOutput;  // per process; tests capture ShowVars through it
@@ -274,7 +272,9 @@ int32_t FindRecord(char type, const Key& k, bool* indexed) {
 int GrowVarStore(uint32_t need) {
   uint32_t limit = StoreLimit();
   if (static_cast<uint64_t>(g_mac.committed) + need > limit) {
-    MacroBox(nullptr, kStoreFull, MB_OK);
+    char text[200];
+    MacroLoadString(IDS_MAC_STORE_FULL, text, sizeof text);
+    MacroBox(nullptr, text, MB_OK);
     return 0;
   }
   uint64_t target = g_mac.committed + ((static_cast<uint64_t>(need) + kCommitStep - 1) / kCommitStep) * kCommitStep;
@@ -359,7 +359,15 @@ void MacroLoadString(int id, char* buffer, int capacity) {
                    {IDS_MAC_BRACES, "Error: braces or parentheses not matched."},
                    {IDS_MAC_COMMA, "Error: comma missing."},
                    {IDS_MAC_SETTING, "Error: setting variable incorrect."},
-                   {IDS_MAC_CHARCODE, "Error: character code incorrect."}};
+                   {IDS_MAC_CHARCODE, "Error: character code incorrect."},
+                   {IDS_MAC_DEEP, "Error: parentheses nested too deeply (at most 256 levels in an expression)."},
+                   {IDS_MAC_LONG_STRING,
+                    "Error: string too long (at most 4095 bytes in a string literal, 4096 in a whole expression)."},
+                   {IDS_MAC_OPEN_STRING, "Error: string not closed: the text ends inside it."},
+                   {IDS_MAC_NUL, "Error: the macro text contains a NUL character."},
+                   {IDS_MAC_BIG_NUMBER,
+                    "Error: number too large (at most 18446744073709551615, or 0xFFFFFFFF in hexadecimal)."},
+                   {IDS_MAC_STORE_FULL, "The memory for macro variables is full."}};
   buffer[0] = 0;
   for (const auto& f : kFallback)
     if (f.id == id) lstrcpynA(buffer, f.text, capacity);

@@ -13,7 +13,9 @@ TW_PACKAGES="$TW_PACKAGES procps python3"
 TW_PACKAGES="$TW_PACKAGES cups ghostscript python3-fonttools poppler-utils"
 export WINEPREFIX="$TW_BUILD/wineprefix"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No .NET or HTML engine to install, and no menu builder: Wine runs it whenever a program
+# adds a recent document or a shortcut, and it would outlive the program that started it.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 tw_log() { echo "[tarnwick] $*" >&2; }
 
@@ -60,6 +62,19 @@ tw_cores() {
   esac
   [ "$n" -ge 1 ] || n=1
   echo "$n"
+}
+
+# The CPUs this shell may run on, as a list of numbers ("0-3,8" read as 0 1 2 3 8).
+tw_cpu_list() {
+  local list part a b
+  list="$(taskset -cp $$ 2>/dev/null | sed 's/.*: //')"
+  [ -n "$list" ] || { seq 0 $(( $(nproc) - 1 )); return; }
+  for part in ${list//,/ }; do
+    case "$part" in
+      *-*) a="${part%-*}"; b="${part#*-}"; seq "$a" "$b" ;;
+      *) echo "$part" ;;
+    esac
+  done
 }
 
 tw_build() {
@@ -153,7 +168,8 @@ tw_start_wine() {
 }
 
 # Starts the prefix's services and its desktop; makes the prefix on its first use.
-# Arguments: the prefix, a log file. WINEPREFIX and DISPLAY as the caller sets them.
+# Arguments: the prefix, a log file. WINEPREFIX and DISPLAY as the caller sets them; the
+# caller's CPU affinity is inherited by the server and every process of the prefix.
 tw_boot_prefix() {
   local prefix="$1" log="$2"
   mkdir -p "$prefix"
@@ -179,8 +195,13 @@ tw_boot_prefix() {
 # Lanes for the tests that need a display, a prefix and a program folder to themselves
 # (scripts/lane-run). Argument: how many. Writes the lane list to
 # $TW_BUILD/lanes/resources.json, where ctest looks for it, and exports what lane-run reads.
+# Each lane's wineserver and every program of the lane run on one CPU of their own (the
+# file "cpu" of the lane): nearly every window, message and timer call of a Wine program is
+# a round trip to its wineserver, and a round trip between two CPUs costs ten times one on
+# a single CPU, where the server and its client simply take turns.
 tw_start_lanes() {
-  local count="$1" i dir n f
+  local count="$1" i dir n f cpus
+  cpus=($(tw_cpu_list))
   export TW_LANES="$TW_BUILD/lanes" TW_SOURCE_BIN="$TW_BUILD/bin"
   mkdir -p "$TW_LANES"
   for i in $(seq 1 "$count"); do
@@ -194,7 +215,10 @@ tw_start_lanes() {
       ln -s "$f" "$dir/bin/"
     done
     n="$(tw_free_display)"
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 </dev/null &
+    # The display is the other server every window call of the lane talks to: on the
+    # lane's CPU too.
+    echo "${cpus[$(( (i - 1) % ${#cpus[@]} ))]}" >"$dir/cpu"
+    taskset -c "$(cat "$dir/cpu")" Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 </dev/null &
     TW_LANE_XVFBS="$TW_LANE_XVFBS $!"
     local w
     for w in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
@@ -205,7 +229,8 @@ tw_start_lanes() {
   local boots=""
   for i in $(seq 1 "$count"); do
     dir="$TW_LANES/$i"
-    DISPLAY="$(cat "$dir/display")" tw_boot_prefix "$dir/wineprefix" "$dir/wine.log" &
+    ( taskset -cp "$(cat "$dir/cpu")" "$BASHPID" >/dev/null
+      DISPLAY="$(cat "$dir/display")" tw_boot_prefix "$dir/wineprefix" "$dir/wine.log" ) &
     boots="$boots $!"
   done
   for i in $boots; do wait "$i"; done

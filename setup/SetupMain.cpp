@@ -254,7 +254,10 @@ int SetupMain(HINSTANCE instance, const char* commandLine) {
     // files and then write none of its entries.
     char folder[1040];
     FolderOfArgument(command.argument, folder, sizeof folder);
-    if (command.letter == 'G' && folder[0]) return 0;
+    if (command.letter == 'G' && folder[0]) {
+      SetupReportSilently("Only a administrator can perform a setup.");
+      return 0;
+    }
     if (SetupMessageBox(nullptr, "Only a administrator can perform a setup.\nAre you sure?", "",
                         MB_YESNO | MB_SETFOREGROUND) == IDNO)
       return 0;
@@ -419,8 +422,18 @@ INT_PTR HandleWorkDialog(HWND dialog, UINT message, WPARAM wParam, void (*work)(
   return 0;
 }
 
+void SetupReportSilently(const char* text) {
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (!error || error == INVALID_HANDLE_VALUE || !text) return;
+  DWORD written = 0;
+  WriteFile(error, "TwSetup: ", 9, &written, nullptr);
+  WriteFile(error, text, (DWORD)strlen(text), &written, nullptr);
+  WriteFile(error, "\n", 1, &written, nullptr);
+}
+
 int SetupMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
   if (g_Setup.silent) {
+    SetupReportSilently(text);
     // A silent run shows nothing; the answer goes on where the box offers it.
     switch (flags & MB_TYPEMASK) {
       case MB_YESNO:

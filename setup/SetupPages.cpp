@@ -201,10 +201,9 @@ INT_PTR CALLBACK DestinationPageProc(HWND page, UINT message, WPARAM wParam, LPA
     CopyTextBounded(g_Setup.installFolder, folder, sizeof g_Setup.installFolder);
     g_Setup.skip &= ~WIZSKIP_NOCOPY;
     if (code == (UINT)PSN_WIZNEXT) {
-      static const UINT kMessages[] = {0, IDS_DEST_ROOT, IDS_DEST_PROGRAM_FILES, IDS_DEST_NOT_FULL_PATH};
       int check = CheckDestinationFolder(folder);
-      if (check == DEST_ROOT || check == DEST_PROGRAM_FILES || check == DEST_NOT_FULL_PATH) {
-        SetupMessageBox(page, LoadResString(kMessages[check]), nullptr, MB_OK | MB_ICONERROR);
+      if (UINT refusal = DestinationRefusal(check)) {
+        SetupMessageBox(page, LoadResString(refusal), nullptr, MB_OK | MB_ICONERROR);
         return WizardStay(page);
       }
       if (check == DEST_PERCENT &&

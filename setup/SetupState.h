@@ -124,6 +124,10 @@ void EditorProgramPath(char* path, int size);
 INT_PTR HandleWorkDialog(HWND dialog, UINT message, WPARAM wParam, void (*work)(HWND dialog), int topmost);
 
 // The message-box wrapper of the setup: owner is the given window, else the current
-// dialog. A silent run shows nothing and answers the button that goes on (Yes, Ignore,
-// OK) or, where the box offers retrying, Cancel.
+// dialog. A silent run shows nothing, writes the text on its standard error instead
+// (SetupReportSilently) and answers the button that goes on (Yes, Ignore, OK) or, where
+// the box offers retrying, Cancel.
 int SetupMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+// A line on the standard error of the process, for a run without windows: what it would
+// have shown, so a script that installs can say why an installation failed.
+void SetupReportSilently(const char* text);

@@ -163,7 +163,10 @@ int RunSilentInstall(const char* folder) {
   char destination[1040];
   CopyTextBounded(destination, folder, sizeof destination);
   int check = CheckDestinationFolder(destination);
-  if (check != DEST_OK && check != DEST_PERCENT) return 0;
+  if (UINT refusal = DestinationRefusal(check)) {
+    SetupReportSilently(LoadResString(refusal));
+    return 0;
+  }
   CutTrailingBackslash(destination);
   g_Setup.silent = 1;
   int sameFolder = 0;
@@ -181,7 +184,17 @@ int RunSilentInstall(const char* folder) {
   CopyAllSetupFiles(nullptr, nullptr, 1);
   RunProcessing();
   g_Setup.silent = 0;
+  if (g_Setup.copyFailed) SetupReportSilently("Install maybe not completed.");
   return g_Setup.copyFailed ? 0 : 1;
+}
+
+UINT DestinationRefusal(int check) {
+  switch (check) {
+    case DEST_ROOT: return IDS_DEST_ROOT;
+    case DEST_PROGRAM_FILES: return IDS_DEST_PROGRAM_FILES;
+    case DEST_NOT_FULL_PATH: return IDS_DEST_NOT_FULL_PATH;
+    default: return 0;
+  }
 }
 
 int CheckDestinationFolder(const char* folder) {

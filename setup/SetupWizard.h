@@ -51,6 +51,9 @@ enum DestinationCheck : int {
   DEST_PERCENT,         // holds "%": the user is asked
 };
 int CheckDestinationFolder(const char* folder);
+// The string that refuses a folder of the check (root, Program Files, not a full path);
+// 0 for a folder that may be used (DEST_PERCENT asks instead).
+UINT DestinationRefusal(int check);
 // The Program Files folder and string 4 ("...\Vessa").
 void DefaultInstallFolder(char* folder, int size);
 

@@ -34,6 +34,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!line) return 0;
   *WideToInternal(line, arguments, (int)units) = 0;
   int result = SetupWinMain(instance, line);
+  // The setup's own result is 1 for done and 0 for not done. The installation and the
+  // removal run from a command line end as scripts read a status: 0 when they did their
+  // work, 1 when not (the silent run has said why on its standard error).
+  SETUP_COMMAND command;
+  ParseSetupCommandLine(line, &command, nullptr);
   TW_FREE(line);
+  if (command.letter == 'G' || command.letter == 'R') return result ? 0 : 1;
   return result;
 }

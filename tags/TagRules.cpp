@@ -9,22 +9,18 @@
 #include "config/StoredWords.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
-#include "platform/MessageBoxHook.h"
 #include "platform/TextUtil.h"
 #include "setup/SetupHelpers.h"
 #include "tags/CScanner.h"
 #include "tags/TagsIds.h"
+#include "tags/TagsReport.h"
 
 namespace {
 
-void ErrorBox(TAG_RULES* rules, const char* text) {
-  PlatformMessageBoxA(static_cast<HWND>(rules->owner), text, nullptr, MB_OK | MB_ICONERROR);
-}
+void ErrorBox(TAG_RULES* rules, const char* text) { TagsErrorBox(static_cast<HWND>(rules->owner), text, MB_OK); }
 
 void PathErrorBox(TAG_RULES* rules, const char* path, int stringId) {
-  char text[1400];
-  snprintf(text, sizeof text, "%s%s", path, LoadResString(stringId));
-  ErrorBox(rules, text);
+  TagsPathErrorBox(static_cast<HWND>(rules->owner), path, (UINT)stringId, MB_OK);
 }
 
 SettingsRecord* List(const TAG_RULES* rules) { return &rules->words->live; }

@@ -13,6 +13,7 @@
 #define IDS_TAGS_AUTO_RULE 10          // "(Auto)"
 #define IDS_TAGS_CHOOSE_FOLDER 11      // "Choose folder"
 #define IDS_TAGS_BROWSE 12             // "Browse"
+#define IDS_TAGS_PATH_TOO_LONG 13      // " - Path too long, skipped."
 
 // Dialogs.
 #define IDD_TAGS_OPEN 101              // the old-style open dialog's template

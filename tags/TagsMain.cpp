@@ -5,11 +5,11 @@
 
 #include "config/RegistryApi.h"
 #include "platform/CheckedAlloc.h"
-#include "platform/MessageBoxHook.h"
 #include "setup/SetupHelpers.h"
 #include "tags/TagsCommandLine.h"
 #include "tags/TagsDialogs.h"
 #include "tags/TagsIds.h"
+#include "tags/TagsReport.h"
 #include "tags/TagsSettings.h"
 #include "tags/TagsWalk.h"
 
@@ -41,18 +41,23 @@ int Run(TAGS_RUN* run, const char* commandLine) {
   TAGS_SWITCHES switches;
   ParseTagsCommandLine(commandLine, &run->options, &switches);
   if (switches.folderGiven && !SetCurrentDirectoryA(switches.folder)) return 1;
+  SetTagsUnattended(switches.noDialog);
   if (!switches.noDialog && !RunTagsDialog(run)) return 0;
   if (switches.save) SaveTagsSettings(run);
   if (!TagSourceAllocRing(&run->scan.source)) return 0;
   HFILE file = _lcreat(run->options.output, 0);
   if (file == HFILE_ERROR) {
-    PlatformMessageBoxA(nullptr, LoadResString(IDS_TAGS_CREATE_FAILED), nullptr, MB_OK | MB_ICONERROR);
+    TagsErrorBox(nullptr, LoadResString(IDS_TAGS_CREATE_FAILED), MB_OK);
     TagSourceFreeRing(&run->scan.source);
     return 0;
   }
   char folder[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof folder, folder);
   TagOutputSetFolder(&run->output, folder, run->options.fullPath);
+  // The folder and, unless it is a drive root, the backslash before a relative path.
+  run->folderCharacters = MultiByteToWideChar(CP_ACP, 0, folder, -1, nullptr, 0) - 1;
+  if (run->folderCharacters < 0) run->folderCharacters = 0;
+  if (folder[0] && !(strlen(folder) == 3 && folder[1] == ':')) run->folderCharacters++;
   run->progress = CreateTagsProgress(run);
   bool ready = TagOutputOpen(&run->output, WriteFileBlock, (void*)(INT_PTR)file) && TagRulesInit(&run->rules);
   run->scan.output = &run->output;

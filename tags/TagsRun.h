@@ -40,6 +40,7 @@ struct TAGS_RUN {
   uint32_t shownCount;         // the count the progress dialog shows
   DWORD pumpedAt;              // tick of the last look at the message queue (0: none yet)
   int dialogAccepted;          // the old-style open dialog ended with the values taken
+  int folderCharacters;        // the current folder as it stands before a relative path ("C:\\a\\")
 };
 
 inline int TagsRuleKindOf(const char* rule) {

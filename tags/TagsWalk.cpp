@@ -3,10 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/MessageBoxHook.h"
 #include "setup/SetupHelpers.h"
 #include "tags/CScanner.h"
 #include "tags/TagsIds.h"
+#include "tags/TagsReport.h"
 
 namespace {
 
@@ -19,14 +19,23 @@ HFILE OpenSource(TAGS_RUN* run, const char* path) {
   for (;;) {
     HFILE file = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
     if (file != HFILE_ERROR) return file;
-    char text[1400];
-    snprintf(text, sizeof text, "%s%s", path, LoadResString(IDS_TAGS_OPEN_FAILED));
-    if (PlatformMessageBoxA(run->progress, text, nullptr, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY)
-      return HFILE_ERROR;
+    if (TagsPathErrorBox(run->progress, path, IDS_TAGS_OPEN_FAILED, MB_RETRYCANCEL) != IDRETRY) return HFILE_ERROR;
   }
 }
 
+// Whether the path, relative to the current folder, can be named to the system's narrow
+// calls, whose full paths hold at most MAX_PATH - 1 characters (spare: the characters that
+// must still fit after it, "*.*" to list a folder); otherwise it is named as skipped. The
+// editor's tag jump could not open a longer one either.
+bool PathFits(TAGS_RUN* run, const char* path, int spare) {
+  int characters = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0) - 1;
+  if (characters >= 0 && run->folderCharacters + characters + spare < MAX_PATH) return true;
+  TagsPathErrorBox(run->progress, path, IDS_TAGS_PATH_TOO_LONG, MB_OK);
+  return false;
+}
+
 void ScanFile(TAGS_RUN* run, const char* path) {
+  if (!PathFits(run, path, 0)) return;
   HFILE file = OpenSource(run, path);
   if (file == HFILE_ERROR) return;
   unsigned char mark[3];
@@ -101,7 +110,7 @@ void ScanFolder(TAGS_RUN* run, const char* prefix) {
       char pattern[1100];
       snprintf(pattern, sizeof pattern, "%s%s", prefix, entry);
       WIN32_FIND_DATAA found;
-      HANDLE search = FindFirstFileA(pattern, &found);
+      HANDLE search = PathFits(run, pattern, 0) ? FindFirstFileA(pattern, &found) : INVALID_HANDLE_VALUE;
       if (search != INVALID_HANDLE_VALUE) {
         do {
           if (IsFolder(found)) continue;
@@ -130,7 +139,7 @@ void ScanFolderTree(TAGS_RUN* run, const char* prefix) {
     if (!IsFolder(found) || found.cFileName[0] == '.') continue;
     char sub[1100];
     snprintf(sub, sizeof sub, "%s%s\\", prefix, found.cFileName);
-    ScanFolderTree(run, sub);
+    if (PathFits(run, sub, 3)) ScanFolderTree(run, sub);
   } while (!run->stop && FindNextFileA(search, &found));
   FindClose(search);
 }

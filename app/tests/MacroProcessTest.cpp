@@ -509,3 +509,85 @@ TEST(MacroProcess, OutlineStatementsStepThroughThePanesHeadlines) {
 }
 
 }  // namespace
+
+// A macro that never ends by itself stops at the user's word, given on the display as a
+// user gives it: a click into the text or Escape asks "Do you want to stop macro
+// execution?"; No goes on with the loop (the next press asks again), Yes ends the run and
+// the window takes typing again. The editor starts with the loop as its start-up macro, so
+// the first click is also what makes its window the active one (the test display has no
+// window manager to do that), and the keys only come after it.
+TEST(MacroProcess, ALoopStopsAtTheUsersEscapeOrClick) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  struct Press {
+    bool click;   // else Escape
+    int answer;
+  };
+  const struct {
+    const char* what;
+    const char* macro;
+    std::vector<Press> presses;
+  } loops[] = {
+      {"a while loop stopped by Escape", "while (1) { #a = #a + 1; }\r\n",
+       {{true, IDNO}, {false, IDNO}, {false, IDYES}}},
+      {"a goto loop stopped by a click", "top: goto top;\r\n", {{true, IDNO}, {false, IDNO}, {true, IDYES}}},
+  };
+  for (const auto& loop : loops) {
+    SCOPED_TRACE(loop.what);
+    MacroFolder folder;
+    const std::string doc = folder.Put("loop.txt", "line\r\n");
+    const std::string macro = folder.Put("loop.mac", loop.macro);
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+    BoxMatch question;
+    question.part = L"stop macro execution";
+    RECT client = {};
+    GetClientRect(editor.text, &client);
+    int n = 0;
+    for (const Press& press : loop.presses) {
+      SCOPED_TRACE(++n);
+      ASSERT_TRUE(press.click ? ClickInto(editor.text, POINT{client.right / 2, client.bottom / 2})
+                              : KeysInto(editor.frame, "Escape"));
+      const SeenBox asked = AnswerBoxOf(editor.editor.pi.dwProcessId, press.answer, question);
+      ASSERT_NE(asked.window, nullptr) << (press.click ? "the click" : "Escape") << " did not ask; "
+                                       << WindowsOfProcess(editor.editor);
+    }
+    ASSERT_TRUE(KeysInto(editor.frame, "x ctrl+s"));
+    EXPECT_TRUE(WaitFileHolds(doc, "xline\r\n")) << "the document holds \"" << ReadFileBytes(doc) << "\"";
+    editor.Close();
+  }
+}
+
+// A start-up macro the compiler refuses names its line and what is wrong in the box the
+// editor shows, in the texts of the macro library's string table.
+TEST(MacroProcess, ARefusedStartUpMacroSaysWhatIsWrong) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const struct {
+    const char* what;
+    std::string macro;
+    const char* box;   // the end of the box's text
+  } cases[] = {
+      {"a number past 64 bits", "beep;\r\n#a = 99999999999999999999;\r\n",
+       "(2): Error: number too large (at most 18446744073709551615, or 0xFFFFFFFF in hexadecimal)."},
+      {"a string the file ends in", "beep;\r\nmessage \"unfinished",
+       "(2): Error: string not closed: the text ends inside it."},
+      {"a NUL in the file", std::string("beep;\r\nbeep;\0beep;\r\n", 20),
+       "(2): Error: the macro text contains a NUL character."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MacroFolder folder;
+    const std::string doc = folder.Put("refused.txt", "line\r\n");
+    const std::string macro = folder.Put("refused.mac", c.macro);
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+    BoxMatch match;
+    match.part = L"refused.mac(";
+    const SeenBox box = AnswerBoxOf(editor.editor.pi.dwProcessId, IDOK, match);
+    ASSERT_NE(box.window, nullptr) << WindowsOfProcess(editor.editor);
+    const std::string text = box.Text(), end = c.box;
+    EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) << text;
+    editor.Close();
+  }
+}

@@ -12,6 +12,7 @@
 
 #include "app/tests/EditorProcessSupport.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/TraceReader.h"
 
 namespace typed {
 
@@ -64,13 +65,25 @@ inline DWORD ProcessOf(HWND window) {
   return pid;
 }
 
-// The frame's text window takes the keys, as a click into it gives them.
+// The frame's text window takes the keys, as a click into it gives them. It returns once
+// the click's button-up is taken: the window refuses a command while it holds the mouse, and
+// a message posted to it is taken before the input still queued, so a command posted right
+// after the click could meet the button still down.
 inline void Activate(HWND frame) {
   HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
   ASSERT_NE(text, nullptr);
+  HANDLE process = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE, ProcessOf(frame));
+  ASSERT_NE(process, nullptr);
+  const TraceReader trace(process);
+  const uint64_t mark = PostedMark(trace, text, TRACE_TAG_TEXT_WINDOW);
   RECT client = {};
   GetClientRect(text, &client);
-  ASSERT_TRUE(ClickInto(text, POINT{client.right / 2, client.bottom / 2})) << "the click into the text";
+  const bool clicked = mark && ClickInto(text, POINT{client.right / 2, client.bottom / 2});
+  const bool up = clicked && WaitFor([&] { return TakenSinceMark(trace, mark, TRACE_TAG_TEXT_WINDOW, WM_LBUTTONUP); }, kWaitMs);
+  CloseHandle(process);
+  ASSERT_NE(mark, 0u) << "the editor took nothing posted before the click";
+  ASSERT_TRUE(clicked) << "the click into the text";
+  ASSERT_TRUE(up) << "the editor did not take the click's button-up";
   ASSERT_TRUE(WaitFor(
       [&] {
         GUITHREADINFO info = {sizeof info};

@@ -80,3 +80,7 @@ inline std::string MakeBenchText(size_t bytes) {
   }
   return t;
 }
+
+// The long-literal case: the first megabyte of the text as a pattern, as a block pasted
+// into the find box gives it. It holds no metacharacter, so it is one literal.
+inline std::string MakeLongLiteral() { return MakeBenchText(size_t(1) << 20); }

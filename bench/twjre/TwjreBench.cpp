@@ -99,6 +99,24 @@ int main(int argc, char** argv) {
               strcmp(kBenchCases[c].name, "line-with-word") == 0 ? "; goal: at least 2" : "");
     close(&r);
   }
+  {
+    // The compile alone: a literal of a megabyte must not cost more than a second.
+    const std::string lit = MakeLongLiteral();
+    JRE2_RECORD r = {};
+    r.size = JRE2_RECORD_SIZE;
+    open(&r);
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    if (!compile(&r, lit.c_str())) { fprintf(stderr, "compile-literal-1MB: compile error %u\n", r.error); return 1; }
+    QueryPerformanceCounter(&t1);
+    double secs = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
+    close(&r);
+    const Peer& peer = onig["compile-literal-1MB"];
+    if (peer.seconds < 0) printf("compile-literal-1MB: ours %.4f, peer -, ratio -   (goal: under 1 s)\n", secs);
+    else
+      printf("compile-literal-1MB: ours %.4f, peer %.4f, ratio %.2f   (goal: under 1 s)\n", secs, peer.seconds,
+             secs > 0 ? peer.seconds / secs : 0.0);
+  }
   if (!native.empty()) {
     printf("# ours = the same engine built natively (no Wine); peer = Oniguruma\n");
     for (int c = 0; c < kBenchCaseCount; ++c) {
@@ -106,6 +124,11 @@ int main(int argc, char** argv) {
       const Peer& n = native[kBenchCases[c].name];
       PrintLine(name.c_str(), n.seconds, onig[kBenchCases[c].name], n.lines, "");
     }
+    const Peer& n = native["compile-literal-1MB"];
+    const Peer& o = onig["compile-literal-1MB"];
+    if (n.seconds >= 0 && o.seconds >= 0)
+      printf("compile-literal-1MB (native): ours %.4f, peer %.4f, ratio %.2f\n", n.seconds, o.seconds,
+             n.seconds > 0 ? o.seconds / n.seconds : 0.0);
   }
   if (!grep.empty()) {
     printf("# peer = LC_ALL=C grep -c, which also counts lines where the bytes sit across characters\n");

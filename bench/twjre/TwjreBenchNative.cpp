@@ -64,6 +64,27 @@ int main(int argc, char** argv) {
     printf("%s: native %.4f %ld\n", bc.name, Now() - t0, lines);
     JreFree(prog);
   }
+  {
+    const std::string lit = MakeLongLiteral();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(lit.data());
+    OnigRegex re;
+    OnigErrorInfo ei;
+    double t0 = Now();
+    if (onig_new(&re, p, p + lit.size(), ONIG_OPTION_NONE, ONIG_ENCODING_SJIS, ONIG_SYNTAX_RUBY, &ei) != ONIG_NORMAL) {
+      fprintf(stderr, "onig compile of the long literal\n");
+      return 1;
+    }
+    printf("compile-literal-1MB: onig %.4f 0\n", Now() - t0);
+    onig_free(re);
+    JRE_COMPILE_OPTIONS o = {0, nullptr, 1};
+    int err;
+    size_t at;
+    t0 = Now();
+    JRE_PROGRAM* prog = JreCompile(p, lit.size(), &o, &err, &at);
+    if (!prog) { fprintf(stderr, "our compile of the long literal: %d\n", err); return 1; }
+    printf("compile-literal-1MB: native %.4f 0\n", Now() - t0);
+    JreFree(prog);
+  }
   onig_end();
   return 0;
 }

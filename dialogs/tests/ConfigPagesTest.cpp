@@ -302,28 +302,30 @@ class ConfigPages : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ConfigPages, EveryControlReachesItsStoredValue) {
-  for (Backend backend : {Backend::Registry, Backend::Ini}) {
-    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
-    Bind(backend, "configpages");
-    for (const PageCase& c : kCases) {
-      ASSERT_NE(nullptr, ProcedureOf(c.templateId)) << Where(c);
-      if (c.kind == CHECK) {
-        Run(c, 0);
-        for (int checked : {1, 0, 1}) {
-          Run(c, checked);
-          EXPECT_EQ(checked ? c.on : c.off, Stored(c.value, c.mask)) << Where(c) << (checked ? " checked" : " cleared");
-        }
-      } else {
-        Run(c, 1);
-        if (c.value[0] == '$') EXPECT_EQ(c.text, StoredText(c.value + 1)) << Where(c);
-        else EXPECT_EQ(c.on, Stored(c.value, c.mask)) << Where(c);
+class ConfigPageControls : public ConfigPages, public ::testing::WithParamInterface<PageOfTable> {};
+
+TEST_P(ConfigPageControls, EveryControlReachesItsStoredValue) {
+  const PageOfTable page = GetParam();
+  Bind(page.backend, "configpages");
+  for (const PageCase& c : kCases) {
+    if (c.templateId != page.templateId) continue;
+    ASSERT_NE(nullptr, ProcedureOf(c.templateId)) << Where(c);
+    if (c.kind == CHECK) {
+      Run(c, 0);
+      for (int checked : {1, 0, 1}) {
+        Run(c, checked);
+        EXPECT_EQ(checked ? c.on : c.off, Stored(c.value, c.mask)) << Where(c) << (checked ? " checked" : " cleared");
       }
+    } else {
+      Run(c, 1);
+      if (c.value[0] == '$') EXPECT_EQ(c.text, StoredText(c.value + 1)) << Where(c);
+      else EXPECT_EQ(c.on, Stored(c.value, c.mask)) << Where(c);
     }
-    EXPECT_EQ(0u, boxes.Count()) << boxes.Last();
-    UnbindTestBackend();
   }
+  EXPECT_EQ(0u, boxes.Count()) << boxes.Last();
+  UnbindTestBackend();
 }
+INSTANTIATE_TEST_SUITE_P(EachPage, ConfigPageControls, ::testing::ValuesIn(PagesOfTable(kCases)), PageOfTableName);
 
 // Each page, made from the record and closed with OK untouched, leaves the record as it was.
 // The Font page is the exception by design: its OK writes the face the list resolved and

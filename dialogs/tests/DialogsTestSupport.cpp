@@ -89,3 +89,8 @@ void ChooseRadio(HWND page, int id) {
   SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(radio));
 }
+
+std::string PageOfTableName(const ::testing::TestParamInfo<PageOfTable>& info) {
+  return std::string(info.param.backend == Backend::Registry ? "Registry" : "Ini") + "_Template" +
+         std::to_string(info.param.templateId);
+}

@@ -10,7 +10,12 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include <vector>
+
 #include "app/tests/LocalInstance.h"
+#include "config/tests/ConfigTestSupport.h"
 #include "dialogs/SettingsContext.h"
 
 struct KitInstance {
@@ -61,3 +66,25 @@ void TypeKey(std::initializer_list<WORD> held, WORD key);
 // A radio checked alone in its group (the controls from the group's WS_GROUP to the next)
 // and its click sent to the page, as a user's click leaves it.
 void ChooseRadio(HWND page, int id);
+
+// A table of control cases walked page by page: each page of each storage back end is a test
+// case of its own (a whole table in one case ran for minutes on a loaded machine).
+struct PageOfTable {
+  Backend backend;
+  int templateId;
+};
+// The pages of a table (its rows' template ids, in the table's order, each once), for both
+// back ends.
+template <typename Row, size_t N>
+std::vector<PageOfTable> PagesOfTable(const Row (&rows)[N]) {
+  std::vector<PageOfTable> pages;
+  for (Backend backend : {Backend::Registry, Backend::Ini})
+    for (const Row& row : rows) {
+      bool seen = false;
+      for (const PageOfTable& p : pages) seen = seen || (p.backend == backend && p.templateId == row.templateId);
+      if (!seen) pages.push_back({backend, row.templateId});
+    }
+  return pages;
+}
+// "Registry_Template105", "Ini_Template105".
+std::string PageOfTableName(const ::testing::TestParamInfo<PageOfTable>& info);

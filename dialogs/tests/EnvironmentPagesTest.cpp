@@ -637,37 +637,40 @@ class EnvironmentPages : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(EnvironmentPages, EveryControlReachesItsStoredValue) {
-  for (Backend backend : {Backend::Registry, Backend::Ini}) {
-    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
-    ASSERT_TRUE(BindTestBackend(backend, "envpages"));
-    {
-      // Every value stored once, so that a case whose value equals the default finds it.
-      KitInstance kit;
-      SettingsPart* part = &kit.get()->config;
-      LoadEnvSettings(part);
-      part->snapshot.fields.env.Maniac ^= 1;
-      SaveEnvSettings(part);
-      SaveGrepEnv(part);
-      SaveTabEditSettings(part);
-    }
-    for (const ControlCase& c : kCases) {
-      ASSERT_NE(nullptr, ProcedureOf(c.templateId)) << Where(c);
-      if (c.kind == CHECK) {
-        Run(c, 0);
-        for (int checked : {1, 0, 1}) {
-          Run(c, checked);
-          EXPECT_EQ(checked ? c.on : c.off, Stored(c.value, c.mask)) << Where(c) << (checked ? " checked" : " cleared");
-        }
-      } else {
-        Run(c, 1);
-        if (c.value[0] == '$') EXPECT_EQ(c.text, StoredText(c.value + 1)) << Where(c);
-        else EXPECT_EQ(c.on, Stored(c.value, c.mask)) << Where(c);
-      }
-    }
-    UnbindTestBackend();
+class EnvironmentPageControls : public EnvironmentPages, public ::testing::WithParamInterface<PageOfTable> {};
+
+TEST_P(EnvironmentPageControls, EveryControlReachesItsStoredValue) {
+  const PageOfTable page = GetParam();
+  ASSERT_TRUE(BindTestBackend(page.backend, "envpages"));
+  {
+    // Every value stored once, so that a case whose value equals the default finds it.
+    KitInstance kit;
+    SettingsPart* part = &kit.get()->config;
+    LoadEnvSettings(part);
+    part->snapshot.fields.env.Maniac ^= 1;
+    SaveEnvSettings(part);
+    SaveGrepEnv(part);
+    SaveTabEditSettings(part);
   }
+  for (const ControlCase& c : kCases) {
+    if (c.templateId != page.templateId) continue;
+    ASSERT_NE(nullptr, ProcedureOf(c.templateId)) << Where(c);
+    if (c.kind == CHECK) {
+      Run(c, 0);
+      for (int checked : {1, 0, 1}) {
+        Run(c, checked);
+        EXPECT_EQ(checked ? c.on : c.off, Stored(c.value, c.mask)) << Where(c) << (checked ? " checked" : " cleared");
+      }
+    } else {
+      Run(c, 1);
+      if (c.value[0] == '$') EXPECT_EQ(c.text, StoredText(c.value + 1)) << Where(c);
+      else EXPECT_EQ(c.on, Stored(c.value, c.mask)) << Where(c);
+    }
+  }
+  UnbindTestBackend();
 }
+INSTANTIATE_TEST_SUITE_P(EachPage, EnvironmentPageControls, ::testing::ValuesIn(PagesOfTable(kCases)),
+                         PageOfTableName);
 
 // Each page, made from a record and closed with OK untouched, leaves the record as it was:
 // no control of a page stands for a setting it does not write back the same way.

@@ -106,10 +106,10 @@ const SourceCase kSources[] = {
     {"extension with arguments", "#a = byteindex_to_charindex(\"ab\", 1);",
      Cat({{25}, Z("a"), {255, 1}, Str("ab"), {0}, I64(1), {0}, {0}})},
     {"extension bare", "#a = ypixel + argcount;", Cat({{25}, Z("a"), {255, 6, 10, 255, 8, 0}})},
-    {"hex literal keeps 32 bits", "#a = 0x123456789;", Cat({{25}, Z("a"), I64(0x23456789), {0}})},
+    {"hex literal of 32 bits", "#a = 0x0000FFFFFFFF;", Cat({{25}, Z("a"), I64(0xFFFFFFFFull), {0}})},
     {"hex upper case", "#a = 0X1f;", Cat({{25}, Z("a"), I64(31), {0}})},
     {"0x alone", "#a = 0x;", Cat({{25}, Z("a"), I64(0), {0}})},
-    {"decimal wraps at 64 bits", "#a = 99999999999999999999;", Cat({{25}, Z("a"), I64(7766279631452241919ull), {0}})},
+    {"decimal of 64 bits", "#a = 18446744073709551615;", Cat({{25}, Z("a"), I64(18446744073709551615ull), {0}})},
     {"minus is an operator", "#a = -5;", Cat({{25}, Z("a"), {11}, I64(5), {0}})},
     {"character literal from \\u", "#a = '\\u3042';", Cat({{25}, Z("a"), {92}, U16(0x82A0), {0}})},
     {"character literals", "#a = 'a' + '\\x41' + '\\t' + '\\'' + '\x82\xA0';",
@@ -202,7 +202,7 @@ TEST_F(MacroCompile, CodePageDecidesLeadBytes) {
   EXPECT_EQ(Tarnmac()->SetCodePage(936), 936);
   EXPECT_EQ(Tarnmac()->SetCodePage(0x103A8), 0x03A8) << "low 16 bits";
   Tarnmac()->SetCodePage(936);
-  ASSERT_GT(CompileMacro("message \"\xA1\";", &code), 0);
+  ASSERT_GT(CompileMacro("message \"\xA1\";\"", &code), 0);
   EXPECT_EQ(Hex(code), Hex(Cat({{22}, Str("\xA1\";"), {0}})));
   // in 932 every byte above 0x80 is a word byte, in 936 0xFF is not
   Tarnmac()->SetCodePage(932);
@@ -213,7 +213,7 @@ TEST_F(MacroCompile, CodePageDecidesLeadBytes) {
 
 struct ErrorCase {
   const char* title;
-  const char* source;
+  std::string source;
   const char* box;   // whole box text
 };
 
@@ -234,14 +234,29 @@ std::string Repeat(const char* s, int n) {
   while (n-- > 0) r += s;
   return r;
 }
+// A source with the NUL bytes of the literal in it.
+template <size_t N>
+std::string WithNul(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
 const std::string k21Blocks = Repeat("{\n", 21);
 const std::string kLongLiteral = "message \"" + std::string(4096, 'a') + "\";";
+const std::string k64KLiteral = "message \"" + std::string(65536, 'a') + "\";";
+const std::string kDeepGroups = "#a = " + Repeat("(", 10000) + "1" + Repeat(")", 10000) + ";";
+const std::string kDeepArguments = "#a = " + Repeat("strlen(", 257) + "\"x\"" + Repeat(")", 257) + ";";
+const std::string kDeepIndexes = "#a = #b" + Repeat("[", 257) + "1" + Repeat("]", 257) + ";";
+const char kDeepText[] = "test.mac(1): Error: parentheses nested too deeply (at most 256 levels in an expression).";
+const char kLongText[] =
+    "test.mac(1): Error: string too long (at most 4095 bytes in a string literal, 4096 in a whole expression).";
+const char kOpenText[] = "test.mac(1): Error: string not closed: the text ends inside it.";
+const char kBigText[] =
+    "test.mac(1): Error: number too large (at most 18446744073709551615, or 0xFFFFFFFF in hexadecimal).";
 
 const ErrorCase kErrors[] = {
     {"lower-case open", "open;", "test.mac(1): Syntax error.\n\nStatement: open"},
     {"leading semicolon", ";", "test.mac(1): Syntax error."},
     {"semicolon after a block comment", "beep /* note */ ;", "test.mac(1): Syntax error."},
-    {"21 blocks", k21Blocks.c_str(), "test.mac(21): Error: too many block nests."},
+    {"21 blocks", k21Blocks, "test.mac(21): Error: too many block nests."},
     {"close first", "}", "test.mac(1): Error: block unmatched."},
     {"missing close", "beep;\n{\n{\n}\n", "test.mac(2): Error: block unmatched."},
     {"expression reads across the line", "message \"x\"\nbeep;",
@@ -265,7 +280,22 @@ const ErrorCase kErrors[] = {
     {"function missing close", "#a = strlen(\"a\";", "test.mac(1): Error: braces or parentheses not matched."},
     {"empty optional argument", "#a = findwindow(\"x\", );", "test.mac(1): Error: formula incorrect."},
     {"empty dll argument", "#a = dllfunc(\"x\", );", "test.mac(1): Error: formula incorrect."},
-    {"literal too long", kLongLiteral.c_str(), "test.mac(1): Error: formula incorrect."},
+    {"literal too long", kLongLiteral, kLongText},
+    {"literal of 64 KB", k64KLiteral, kLongText},
+    {"10,000 nested groups", kDeepGroups, kDeepText},
+    {"257 nested argument lists", kDeepArguments, kDeepText},
+    {"257 nested indexes", kDeepIndexes, kDeepText},
+    {"literal open at the end of the text", "beep;\nmessage \"abc",
+     "test.mac(2): Error: string not closed: the text ends inside it."},
+    {"literal open at a backslash at the end", "message \"abc\\", kOpenText},
+    {"literal open at an end-of-file byte", "message \"abc\x1A\"; beep;", kOpenText},
+    {"a NUL inside the text", WithNul("beep;\n\nmess\0age \"a\";"),
+     "test.mac(3): Error: the macro text contains a NUL character."},
+    {"a NUL inside a literal", WithNul("message \"a\0b\";"),
+     "test.mac(1): Error: the macro text contains a NUL character."},
+    {"decimal past 64 bits", "#a = 99999999999999999999;", kBigText},
+    {"decimal one past 64 bits", "#a = 18446744073709551616;", kBigText},
+    {"hex past 32 bits", "#a = 0x123456789;", kBigText},
     {"two characters", "#a = 'ab';", "test.mac(1): Error: character code incorrect."},
     {"one hex digit", "#a = '\\x4';", "test.mac(1): Error: character code incorrect."},
     {"bad \\u", "#a = '\\u30g2';", "test.mac(1): Error: character code incorrect."},
@@ -278,6 +308,24 @@ const ErrorCase kErrors[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CompileErrors, ::testing::ValuesIn(kErrors));
+
+// What stands just inside the limits still compiles: 256 nested groups, the longest
+// literal an expression has room for, the largest numbers, and a NUL after the end-of-file byte, where the
+// text has ended.
+TEST_F(MacroCompile, TheLimitsThemselvesCompile) {
+  const std::string cases[] = {
+      "#a = " + Repeat("(", 256) + "1" + Repeat(")", 256) + ";",
+      "message \"" + std::string(4093, 'a') + "\";",
+      "#a = 18446744073709551615 + 0xFFFFFFFF + 0x00000000FFFFFFFF;",
+      WithNul("beep;\x1A\0junk"),
+  };
+  for (const std::string& source : cases) {
+    Code code;
+    EXPECT_GT(CompileMacro(source, &code), 0) << source.substr(0, 40);
+    EXPECT_TRUE(Boxes().empty()) << source.substr(0, 40) << ": " << Narrow(Boxes()[0].text);
+    Boxes().clear();
+  }
+}
 
 TEST_F(MacroCompile, CapacityIsCheckedForEveryByte) {
   Code code;

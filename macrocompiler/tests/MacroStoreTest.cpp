@@ -180,7 +180,7 @@ TEST_F(MacroStore, GrowthKeepsPointersAndCommitsInSteps) {
   EXPECT_STREQ(p, "pointer");
 }
 
-TEST_F(MacroStore, CeilingRefusesWithTheJapaneseBoxAndKeepsTheValue) {
+TEST_F(MacroStore, CeilingRefusesWithABoxAndKeepsTheValue) {
   std::string text(100000, 'y');
   ASSERT_EQ(SetStr("old", "before"), 1);
   int stored = 0;
@@ -188,7 +188,8 @@ TEST_F(MacroStore, CeilingRefusesWithTheJapaneseBoxAndKeepsTheValue) {
   EXPECT_GE(stored, 15);
   EXPECT_LT(stored, 21);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, L"\u5909\u6570\u7528\u306e\u30e1\u30e2\u30ea\u304c\u3044\u3063\u3071\u3044\u3067\u3059\u3002");
+  // In the interface's language, as the library's string table gives it.
+  EXPECT_EQ(Boxes()[0].text, L"The memory for macro variables is full.");
   EXPECT_EQ(Boxes()[0].flags, static_cast<UINT>(MB_OK));
   EXPECT_LE(t->TestInfo(TARNMAC_INFO_COMMITTED), 0x200000);
   // a refused growth in place leaves the old text

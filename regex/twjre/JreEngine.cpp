@@ -240,7 +240,10 @@ struct Parser {
   bool icase;
   int error = JRE_OK;
   int maxBackref = 0;
-  std::vector<uint8_t> bestRequired;
+  // The longest case-sensitive literal of the top level, as a span of the pool: a literal
+  // grows one character at a time while it is parsed, and a copy at each step made the
+  // compile of a long literal quadratic.
+  size_t bestRequiredAt = 0, bestRequiredLength = 0;
   size_t codeLimit = 1000000;
 
   bool Fail(int e) { if (error == JRE_OK) error = e; return false; }
@@ -519,8 +522,10 @@ struct Parser {
     g.seqTailStr = a.plainStr;
     if (top && a.plainStr) {
       const Inst& last = g.seq.code.back();
-      if (!(last.flags & F_ICASE) && size_t(last.b) > bestRequired.size())
-        bestRequired.assign(prog->pool.begin() + last.a, prog->pool.begin() + last.a + last.b);
+      if (!(last.flags & F_ICASE) && size_t(last.b) > bestRequiredLength) {
+        bestRequiredAt = size_t(last.a);
+        bestRequiredLength = size_t(last.b);
+      }
     }
     g.hasPending = false;
     g.pending = Frag();
@@ -818,11 +823,12 @@ struct Parser {
       if (plain && prog->groups == 0) prog->literalSet = std::move(set);
     }
     if (!CloseGroup(stack[0], &all)) return false;
-    if (!single) bestRequired.clear();
+    if (!single) bestRequiredLength = 0;
     prog->code = std::move(all.code);
     prog->code.push_back(MakeInst(OP_MATCH));
     prog->canEmpty = all.minB == 0;
-    prog->required = std::move(bestRequired);
+    const auto required = prog->pool.begin() + ptrdiff_t(bestRequiredAt);
+    prog->required.assign(required, required + ptrdiff_t(bestRequiredLength));
     return true;
   }
 };

@@ -209,6 +209,26 @@ DWORD RunToEnd(const std::wstring& commandLine) {
   return p.Wait(kWait);
 }
 
+// The exit code of a run whose standard error goes to *said.
+DWORD RunToEndSaying(const std::wstring& commandLine, std::string* said) {
+  wchar_t folder[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"tws", 0, path);
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE error = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW startup = {sizeof startup};
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = error;
+  Process p;
+  std::wstring line = commandLine;
+  DWORD code = 0xFFFFFFFF;
+  if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &p.pi)) code = p.Wait(kWait);
+  CloseHandle(error);
+  *said = ReadFileBytes(path);
+  DeleteFileW(path);
+  return code;
+}
+
 DWORD ProcessOf(HWND window) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
@@ -353,8 +373,15 @@ TEST_F(InstallRoundTrip, InstallUseAndRemove) {
   const std::wstring editor = Installed(L"Vessa.exe");
   const std::wstring quotedEditor = Quoted(editor);
 
-  // -- the silent install into a folder with blanks -------------------------------------------
-  ASSERT_EQ(1u, RunToEnd(Quoted(kSource + L"\\TwSetup.exe") + L" /G " + Quoted(kDest)));
+  // -- a silent install refused: status 1, and the reason on its standard error -----------------
+  std::string said;
+  EXPECT_EQ(1u, RunToEndSaying(Quoted(kSource + L"\\TwSetup.exe") + L" /G C:\\", &said));
+  EXPECT_NE(std::string::npos, said.find("TwSetup: ")) << "the refusal says nothing: " << said;
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << "a refused install wrote its entry";
+
+  // -- the silent install into a folder with blanks: status 0, nothing said ---------------------
+  ASSERT_EQ(0u, RunToEndSaying(Quoted(kSource + L"\\TwSetup.exe") + L" /G " + Quoted(kDest), &said));
+  EXPECT_EQ("", said);
   std::wstring recorded = ReadValue(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstalledFiles");
   ASSERT_NE(L"(missing)", recorded);
   std::set<std::wstring> installed;
@@ -543,7 +570,7 @@ TEST_F(InstallRoundTrip, InstallUseAndRemove) {
   HMODULE held = LoadLibraryW(library.c_str());
   ASSERT_NE(nullptr, held);
   WriteFileBytes(Installed(L"DEFAULT.KEY"), "the user's own keys");
-  ASSERT_EQ(1u, RunToEnd(Quoted(kSource + L"\\TwSetup.exe") + L" /G " + Quoted(kDest)));
+  ASSERT_EQ(0u, RunToEnd(Quoted(kSource + L"\\TwSetup.exe") + L" /G " + Quoted(kDest)));
   EXPECT_EQ("the user's own keys", ReadFileBytes(Installed(L"DEFAULT.KEY"))) << "a silent install keeps user files";
   EXPECT_TRUE(FileExistsW(library + L".000")) << "the held library was not moved aside";
   EXPECT_TRUE(ReadFileBytes(library) == ReadFileBytes(kSource + L"\\TwShellEx64.dll"));
@@ -575,7 +602,7 @@ TEST_F(InstallRoundTrip, InstallUseAndRemove) {
   HWND really = WaitForBox(L"Really?");
   ASSERT_NE(nullptr, really);
   Press(really, IDYES);
-  EXPECT_NE((DWORD)STILL_ACTIVE, first.Wait(kWait)) << "the first process stays";
+  EXPECT_EQ(0u, first.Wait(kWait)) << "the first process stays, or ends with a failure";
   HWND done = WaitForDialog([](HWND w) { return TextOf(GetDlgItem(w, 1043)) == L"Uninstall is complete."; });
   ASSERT_NE(nullptr, done) << "the removal shows no result";
   EXPECT_EQ(L"Reboot computer to delete file completely.", TextOf(GetDlgItem(done, 1044)));
@@ -589,6 +616,9 @@ TEST_F(InstallRoundTrip, InstallUseAndRemove) {
   EXPECT_EQ(Lower(std::wstring(system) + L"\\twsetup.exe"), Lower(image)) << "the removal runs from the system folder";
   Press(done, IDOK);
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(second, kWait)) << "the second process stays";
+  DWORD secondCode = STILL_ACTIVE;
+  GetExitCodeProcess(second, &secondCode);
+  EXPECT_EQ(0u, secondCode) << "the removal's second process ends with a failure";
   CloseHandle(second);
 
   std::set<std::wstring> left = FolderNames(kDest);

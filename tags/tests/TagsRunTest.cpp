@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
 #include "config/StoredWords.h"
+#include "platform/tests/Boxes.h"
 #include "platform/CheckedAlloc.h"
 #include "tags/TagsIds.h"
 
@@ -207,6 +209,111 @@ TEST_F(TagsProgram, FolderThatCannotBeEnteredEndsTheRun) {
   fs::create_directories(work);
   EXPECT_EQ(1u, RunTags(work, "/A /Nmissing\\*.c"));
   EXPECT_FALSE(fs::exists(work / "tags"));
+}
+
+// An unattended run with its standard error in a file of the test's (the report), which
+// is ended at once should a box of it stand: nobody would answer one. Its exit code, -1
+// when it did not end in time, -3 when it showed a box (its texts then in *report).
+DWORD RunTagsReporting(const fs::path& folder, const std::string& arguments, std::string* report) {
+  const fs::path reportFile = ProgramFolder() / "report.txt";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(reportFile.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
+                           nullptr);
+  if (out == INVALID_HANDLE_VALUE) return (DWORD)-2;
+  std::wstring line = L"\"" + (ProgramFolder() / "TarnTags.exe").wstring() + L"\" ";
+  wchar_t wide[2048];
+  MultiByteToWideChar(CP_ACP, 0, arguments.c_str(), -1, wide, 2048);
+  line += wide;
+  STARTUPINFOW si = {sizeof si};
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdError = out;
+  PROCESS_INFORMATION pi = {};
+  BOOL started =
+      CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.wstring().c_str(), &si, &pi);
+  CloseHandle(out);
+  if (!started) return (DWORD)-2;
+  CloseHandle(pi.hThread);
+  DWORD code = (DWORD)-1;
+  std::string boxes;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
+    if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(pi.hProcess, &code);
+      break;
+    }
+    for (HWND box : StandingBoxesOf(pi.dwProcessId)) {
+      const SeenBox seen = ReadBox(box);
+      if (seen.caption == L"TarnTags - Processing") continue;   // the progress, which asks nothing
+      boxes = seen.Caption() + ": " + seen.Text();
+      code = (DWORD)-3;
+    }
+    if (code == (DWORD)-3) break;
+  }
+  if (code == (DWORD)-1 || code == (DWORD)-3) {
+    TerminateProcess(pi.hProcess, 9);
+    WaitForSingleObject(pi.hProcess, 5000);
+  }
+  CloseHandle(pi.hProcess);
+  *report = code == (DWORD)-3 ? "a box: " + boxes : ReadAll(reportFile);
+  return code;
+}
+
+// A name as the system takes a path of any length: "\\?\" and the full path.
+std::wstring LongForm(const fs::path& path) { return L"\\\\?\\" + path.wstring(); }
+
+void WriteLong(const fs::path& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+  CloseHandle(file);
+}
+
+// The lines of a text, sorted: the order in which a folder lists its files is the file
+// system's.
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// An unattended run never waits for a person: a source it cannot open (another program
+// holds it without sharing) is left out and named in the report on its standard error;
+// paths too long for the narrow calls (a file, a folder with all under it) are named as
+// skipped; everything else is scanned.
+TEST_F(TagsProgram, AnUnattendedRunReportsWhatItSkipsAndNeverWaits) {
+  fs::path work = ProgramFolder() / "skips";
+  fs::remove_all(work);
+  WriteAll(work / "a.c", "int a(void) { return 0; }\n");
+  WriteAll(work / "locked.c", "int locked(void) { return 0; }\n");
+  // The folder's full path stays under 260 characters, a file or folder in it goes over.
+  const std::string atEdge(230 - work.wstring().size(), 'd');
+  const std::string longFile(60, 'f'), longFolder(60, 'e');
+  WriteAll(work / atEdge / "ok.c", "int ok(void) { return 0; }\n");
+  // What only the long form reaches goes with the case, whatever happens in it.
+  struct LongTree {
+    fs::path folder, file, inner;
+    ~LongTree() {
+      DeleteFileW(LongForm(inner).c_str());
+      RemoveDirectoryW(LongForm(folder).c_str());
+      DeleteFileW(LongForm(file).c_str());
+    }
+  } tree = {work / atEdge / longFolder, work / atEdge / (longFile + ".c"), work / atEdge / longFolder / "in.c"};
+  WriteLong(tree.file, "int longfile(void) { return 0; }\n");
+  ASSERT_TRUE(CreateDirectoryW(LongForm(tree.folder).c_str(), nullptr));
+  WriteLong(tree.inner, "int in(void) { return 0; }\n");
+  HANDLE held = CreateFileW((work / "locked.c").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::string report;
+  const DWORD code = RunTagsReporting(work, "/A /S1 /N*.c", &report);
+  CloseHandle(held);
+  EXPECT_EQ(1u, code) << report;
+  EXPECT_EQ(SortedLines("a.c(1) : int a(void) { return 0; }\r\n" + atEdge + "\\ok.c(1) : int ok(void) { return 0; }\r\n"),
+            SortedLines(ReadAll(work / "tags")));
+  EXPECT_EQ(SortedLines("locked.c - Error at open file.\r\n" + atEdge + "\\" + longFile +
+                        ".c - Path too long, skipped.\r\n" + atEdge + "\\" + longFolder + "\\ - Path too long, skipped.\r\n"),
+            SortedLines(report))
+      << report;
 }
 
 // The packed word list of a configuration as the editor stores it, from its entries.
@@ -419,6 +526,26 @@ TEST_F(TagsDialog, CompactDialogTakesTheValuesAndTheFolder) {
   EXPECT_EQ("", TagsValue("hilight"));
   EXPECT_EQ(Narrow(work / "sub") + "\\*.c", TagsValue("FileHist0"));
   EXPECT_EQ("C:\\old\\*.h", TagsValue("FileHist1"));
+}
+
+// With a person at the dialog a source that cannot be opened still asks Retry or Cancel,
+// and Cancel goes on without it.
+TEST_F(TagsDialog, ASourceThatCannotBeOpenedAsksThePerson) {
+  fs::path work = ProgramFolder() / "askopen";
+  HWND dialog = StartInFolder(work, "int x(void) { return 0; }\n", 1);
+  ASSERT_NE(nullptr, dialog);
+  WriteAll(work / "y.c", "int y(void) { return 0; }\n");
+  HANDLE held = CreateFileW((work / "y.c").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  SetWindowTextA(GetDlgItem(dialog, IDC_TAGS_NAMES), "y.c");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  BoxMatch match;
+  match.part = L"y.c - Error at open file.";
+  const SeenBox box = AnswerBoxOf(GetProcessId(process), IDCANCEL, match);
+  CloseHandle(held);
+  ASSERT_NE(nullptr, box.window) << BoxesShownBy(GetProcessId(process));
+  EXPECT_EQ(1u, WaitExit(process));
+  EXPECT_EQ("", ReadAll(work / "tags"));
 }
 
 TEST_F(TagsDialog, CancelWritesNothing) {

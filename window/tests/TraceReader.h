@@ -58,14 +58,31 @@ class TraceReader {
 
 
 // Posts WM_NULL with a mark of its own to window (a frame or text window, traced with tag)
-// and waits until the editor has taken it. False when it did not within waitMs (the editor
-// hung, or the window went before it).
-inline bool PostedBarrier(const TraceReader& trace, HWND window, int32_t tag, DWORD waitMs = 20000) {
+// and waits until the editor has taken it. The mark, or 0 when it was not taken within
+// waitMs (the editor hung, or the window went before it).
+inline uint64_t PostedMark(const TraceReader& trace, HWND window, int32_t tag, DWORD waitMs = 20000) {
   static uint64_t marks = 0x7B5A0000;
   const uint64_t mark = ++marks;
-  if (!trace.Ready() || !PostMessageW(window, WM_NULL, static_cast<WPARAM>(mark), 0)) return false;
+  if (!trace.Ready() || !PostMessageW(window, WM_NULL, static_cast<WPARAM>(mark), 0)) return 0;
   for (DWORD start = GetTickCount(); GetTickCount() - start < waitMs; Sleep(20))
     for (const TraceEvent& e : trace.Read())
-      if (e.kind == MSGTRACE_RETURN && e.tag == tag && e.message == WM_NULL && e.wParam == mark) return true;
+      if (e.kind == MSGTRACE_RETURN && e.tag == tag && e.message == WM_NULL && e.wParam == mark) return mark;
+  return 0;
+}
+
+inline bool PostedBarrier(const TraceReader& trace, HWND window, int32_t tag, DWORD waitMs = 20000) {
+  return PostedMark(trace, window, tag, waitMs) != 0;
+}
+
+// Whether the window traced with tag has returned from message since the barrier with the
+// mark was taken (also when the mark has left the ring: the barrier is then long past, and
+// the message is looked for in all that is left).
+inline bool TakenSinceMark(const TraceReader& trace, uint64_t mark, int32_t tag, uint32_t message) {
+  const std::vector<TraceEvent> events = trace.Read();
+  size_t from = 0;
+  for (size_t i = 0; i < events.size(); ++i)
+    if (events[i].message == WM_NULL && events[i].wParam == mark) from = i + 1;
+  for (size_t i = from; i < events.size(); ++i)
+    if (events[i].kind == MSGTRACE_RETURN && events[i].tag == tag && events[i].message == message) return true;
   return false;
 }

@@ -506,6 +506,54 @@ TEST(TwjreSafety, ExplosivePatternsEndWithoutHanging) {
   EXPECT_EQ(pos, 2u);
 }
 
+// A literal of a megabyte (a block pasted into the find box) compiles at once and is
+// found whole: the compile once copied the literal again for each character it took in,
+// which took minutes. The compile runs on a thread of its own, so that one too slow fails
+// the bound (a hang guard, not a speed check: bench/twjre has the figure) instead of the run.
+TEST(TwjreSafety, AMegabyteLiteralCompilesAndIsFound) {
+  struct Job {
+    std::string pattern, text;
+    uint32_t flags = 0, pos = 0, len = 0;
+    int found = -2;
+  };
+  const struct {
+    const char* what;
+    const char* unit;       // repeated to a megabyte
+    const char* textUnit;   // the same in the text
+    uint32_t flags;
+  } cases[] = {
+      {"letters", "abcdefghij", "abcdefghij", 0},
+      {"kanji and kana", "\x93\xFA\x96\x7B\x8C\xEA\x82\xA0", "\x93\xFA\x96\x7B\x8C\xEA\x82\xA0", 0},
+      {"letters without case", "Abc", "aBC", JRE2_FLAG_IGNORE_CASE},
+  };
+  for (const auto& c : cases) {
+    auto* job = new Job;
+    while (job->pattern.size() < (size_t(1) << 20)) {
+      job->pattern += c.unit;
+      job->text += c.textUnit;
+    }
+    job->text = "x" + job->text + "y";
+    job->flags = c.flags;
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+          Job* j = static_cast<Job*>(p);
+          j->found = Find(j->pattern.c_str(), j->text, 0, &j->pos, &j->len, j->flags);
+          return 0;
+        },
+        job, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const bool done = WaitForSingleObject(thread, 20000) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    // Not done: the thread still uses the job, which is left to it.
+    ASSERT_TRUE(done) << c.what << ": the compile did not end within 20 s";
+    EXPECT_EQ(job->found, 1) << c.what;
+    EXPECT_EQ(job->pos, 1u) << c.what;
+    EXPECT_EQ(job->len, job->pattern.size()) << c.what;
+    delete job;
+  }
+}
+
 TEST(TwjreSafety, LongTextsStayLinearForGreedyRepeats) {
   // .* over a long line backtracks one character at a time through double-byte text.
   std::string text;
