@@ -19,8 +19,10 @@ struct SEARCH_STATE;
 struct SearchHost;
 struct SettingsRecord;
 
-// Environment values read by the search (the window copies them from its settings
-// record, SearchSettingsFromRecord, and again when the settings change).
+// Environment values read by the search: a copy the window takes from its settings record
+// (SearchSettingsFromRecord) each time it hands its search out, as they follow the
+// environment and the document's file type; the find and replace dialogs keep their
+// remembered limits and the moment's caret rule in it too.
 struct SearchSettings {
   int32_t notFoundPrompt;      // "NotFoundPrompt": 1 a box, 2 nothing, other values a beep
   int32_t foundFix;            // "FoundFix": 0/1 caret placement, 2 select (kind 1), 3 select (kind 3)

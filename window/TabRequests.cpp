@@ -1,6 +1,5 @@
 #include "window/TabRequests.h"
 
-
 #include <string.h>
 
 #include "shell/AppShell.h"

@@ -1,9 +1,9 @@
-
-
-#include "platform/Messages.h"
 #include "window/WindowParts.h"
+
 #include <imm.h>
 #include <string.h>
+
+#include "platform/Messages.h"
 #include "shell/AppShell.h"
 #include "config/SettingsAccessors.h"
 #include "edit/CaretLayer.h"
