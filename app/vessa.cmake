@@ -173,6 +173,12 @@ add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowText
 # The file manager add-in's stand-in (its classic open dialog).
 add_dependencies(DocumentTests AddinStandIn_Mossgate)
 
+# Real editors from a copy of the program with a settings file of its own that they
+# cannot read whole: held by another program, too large, damaged.
+tw_add_test(SettingsFileTests ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsFileProcessTest.cpp
+            LIBS twconfig psapi TIMEOUT 240 WINDOW)
+add_dependencies(SettingsFileTests Vessa tw_default_key twregini tarnmsub)
+
 # Printing on a real window of the test: the print service's exchange, the scope, the
 # senders it refuses, and the batch print's bounded wait for a turn another process holds.
 # It writes the settings tree and takes the batch's named objects: it runs in a lane.

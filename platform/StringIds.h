@@ -52,4 +52,11 @@ enum ProgramStringId : unsigned {
   IDS_CRASH_SEE_DUMP = 651,          // "Tarnwick error. ... dump.txt ..." (a fault of the program)
   IDS_DEBUG_SEE_DUMP = 652,          // the same, after a debug report the program wrote itself
   IDS_CLIPBOARD_OPEN_FAILED = 681,   // "Error at OpenClipboard"
+  // The settings file the INI library could not read whole (%s: its path).
+  IDS_SETTINGS_FILE_HELD = 1960,       // "The settings file is in use by another program: ..."
+  IDS_SETTINGS_FILE_TOO_LARGE = 1961,  // "The settings file is too large to read: ..."
+  IDS_SETTINGS_FILE_UNREADABLE = 1962, // "The settings file could not be read: ..."
+  IDS_SETTINGS_FILE_DAMAGED = 1963,    // "These parts of the settings file could not be read ..."
+  IDS_SETTINGS_FILE_LINE = 1964,       // "Line %u: %s"
+  IDS_SETTINGS_FILE_LINES = 1965,      // "Lines %u-%u: %s"
 };
