@@ -88,6 +88,10 @@ void PrepareSave(EditorInstance* instance, SaveSetup* s) {
   FillDocumentIoSettings(instance, &s->settings, &s->owner);
   s->hooks = TextIoHooks{};
   s->hooks.context = instance;
+  // A write that comes up short (a full disk, a file gone) is told as it happens.
+  s->hooks.writeError = [](void* context, int line) {
+    return ShowFileWriteError(Of(context), 4, static_cast<unsigned>(line), &g_FileIoError);
+  };
   s->context.text.text = &instance->doc.text;
   s->context.text.settings = &s->settings;
   s->context.text.hooks = &s->hooks;
