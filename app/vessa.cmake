@@ -13,6 +13,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentLineLimit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentLoss.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSwap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentEncodingAsk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentClose.cpp

@@ -59,4 +59,9 @@ enum ProgramStringId : unsigned {
   IDS_SETTINGS_FILE_DAMAGED = 1963,    // "These parts of the settings file could not be read ..."
   IDS_SETTINGS_FILE_LINE = 1964,       // "Line %u: %s"
   IDS_SETTINGS_FILE_LINES = 1965,      // "Lines %u-%u: %s"
+  // A document whose load changed bytes of its file.
+  IDS_LOSSY_LOAD_MARK = 1970,          // "(Not as in the file)": the title's mark
+  IDS_LOSSY_SAVE_QUESTION = 1971,      // "%s ... %s ... Save over the file?" (the path, the changes)
+  IDS_LOSSY_LOAD_ERRORS = 1972,        // "- %u bytes ... (the first on line %u) ..."
+  IDS_LOSSY_LOAD_NULS = 1973,          // "- %u NUL characters (the first on line %u) became spaces."
 };
