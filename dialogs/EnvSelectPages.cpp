@@ -262,7 +262,7 @@ const int kUrlClickRadios[] = {1115, 1118, 1116, 1117, 1122, 0};
 
 void LinkRules(HWND page) {
   const bool on = IsChecked(page, 1113);
-  for (int id : {1115, 1118, 1116, 1117, 1122, 1195}) EnableItem(page, id, on);
+  for (int id : {1115, 1118, 1116, 1117, 1122, 1141, 1195}) EnableItem(page, id, on);
 }
 
 // The add-in is used only when it loads. Which of its entries answer its version and show
@@ -307,6 +307,9 @@ bool LinkCommand(SettingsContext* context, HWND page, int id, int) {
       return true;
     case 2249:
       LinkscoutRule(context, page);
+      return true;
+    case 1141:   // "&Browser..."
+      OpenBrowserMailerDialog(context, page);
       return true;
     default:
       return false;
