@@ -27,6 +27,7 @@
 #include "platform/Messages.h"
 #include "platform/RegistryTable.h"
 #include "platform/ShellServices.h"
+#include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "shell/AppShell.h"
@@ -36,7 +37,9 @@
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
 #include "markers/ColourMarkers.h"
+#include "print/PrintDialogs.h"
 #include "shell/ShellPaths.h"
+#include "shell/WindowWrappers.h"
 
 #include <commctrl.h>
 
@@ -55,10 +58,49 @@ void LoadPrintPage(SettingsContext* context, HWND page) {
   for (const int* id = kPrintRadios; *id; ++id) SetChecked(page, *id, false);
   if (env.PrintAddin) SetChecked(page, 1220, true);
   else SetChecked(page, env.PrintType == 3 ? 1206 : env.PrintType == 0 ? 1204 : env.PrintType == 2 ? 1161 : 1205, true);
+  EnableItem(page, 1206, true);
   ShowWindow(GetDlgItem(page, 1458), SW_HIDE);
-  // The print add-in is not part of this system: its radio and version button stay off.
-  EnableWindow(GetDlgItem(page, 1220), IsChecked(page, 1220));
-  for (int id : {1459, 1458, 2086}) EnableWindow(GetDlgItem(page, id), FALSE);
+  ShowWindow(GetDlgItem(page, 2086), SW_SHOW);
+  // The preview component is another product's: its version shows only once it is registered.
+  const bool registered = IsPreviewRegistered() != 0;
+  for (int id : {1459, 1458, 2086}) EnableItem(page, id, registered);
+}
+
+// "Use &Quillmark": only with the component there (it is registered from beside the program
+// when it is not yet); without it the system's newer dialog is chosen instead.
+void CheckPreviewChoice(SettingsContext* context, HWND page) {
+  if (!IsChecked(page, 1220)) return;
+  PreviewClient client = {context->instance, nullptr};
+  const bool found = CreatePreviewComponent(&client, 1) != 0;
+  ReleasePreviewClient(&client);
+  if (found) return;
+  AppMessageBox(context->instance, page, LoadResText(IDS_PRINT_ADDIN_MISSING), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  SetChecked(page, 1220, false);
+  SetChecked(page, 1206, true);
+}
+
+// "&Version...": the component's own About box over the page.
+void ShowPreviewAbout(SettingsContext* context, HWND page) {
+  HCURSOR kept = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+  PreviewClient client = {context->instance, nullptr};
+  if (CreatePreviewComponent(&client, 0)) PreviewAbout(&client, page);
+  else AppMessageBox(context->instance, page, "Twpv.dll not installed.", nullptr, MB_OK | MB_ICONINFORMATION);
+  ReleasePreviewClient(&client);
+  SetCursor(kept);
+  RefreshMouseCursor();
+}
+
+bool PrintPageCommand(SettingsContext* context, HWND page, int id, int) {
+  switch (id) {
+    case 1220:
+      CheckPreviewChoice(context, page);
+      return true;
+    case 2086:
+      ShowPreviewAbout(context, page);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void StorePrintPage(SettingsContext* context, HWND page) {
@@ -103,7 +145,8 @@ void ResetPrintPage(SettingsContext*, HWND page) {
   SetChecked(page, 1206, true);
 }
 
-const EnvPageRoutines kPrintRoutines = {LoadPrintPage, StorePrintPage, ResetPrintPage, nullptr, nullptr, nullptr};
+const EnvPageRoutines kPrintRoutines = {LoadPrintPage, StorePrintPage, ResetPrintPage, PrintPageCommand, nullptr,
+                                        nullptr};
 
 }  // namespace
 

@@ -670,3 +670,100 @@ TEST(SettingsDialogsProcess, TheLinkPageSetsTheBrowser) {
   EXPECT_TRUE(env.Cancel());
   EXPECT_EQ(1u, EnvDwordOr("Mybrowser", 0)) << "stored at once: the environment's Cancel keeps it";
 }
+
+namespace {
+
+// The preview component's registration, as its DllRegisterServer makes it, gone.
+void ForgetPreviewComponent() {
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"twpv.MainCls");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"CLSID\\{6A1C3E52-7F0B-4C1E-9A3D-2B5E8C0F4D71}");
+}
+
+std::string FileText(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  char text[256] = "";
+  DWORD read = 0;
+  ReadFile(file, text, sizeof text - 1, &read, nullptr);
+  CloseHandle(file);
+  return std::string(text, read);
+}
+
+}  // namespace
+
+// The Print page's preview component: without it "Use &Quillmark" says so and falls back to
+// the newer system dialog, and "&Version..." stays off; with a stand-in beside the program
+// the choice holds (the component registers itself), "&Version..." opens once it is
+// registered and calls the component's About over the page, and OK stores the choice.
+TEST(SettingsDialogsProcess, ThePrintPageOffersThePreviewComponentOnlyWhenThere) {
+  BindEditorsRegistryTable();
+  const std::wstring beside = BinFolder() + L"\\twpv.dll";
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(beside.c_str())) << "no component beside the program";
+  const KeptEnvDword addin("PrintAddin"), type("PrintType");
+  addin.Set(0);
+  type.Set(1);
+  ForgetPreviewComponent();
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_print_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_PRINT, 1220)) << WindowsOfProcess(e.editor);
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(env.page, 1205)) << "\"Old type\" stored";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2086))) << "no version without the component";
+    PostMessageW(GetDlgItem(env.page, 1220), BM_CLICK, 0, 0);
+    EXPECT_TRUE(AnswerBoxWith(e.editor.pi.dwProcessId, L"Not found print addin."));
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(env.page, 1206) == BST_CHECKED; }, 5000)) << "Windows2000 type";
+    EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(env.page, 1220));
+    EXPECT_TRUE(env.Cancel());
+    EXPECT_EQ(1u, EnvDwordOr("PrintType", 0)) << "Cancel stores nothing";
+  }
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\preview\\twpv.dll").c_str(), beside.c_str(), FALSE))
+      << "the stand-in beside the program";
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring about = std::wstring(temp) + L"tw-preview-about-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  struct Gone {
+    std::wstring dll, about;
+    ~Gone() {
+      DeleteFileW(dll.c_str());
+      DeleteFileW(about.c_str());
+      SetEnvironmentVariableW(L"TW_PREVIEW_ABOUT", nullptr);
+      ForgetPreviewComponent();
+    }
+  } gone{beside, about};
+  SetEnvironmentVariableW(L"TW_PREVIEW_ABOUT", about.c_str());
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_print_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  {
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_PRINT, 1220)) << WindowsOfProcess(e.editor);
+    PostMessageW(GetDlgItem(env.page, 1220), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(env.page, 1220) == BST_CHECKED; }, 5000));
+    EXPECT_TRUE(WaitFor([&] {
+      HKEY key = nullptr;
+      if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"twpv.MainCls", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+      RegCloseKey(key);
+      return true;
+    }, 5000)) << "the component registered itself";
+    EXPECT_EQ(nullptr, BoxWith(e.editor.pi.dwProcessId, L"Not found print addin."));
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(env.page, 1220)) << "the choice holds";
+    EXPECT_TRUE(env.Cancel());
+  }
+  {
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_PRINT, 2086)) << WindowsOfProcess(e.editor);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2086))) << "the version of a registered component";
+    PostMessageW(GetDlgItem(env.page, 2086), BM_CLICK, 0, 0);
+    char expected[64];
+    snprintf(expected, sizeof expected, "about %llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(env.page)));
+    EXPECT_TRUE(WaitFor([&] { return FileText(about) == expected; }, 10000)) << "About over the page: " << FileText(about);
+    PostMessageW(GetDlgItem(env.page, 1220), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(env.page, 1220) == BST_CHECKED; }, 5000));
+    PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
+    EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("PrintAddin", 0) == 1; }, 5000)) << "the component chosen";
+  }
+  TerminateProcess(e.editor.pi.hProcess, 0);
+  e.editor.Wait(5000);
+}
