@@ -18,6 +18,10 @@ HMODULE LoadMossgateLibrary();
 // object was refused. true when the object exists.
 constexpr uint32_t MOSSGATE_INTERFACE_VERSION = 541337;
 bool CreateMossgateAddin(int showError);
+// The add-in object's own dialogs over owner: its version (its fifth operation) and its
+// detail settings (its sixth). false when there is no object.
+bool MossgateShowVersion(HWND owner);
+bool MossgateShowDetail(HWND owner);
 // Forgets the object (tests).
 void ReleaseMossgateAddin();
 

@@ -767,3 +767,64 @@ TEST(SettingsDialogsProcess, ThePrintPageOffersThePreviewComponentOnlyWhenThere)
   TerminateProcess(e.editor.pi.hProcess, 0);
   e.editor.Wait(5000);
 }
+
+// The File page's add-ins. Without them the file manager's controls stay hidden and the
+// network explorer's box and version are off; with the file manager's stand-in beside the
+// program its controls show, its detail and version dialogs open over the page, and its
+// radio chosen with OK stores the add-in's dialog.
+TEST(SettingsDialogsProcess, TheFilePageShowsTheAddinsThatAreThere) {
+  BindEditorsRegistryTable();
+  const std::wstring beside = BinFolder() + L"\\Mossgate.dll";
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(beside.c_str())) << "no file manager beside the program";
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TwNetEx.MainCls");   // a stand-in another test left registered
+  const KeptEnvDword mossgate("ExplorerMossgate"), openDlg("OpenDlg");
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_file_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_FILE, 1331)) << WindowsOfProcess(e.editor);
+    for (int id : {2234, 1773, 2237, 2238, 2240}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(env.page, id))) << id;
+    for (int id : {1331, 1229, 2086}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, id))) << id;
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(env.page, 2086)));
+    EXPECT_TRUE(env.Cancel());
+  }
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\addinstandins\\Mossgate.dll").c_str(), beside.c_str(), FALSE))
+      << "the stand-in beside the program";
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring log = std::wstring(temp) + L"tw-mossgate-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  struct Gone {
+    std::wstring dll, log;
+    ~Gone() {
+      DeleteFileW(dll.c_str());
+      DeleteFileW(log.c_str());
+      SetEnvironmentVariableW(L"TW_MOSSGATE_LOG", nullptr);
+    }
+  } gone{beside, log};
+  SetEnvironmentVariableW(L"TW_MOSSGATE_LOG", log.c_str());
+  mossgate.Set(1);   // the add-in used, its radio not chosen
+  openDlg.Set(15);   // "Windows2000 type"
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_file_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_FILE, 2237)) << WindowsOfProcess(e.editor);
+  for (int id : {2234, 2237, 2238, 2240}) EXPECT_TRUE(IsWindowVisible(GetDlgItem(env.page, id))) << id;
+  EXPECT_EQ("Use &Mossgate add-in", TextOf(env.page, 2237));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(env.page, 2237));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2234))) << "its radio offered";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 1773))) << "\">\" only with the radio chosen";
+  char page[32];
+  snprintf(page, sizeof page, "%llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(env.page)));
+  PostMessageW(GetDlgItem(env.page, 2238), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return FileText(log) == std::string("detail ") + page; }, 10000)) << FileText(log);
+  PostMessageW(GetDlgItem(env.page, 2240), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return FileText(log) == std::string("version ") + page; }, 10000)) << FileText(log);
+  PostMessageW(GetDlgItem(env.page, 2234), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(env.page, 1773)) != 0; }, 5000)) << "the radio chosen";
+  PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
+  EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("ExplorerMossgate", 0) == 3; }, 5000)) << "the add-in's dialog chosen";
+  EXPECT_EQ(15u, EnvDwordOr("OpenDlg", 0)) << "looking like the Windows2000 type it stood for";
+  TerminateProcess(e.editor.pi.hProcess, 0);
+  e.editor.Wait(5000);
+}
