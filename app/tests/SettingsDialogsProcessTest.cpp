@@ -828,3 +828,29 @@ TEST(SettingsDialogsProcess, TheFilePageShowsTheAddinsThatAreThere) {
   TerminateProcess(e.editor.pi.hProcess, 0);
   e.editor.Wait(5000);
 }
+
+// The Arrangement page while a macro or a search forces the fixed tab order: the order
+// radios are off and "..." offers to end that; Yes ends it for every editor.
+TEST(SettingsDialogsProcess, TheArrangementPageEndsAForcedFixedTabOrder) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_arrangement_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  SharedBlocks blocks;
+  ASSERT_TRUE(blocks.Link());
+  blocks.link.view->fixedSwitchOrder = 1;
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_ARRANGEMENT, 2199)) << WindowsOfProcess(e.editor);
+  HWND button = GetDlgItem(env.page, 2199);
+  EXPECT_TRUE(IsWindowVisible(button) && IsWindowEnabled(button)) << "\"...\" offered";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2181)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2182)));
+  PostMessageW(button, BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = BoxWith(pid, L"Tab mode order is force to 'Fix'")) != nullptr; }, 10000));
+  PostMessageW(box, WM_COMMAND, IDYES, 0);
+  EXPECT_TRUE(WaitFor([&] { return blocks.link.view->fixedSwitchOrder == 0; }, 5000)) << "the forced order ended";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(button); }, 5000));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2181)));
+  EXPECT_TRUE(env.Cancel());
+  blocks.Unlink();
+}

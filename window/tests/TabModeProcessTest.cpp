@@ -866,9 +866,9 @@ bool DragCursor(POINT from, POINT to, const std::function<bool()>& pressed) {
 }  // namespace
 
 // The front tab dragged within its bar takes the place it is dropped on (the leftmost,
-// then past the right end: the rightmost); dragged out of the bar it becomes a group of its
-// own in a frame of its own; the bar's close button at its right end closes the front
-// window of a group of two.
+// then past the right end: the rightmost); the bar's close button at its right end closes
+// the group's front window; the next front tab dragged out of the bar becomes a group of
+// its own in a frame of its own.
 TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTheFront) {
   // With the bar's close button, read by the editors as they start.
   const auto miniClose = [](uint32_t tabMode) {
@@ -917,35 +917,39 @@ TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTh
       << "the front tab at " << indexOf(front);
   EXPECT_EQ(front, Front(0)) << "the dragged tab stays in front";
 
-  // Far below the bar: a group of its own in a new frame.
-  size_t dragged = 0;
-  while (Pid(dragged) != ProcessOf(front)) ++dragged;
-  std::vector<size_t> stay;
-  for (size_t i = 0; i < 3; ++i)
-    if (i != dragged) stay.push_back(i);
-  POINT below = {tabCentre(indexOf(front)).x + 40, barRect.top + 300};
-  ASSERT_TRUE(DragCursor(tabCentre(indexOf(front)), below, dragging));
-  HWND own = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    return (own = FrameHolding({dragged})) != nullptr && FrameHolding(stay) == common && IsWindowVisible(front);
-  }, kSwitchWaitMs)) << "the dragged tab in a frame of its own";
-  EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
-
-  // The bar's close button of the group of two: its front window goes.
-  ASSERT_TRUE(WaitFor([&] { return Group(GroupOf(ChildFrames(common)[0])).windowCount == 2; }, kWaitMs));
-  const int group = GroupOf(ChildFrames(common)[0]);
-  HWND closing = Front(group);
-  ASSERT_NE(nullptr, closing);
-  HWND container = ChildOf(closing, L"TW32TABEDIT");
+  // The bar's close button: the front window of the group goes, the other two stay.
+  HWND container = ChildOf(front, L"TW32TABEDIT");
   ASSERT_NE(nullptr, container);
-  SetForegroundWindow(common);
   RECT client;
   GetClientRect(container, &client);
   POINT button = {client.right - 12, client.bottom - 12};
   ClientToScreen(container, &button);
+  SetForegroundWindow(common);
+  ASSERT_TRUE(WaitFor([&] { return WindowFromPoint(button) == container; }, kWaitMs)) << "the close button uncovered";
   size_t closed = 0;
-  while (Pid(closed) != ProcessOf(closing)) ++closed;
+  while (Pid(closed) != ProcessOf(front)) ++closed;
   Click(button);
   EXPECT_EQ(0u, editors_[closed].Wait(kWaitMs)) << "the close button ended the front window's editor";
-  EXPECT_TRUE(WaitFor([&] { return Group(group).windowCount == 1; }, kWaitMs));
+  std::vector<size_t> remaining;
+  for (size_t i = 0; i < 3; ++i)
+    if (i != closed) remaining.push_back(i);
+  ASSERT_TRUE(WaitFor([&] {
+    return FrameHolding(remaining) == common && Group(0).windowCount == 2 && IsWindowVisible(Front(0));
+  }, kWaitMs));
+
+  // The new front tab far below the bar: a group of its own in a new frame.
+  front = Front(0);
+  bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 2; }, kWaitMs));
+  GetWindowRect(bar, &barRect);
+  size_t dragged = ProcessOf(front) == Pid(remaining[0]) ? remaining[0] : remaining[1];
+  size_t stays = dragged == remaining[0] ? remaining[1] : remaining[0];
+  POINT below = {tabCentre(indexOf(front)).x + 40, barRect.top + 300};
+  ASSERT_TRUE(DragCursor(tabCentre(indexOf(front)), below, dragging));
+  ASSERT_TRUE(WaitFor([&] {
+    return FrameHolding({dragged}) != nullptr && FrameHolding({stays}) == common && IsWindowVisible(front);
+  }, kSwitchWaitMs)) << "the dragged tab in a frame of its own";
+  EXPECT_NE(FrameHolding({dragged}), common);
+  EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
 }
