@@ -39,6 +39,9 @@ static_assert(sizeof(LinkscoutApiTable) == 104, "Linkscout table");
 bool LoadLinkscoutApi();
 void FreeLinkscout();
 const LinkscoutApiTable* LinkscoutApi();
+// The entries the settings page calls (window: the page): the add-in's version number
+// (version / 100 and version % 100), its build number, and its own settings dialog.
+constexpr int LINKSCOUT_VERSION_ENTRY = 8, LINKSCOUT_BUILD_ENTRY = 9, LINKSCOUT_DETAIL_ENTRY = 10;
 
 // --- the Quirepad edit-mode add-in (never present in this edition) -------------------------
 // false: there is no add-in object. show: a topmost error box says so (start-up with the

@@ -854,3 +854,58 @@ TEST(SettingsDialogsProcess, TheArrangementPageEndsAForcedFixedTabOrder) {
   EXPECT_TRUE(env.Cancel());
   blocks.Unlink();
 }
+
+// The Link page's Linkscout box: without the add-in it says so and stays off; with a
+// stand-in beside the program the page shows its version, "&Detail..." opens its settings
+// over the page, and OK stores the choice.
+TEST(SettingsDialogsProcess, TheLinkPageUsesLinkscoutOnlyWhenItLoads) {
+  BindEditorsRegistryTable();
+  const std::wstring beside = BinFolder() + L"\\Linkscout.dll";
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(beside.c_str())) << "no Linkscout beside the program";
+  const KeptEnvDword linkscout("Linkscout"), urlClick("UrlClick");
+  linkscout.Set(0);
+  urlClick.Set(2);
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_linkscout.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_LINK, 2249)) << WindowsOfProcess(e.editor);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2251)));
+    PostMessageW(GetDlgItem(env.page, 2249), BM_CLICK, 0, 0);
+    EXPECT_TRUE(AnswerBoxWith(e.editor.pi.dwProcessId, L"Cannot load Linkscout."));
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(env.page, 2249) == BST_UNCHECKED; }, 5000));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2251)));
+    EXPECT_EQ("", TextOf(env.page, 2253));
+    EXPECT_TRUE(env.Cancel());
+  }
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\linkscoutfull\\Linkscout.dll").c_str(), beside.c_str(), FALSE))
+      << "the stand-in beside the program";
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring log = std::wstring(temp) + L"tw-linkscout-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  struct Gone {
+    std::wstring dll, log;
+    ~Gone() {
+      DeleteFileW(dll.c_str());
+      DeleteFileW(log.c_str());
+      SetEnvironmentVariableW(L"TW_LINKSCOUT_LOG", nullptr);
+    }
+  } gone{beside, log};
+  SetEnvironmentVariableW(L"TW_LINKSCOUT_LOG", log.c_str());
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_linkscout.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_LINK, 2249)) << WindowsOfProcess(e.editor);
+  PostMessageW(GetDlgItem(env.page, 2249), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(env.page, 2253) == "Linkscout V1.23b4"; }, 5000)) << TextOf(env.page, 2253);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2251)));
+  char page[32];
+  snprintf(page, sizeof page, "%llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(env.page)));
+  PostMessageW(GetDlgItem(env.page, 2251), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return FileText(log) == std::string("detail ") + page; }, 10000)) << FileText(log);
+  PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
+  EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("Linkscout", 0) == 1; }, 5000)) << "the add-in chosen";
+  TerminateProcess(e.editor.pi.hProcess, 0);
+  e.editor.Wait(5000);
+}

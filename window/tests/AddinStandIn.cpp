@@ -1,5 +1,6 @@
 // Stand-ins of two outside add-ins, built into a folder of their own that the tests name
-// as an install folder: Linkscout.dll (a table of four entries in a length of 40 bytes) and
+// as an install folder: Linkscout.dll (a table of four entries in a length of 40 bytes; a
+// second one, in a folder of its own, has the whole table) and
 // Mossgate.dll (an add-in object whose version the test sets; its version and detail
 // dialogs write "version OWNER" / "detail OWNER", the owner's handle in hex, into the file
 // that TW_MOSSGATE_LOG names, and "MossgateGetVersion" answers 0x12345678).
@@ -10,6 +11,34 @@
 #include <wchar.h>
 
 #define EXPORT extern "C" __declspec(dllexport)
+
+#ifdef STANDIN_LINKSCOUTFULL
+// The whole table: version 1.23 build 4, and a settings dialog that writes "detail OWNER"
+// (the owner's handle in hex) into the file that TW_LINKSCOUT_LOG names.
+namespace {
+intptr_t WINAPI Nothing(HWND, WPARAM, LPARAM) { return 0; }
+intptr_t WINAPI VersionNumber(HWND, WPARAM, LPARAM) { return 123; }
+intptr_t WINAPI BuildNumber(HWND, WPARAM, LPARAM) { return 4; }
+intptr_t WINAPI Detail(HWND owner, WPARAM, LPARAM) {
+  WCHAR path[MAX_PATH];
+  if (!GetEnvironmentVariableW(L"TW_LINKSCOUT_LOG", path, MAX_PATH)) return 0;
+  char line[64];
+  const int n = snprintf(line, sizeof line, "detail %llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)));
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, line, static_cast<DWORD>(n), &written, nullptr);
+  CloseHandle(file);
+  return 1;
+}
+struct Table {
+  uint64_t header;
+  void* entries[12];
+} g_table = {104, {(void*)Nothing, (void*)Nothing, (void*)Nothing, (void*)Nothing, (void*)Nothing, (void*)Nothing,
+                   (void*)Nothing, (void*)Nothing, (void*)VersionNumber, (void*)BuildNumber, (void*)Detail,
+                   (void*)Nothing}};
+}  // namespace
+EXPORT const void* WINAPI GetApiTable() { return &g_table; }
+#endif
 
 #ifdef STANDIN_LINKSCOUT
 namespace {
