@@ -109,7 +109,8 @@ tw_add_test(AppTests
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
-add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
+add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key tw_fake_dwrite2 tw_preview_standin AddinStandIn_Mossgate
+  AddinStandIn_LinkscoutFull)
 
 # A test library that a test loads into a running editor to make it fault on its main
 # thread; never installed with the program.

@@ -73,6 +73,8 @@ struct ProgramHost {
   // "Add bookmark" for path under name, the dialog asking first (the history items'
   // "Add to bookmark..."). 1 when added.
   int (*addBookmark)(EditorInstance* instance, const char* path, const char* name);
+  // The bookmark editor over owner (null: the window); 1 when its OK stored the bookmarks.
+  int (*editBookmarks)(EditorInstance* instance, HWND owner);
   // The document goes (asking to save first) and the window holds an empty untitled one;
   // false when the user kept the document.
   bool (*closeAndNewDocument)(EditorInstance* instance);
