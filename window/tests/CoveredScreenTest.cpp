@@ -11,6 +11,7 @@
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
 #include "platform/tests/Boxes.h"
+#include "search/SearchDialogIds.h"
 
 namespace {
 
@@ -176,6 +177,46 @@ TEST_F(CoveredScreen, WhatAMenuCoveredIsTheSameAfterItClosesAsBeforeItOpened) {
   const Picture after = Frame();
   EXPECT_EQ(Differences(before, after, {caret}, &first), 0)
       << "what the menu covered was not drawn again at once, first at " << Where(first);
+}
+
+// A long Replace All shows its progress box above the text: the box's face stays its own
+// while the text window repaints the replaced rows behind it.
+class ReplaceAllProgress : public CoveredScreen {
+ protected:
+  const char* DocumentName() override { return "tw-replace-progress.txt"; }
+  std::string DocumentText() override {
+    std::string text;
+    for (int i = 1; i <= 4000; ++i) text += "alpha " + std::to_string(i) + " alpha alpha\r\n";
+    return text;
+  }
+};
+
+TEST_F(ReplaceAllProgress, TheProgressBoxStandsAboveTheRowsTheTextWindowRepaints) {
+  PostMessageW(frame_, WM_COMMAND, CMD_REPLACE, 0);
+  HWND dialog = WaitForBoxOf(editor_.pi.dwProcessId, {nullptr, nullptr, IDC_SD_REPLACE}, kWaitMs).window;
+  ASSERT_NE(dialog, nullptr) << "no replace dialog;" << BoxesShownBy(editor_.pi.dwProcessId);
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"alpha");
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), L"OMEGA");
+  PressBox(dialog, 155);
+  // The box while the replacements go on: most of its face is the button face, not the
+  // text's white rows.
+  BoxMatch progress;
+  progress.caption = L"All Replace";
+  HWND box = WaitForBoxOf(editor_.pi.dwProcessId, progress, kWaitMs).window;
+  ASSERT_NE(box, nullptr) << "no progress box;" << BoxesShownBy(editor_.pi.dwProcessId);
+  int looks = 0, covered = 0;
+  for (; looks < 10 && IsWindow(box) && IsWindowVisible(box); ++looks) {
+    const Shot face = Take(box);
+    if (face.width <= 0 || !IsWindowVisible(box)) break;
+    const uint32_t button = GetSysColor(COLOR_BTNFACE);
+    const uint32_t faceColour = ((button & 0xFF) << 16) | (button & 0xFF00) | ((button >> 16) & 0xFF);
+    int own = 0;
+    for (uint32_t px : face.pixels) own += (px & 0xFFFFFF) == faceColour;
+    if (IsWindowVisible(box) && own * 2 < static_cast<int>(face.pixels.size())) ++covered;
+  }
+  EXPECT_EQ(covered, 0) << covered << " of " << looks << " looks at the progress box found the text over it";
+  AnswerBoxOf(editor_.pi.dwProcessId, IDOK, {nullptr, L"replaced"});
+  DismissBoxesOf(editor_.pi.dwProcessId, kWaitMs);
 }
 
 }  // namespace
