@@ -434,6 +434,12 @@ int WidestRowPx(const ViewDrawState* view) {
 
 bool BarEnabled(HWND bar) { return bar && IsWindowEnabled(bar); }
 
+// The bar's thumb to the position, redrawn only when it moves: a typed character asks for
+// the same position again, and a themed bar draws itself anew each time it is set.
+void MoveThumb(HWND bar, int position) {
+  if (GetScrollPos(bar, SB_CTL) != position) SetScrollPos(bar, SB_CTL, position, TRUE);
+}
+
 }  // namespace
 
 void UpdateVScrollPos(ViewDrawState* view) {
@@ -455,7 +461,7 @@ void UpdateVScrollPos(ViewDrawState* view) {
         position = si.nMax - (int)si.nPage - position + 1;
       }
       if (!enabled) EnableWindow(bar, TRUE);
-      SetScrollPos(bar, SB_CTL, position, TRUE);
+      MoveThumb(bar, position);
     } else {
       EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH);
     }
@@ -478,7 +484,7 @@ void UpdateHScrollBar(ViewDrawState* view) {
     GetScrollInfo(bar, SB_CTL, &si);
     int position = view->leftColumn;
     if (position >= si.nMax - (int)si.nPage) position += 1;
-    SetScrollPos(bar, SB_CTL, position, TRUE);
+    MoveThumb(bar, position);
   }
   view->horizontalBarPending = 0;
 }
