@@ -245,8 +245,9 @@ TEST_F(BarsWindow, TheCapsIndicatorFollowsCapsLockWithoutACaretMove) {
   ShowWindow(instance->hwndFrame, SW_SHOWNORMAL);
   SetForegroundWindow(instance->hwndFrame);
   SetFocus(instance->hwndClient);
+  SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 740, 520, SWP_NOZORDER | SWP_NOMOVE);
   Pump();
-  ASSERT_GT(instance->caret.yPosDisplay, 0) << "no caret position in the menu bar";
+  ASSERT_GT(instance->caret.yPosDisplay, 0) << "no caret position in the menu bar after a resize";
   for (bool on : {true, false, true}) {
     SCOPED_TRACE(on ? "on" : "off");
     SetCapsLock(on);
