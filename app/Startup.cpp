@@ -11,6 +11,7 @@
 #include "platform/CommandSend.h"
 #include "shell/Addins.h"
 #include "platform/TextUtil.h"
+#include "app/Document.h"
 #include "app/Program.h"
 #include "shell/EditorProcesses.h"
 #include "config/CommandNumbers.h"
@@ -634,7 +635,8 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
     ShowMessage(instance, message);
   } else if ((request.openPattern = TakeOpenPattern(options->fileName)) != nullptr) {
     // Not a document: the window starts untitled and shows the open dialog there.
-  } else if (options->fileName[0] && !options->isUrl && !StartNameReachable(instance, options->fileName)) {
+  } else if (options->fileName[0] && !options->isUrl &&
+             (!StartNameReachable(instance, options->fileName) || !DocumentPathUsable(instance, options->fileName))) {
     // Said already; the window starts untitled rather than as a new file nobody can save.
   } else if (options->fileName[0]) {
     lstrcpynA(instance->edit.docPath, options->fileName, sizeof instance->edit.docPath);

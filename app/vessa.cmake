@@ -10,6 +10,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenRoutine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AlreadyOpenDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PartOfFileDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentLineLimit.cpp

@@ -52,4 +52,6 @@ enum ProgramStringId : unsigned {
   IDS_CRASH_SEE_DUMP = 651,          // "Tarnwick error. ... dump.txt ..." (a fault of the program)
   IDS_DEBUG_SEE_DUMP = 652,          // the same, after a debug report the program wrote itself
   IDS_CLIPBOARD_OPEN_FAILED = 681,   // "Error at OpenClipboard"
+  IDS_PART_NO_ALIGN_QUESTION = 653,  // "When not use 'Line alignment', the content of the file might break. ..."
+  IDS_PART_OF_FILE_TITLE = 654,      // "Open part of file": the caption of that question
 };

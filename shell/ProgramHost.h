@@ -30,6 +30,8 @@ struct ProgramHost {
   int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
   // The open dialog; partOfFile: its part-of-file form.
   void (*openCommand)(EditorInstance* instance, int partOfFile);
+  // A part-of-file document read again over a range the user chooses; true when it was.
+  bool (*changeFilePartRange)(EditorInstance* instance);
   // The open routine with a command-line text (names and options): here, in the window that
   // has the file, or in a new editor. 1 opened, handed over or already shown; 0 nothing done.
   int (*openCommandLine)(EditorInstance* instance, const char* text, int restoreFolder, int forceNew, int tabStart,
