@@ -26,6 +26,7 @@
 #include "macro/MacroValueArgs.h"
 #include "macro/MacroWindows.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/ModalDialog.h"
@@ -419,8 +420,11 @@ int FileTypeValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   int64_t n;
   if (!MacroWindowArg(rs, c, &has, &n)) return 0;
   HWND w = has ? ResolveEditorWindow(rs, n, false) : rs->host->frame;
-  if (w != rs->host->frame) return StringResult(rs, "");
-  return ActionText(rs, MACRO_ACT_CONFIG_NAME, 1, nullptr);
+  if (w == rs->host->frame) return ActionText(rs, MACRO_ACT_CONFIG_NAME, 1, nullptr);
+  // Another editor window (of this process or another) names its own configuration.
+  char name[260] = "";
+  if (!w || !RequestTextViaMapping(w, WMX_QUERY_CONFIGNAME, name, sizeof name) || name[0] == '\xFF') name[0] = 0;
+  return StringResult(rs, name);
 }
 
 void StripSlash(char* s) {
