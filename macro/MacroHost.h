@@ -277,7 +277,6 @@ struct MacroHost {
   int32_t varMemory;        // macro variable memory in units of 2 MB
   uint8_t mixWarningOff;    // the environment turns the and/or/not warning off
   uint8_t keepSelectionAfterCopy;
-  uint8_t pasteOption;      // the window's own paste option byte
   uint8_t* foundHighlight;  // the window's found-string highlighting switch (may be null)
 
   // --- callbacks ----------------------------------------------------------------------

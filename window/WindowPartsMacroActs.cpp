@@ -568,6 +568,8 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       return 1;
     }
     case MACRO_ACT_FLOATING_TOOLBAR:
+      // The window went to another monitor: the floating toolbar is laid out anew beside it.
+      if (instance->toolbar) ShowFloatingToolbar(instance->toolbar, instance->hwndFrame, instance->hwndFrame);
       return 1;
     default:
       break;

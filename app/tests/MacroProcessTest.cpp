@@ -173,6 +173,16 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        "searchdown \"X\";\r\ngofiletop;\r\ndeleteline;\r\ndeleteline;\r\ndeleteline;\r\n"
        "$y = str(foundtopy) + str(foundendy);\r\ngofileend;\r\ninsert $y;\r\nsave;\r\n",
        {{"doc.txt", "X00"}}, {}},
+      // The compatibility flags' paste option: 1 keeps the caret where the text went in,
+      // 2 puts it after the text, whatever the window's own option says.
+      {"setcompatiblemode 0x1000 leaves the caret before what paste put in",
+       {{"doc.txt", ""}},
+       "setclipboard \"ab\";\r\nsetcompatiblemode 0x1000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"doc.txt", "@ab"}}, {}},
+      {"setcompatiblemode 0x2000 leaves the caret after what paste put in",
+       {{"doc.txt", ""}},
+       "setclipboard \"ab\";\r\nsetcompatiblemode 0x2000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"doc.txt", "ab@"}}, {}},
       {"marked tells a marked line",
        {{"doc.txt", "a\r\nb\r\n"}},
        "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
