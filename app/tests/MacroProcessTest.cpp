@@ -299,6 +299,29 @@ TEST(MacroProcess, ValuesReadBackWhatTheWindowShows) {
   CloseSettingsKey(env);
 }
 
+// "/d" makes its folder the window's current folder from the start, as a tag jump starts
+// an editor with the folder of the tags file and the file name written in it: a relative
+// document name is the file in that folder, not one beside the program or the caller.
+TEST(MacroProcess, TheStartFolderOptionIsWhereARelativeNameIsFound) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string sub = folder.path + "sub";
+  CreateDirectoryA(sub.c_str(), nullptr);
+  const std::string doc = folder.Put("sub\\rel.txt", "text\r\n");
+  const std::string macro = folder.Put("folder.mac", "insert \"@\";\r\nsave;\r\n");
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(L"/d\"" + Wide(sub) + L"\" /x\"" + Wide(macro) + L"\" rel.txt"))
+        << WindowsOfProcess(editor.editor);
+    EXPECT_TRUE(WaitFileHolds(doc, "@text\r\n")) << "sub\\rel.txt holds \"" << ReadFileBytes(doc) << "\"; "
+                                                << WindowsOfProcess(editor.editor);
+    editor.Close();
+  }
+  DeleteFileA(doc.c_str());
+  RemoveDirectoryA(sub.c_str());
+}
+
 // The stored configurations, sorted, and the name ".c" is associated with.
 std::vector<std::string> StoredConfigurations() {
   std::vector<std::string> out;
