@@ -792,47 +792,30 @@ int FindWindowValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
 // sendmessage: each text argument gets a buffer of its own for the message's duration,
 // and text goes only to a window of this process, since the address would mean nothing
 // (or something else) in another one.
+// sendmessage(window, message, wparam, lparam): a text parameter goes as the address of the
+// run's one pointer buffer, so two texts in one call both name the second. An address of
+// this process means nothing to another one: a text goes only to this process's windows.
 int SendMessageValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   int64_t window, message;
   if (!MacroArgNumber(rs, c, &window) || !MacroArgNumber(rs, c, &message)) return 0;
-  char* texts[2] = {nullptr, nullptr};
   int64_t params[2] = {0, 0};
-  int ok = 1;
-  for (int i = 0; i < 2 && ok; ++i) {
-    if (!EvaluateAnyArgument(rs, c)) {
-      ok = 0;
-      break;
-    }
-    unsigned kind = rs->kinds[rs->level];
-    if ((kind & MACRO_KIND_STRING) && !(kind & MACRO_KIND_NUMBER)) {
-      const char* s = ReadLevelString(rs, rs->level);
-      size_t n = strlen(s);
-      texts[i] = MacroTempAlloc(rs, static_cast<uint32_t>(n + 1 < 1024 ? 1024 : n + 1));
-      if (!texts[i]) {
-        ReportMacroError(rs, MACRO_STR_NO_MEMORY);
-        ok = 0;
-        break;
-      }
-      memcpy(texts[i], s, n + 1);
-      params[i] = static_cast<int64_t>(reinterpret_cast<intptr_t>(texts[i]));
-    } else {
-      params[i] = ReadLevelNumber(rs, rs->level);
-    }
+  for (int64_t& param : params) {
+    if (!EvaluatePointerArgument(rs, c)) return 0;
+    param = rs->number;
   }
-  if (ok) MacroSkipMoreArgs(rs, c);
+  MacroSkipMoreArgs(rs, c);
+  const int64_t buffer = static_cast<int64_t>(reinterpret_cast<intptr_t>(rs->pointerBuffer));
+  const bool text = buffer && (params[0] == buffer || params[1] == buffer);
   int64_t answer = -1;
   HWND w = reinterpret_cast<HWND>(static_cast<intptr_t>(window));
-  if (ok && IsWindow(w)) {
+  if (IsWindow(w)) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    bool text = texts[0] || texts[1];
     if (!text || pid == GetCurrentProcessId())
       answer = static_cast<int32_t>(SendMessageA(w, static_cast<UINT>(message), static_cast<WPARAM>(params[0]),
                                                   static_cast<LPARAM>(params[1])));
   }
-  for (char* t : texts)
-    if (t) MacroTempFree(rs, t);
-  return ok ? SetNumberValue(rs, answer) : 0;
+  return SetNumberValue(rs, answer);
 }
 
 int KeyDown(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
