@@ -38,9 +38,11 @@ void UpdateWindowTitle(EditorInstance* instance);
 // encoding and the name. A name from outside (quoteName) goes in quoted; one beginning
 // with "/" is written as its full path so that it can never be read as an option.
 // rest: further text of the command line (the user's own), appended as it is. 0 when the
-// buffer is too small.
+// buffer is too small. tabStart 0 or 1: the opener's tab-start word, handed on inverted
+// as the "/!" option ("/!2" for 0, "/!1" for 1); -1 writes none.
 int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request, const char* name,
-                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize);
+                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize,
+                            int tabStart = -1);
 // The part of a big file that is opened at once: 1 when the request became partial, 2 when
 // the setting asks the part dialog to choose (the request is left as it was).
 int ChoosePartialOpen(EditorInstance* instance, OpenRequest* request, int64_t fileSize);

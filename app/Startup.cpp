@@ -626,6 +626,12 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
   if (!instance->fResident || showCmd == 2 || showCmd == 7) ApplyOptions(instance, *options);
   if (showCmd == 2) instance->nWindowMode = 3;
 
+  // "/d": the window's current folder from the start (a tag jump names the folder of the
+  // tags file it read, against which a relative document name counts).
+  if (options->dirGiven && options->currentDir[0]) {
+    lstrcpynA(instance->currentDirectory, options->currentDir, sizeof instance->currentDirectory);
+    RestoreCurrentDirectory(instance);
+  }
   StartRequest request = {};
   int& state = request.state;
   if (options->fileNameTooLong) {

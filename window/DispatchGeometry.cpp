@@ -199,7 +199,10 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
       applies = true;
       break;
     case CMD_TAB_WIDTH_SPECIFY:
-      // The file-type configuration's page of tabs is the settings dialogs' to open.
+      // A width of the menu's own (2, 4, 8) is changed on the configuration's Tab page; any
+      // other width is the specified one already.
+      if (c.TabWidth == 2 || c.TabWidth == 4 || c.TabWidth == 8)
+        return instance->settingsDoor->openConfig(instance, instance->hwndFrame, SETTINGS_DOOR_CONFIG_TAB_PAGE) ? 1 : 0;
       return 0;
     case CMD_TSV_MODE:
     case CMD_CSV_MODE:
