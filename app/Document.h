@@ -103,6 +103,21 @@ void ForgetDocumentCut(EditorInstance* instance);
 // the reason unless the save is automatic.
 bool RefuseSaveOverCutFile(EditorInstance* instance, const char* path, int automatic);
 
+// --- a lossy load ---------------------------------------------------------------------------
+// A load that could not keep every byte of its file (bytes its encoding does not allow,
+// NULs made spaces) leaves a document that is not what the file holds: its title says so,
+// and a save over that file asks first, naming what would change. A save the user
+// confirmed, or one to another file, ends it.
+
+// At the end of a load: what it changed (nothing: the document holds its file).
+struct DecodeStats;
+// errorsKept / nulsKept: the load kept those bytes as they were.
+void NoteDocumentLoss(EditorInstance* instance, const DecodeStats* stats, int errorsKept, int nulsKept);
+void ForgetDocumentLoss(EditorInstance* instance);
+// Whether a save to path may go on: true when path is not the file of a lossy load, or
+// the user said Yes to the question; an automatic save is refused without one.
+bool ConfirmSaveOverLossyFile(EditorInstance* instance, const char* path, int automatic);
+
 // --- kept swap files -------------------------------------------------------------------------
 // A document closed as its file stands keeps its swap file for the next open of that file,
 // which rebuilds the rows from it instead of reading the file (text/KeptSwap.h).
