@@ -23,6 +23,7 @@
 #include "platform/SharedMem.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "shell/Addins.h"
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
@@ -89,6 +90,50 @@ void FileFolderRule(HWND page) {
   EnableItem(page, 1811, IsChecked(page, 1809));
 }
 
+// The file-manager add-in's controls, shown only where its library is found.
+bool AddinControlsShown(HWND page) {
+  HWND use = GetDlgItem(page, 2237);
+  return use && (GetWindowLongW(use, GWL_STYLE) & WS_VISIBLE);
+}
+
+// "Use &Mossgate add-in": the add-in's radio follows it; cleared while the radio was the
+// choice, a system dialog takes its place.
+void AddinUseRule(HWND page) {
+  if (!AddinControlsShown(page)) return;
+  const bool use = IsChecked(page, 2237);
+  EnableItem(page, 2234, use);
+  if (!use && IsChecked(page, 2234)) {
+    SetChecked(page, 2234, false);
+    SetChecked(page, IsChecked(page, 2239) ? 517 : 515, true);
+  }
+  FileRadioRule(page);
+}
+
+void LoadAddinControls(HWND page, const EnvFields& env) {
+  if (!FindMossgateLibrary(nullptr)) return;
+  // (The add-in's detail and version buttons stay hidden: this editor reaches no such
+  // operations of the add-in.)
+  static const struct {
+    int id;
+    const char* text;
+  } kShown[] = {{2234, "Mossgate"}, {1773, ">"}, {2237, "Use &Mossgate add-in"}};
+  for (const auto& c : kShown) {
+    HWND control = GetDlgItem(page, c.id);
+    if (!control) return;
+    SetDlgItemTextText(page, c.id, c.text);
+    ShowWindow(control, SW_SHOW);
+    EnableWindow(control, TRUE);
+  }
+  SetChecked(page, 2239, env.OpenDlgKind == 5 || env.OpenDlgKind == 6);
+  SetChecked(page, 2237, env.ExplorerMossgate[0] != 0);
+  if (env.ExplorerMossgate[0] && env.ExplorerMossgate[1]) {
+    for (int id : {223, 225, 515, 517, 518}) SetChecked(page, id, false);
+    SetChecked(page, 2234, true);
+  }
+  if (!env.ExplorerMossgate[0]) EnableItem(page, 2234, false);
+  AddinUseRule(page);
+}
+
 void LoadFilePage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   const EnvFields& env = live->fields.env;
@@ -107,6 +152,7 @@ void LoadFilePage(SettingsContext* context, HWND page) {
     SetDlgItemTextText(page, 1810, shared->defaultFolder);
   }
   FileFolderRule(page);
+  LoadAddinControls(page, env);
   char filter[260] = "";
   ReadOpenFilterSpec(context->settings, filter);
   SendDlgItemMessageW(page, 262, EM_LIMITTEXT, 259, 0);
@@ -127,8 +173,12 @@ void StoreFilePage(SettingsContext* context, HWND page) {
     case 2234: env.OpenDlgKind = (IsChecked(page, 2239) ? 5 : 3) + (multi ? 1 : 0); break;
     default: break;   // no radio: unchanged
   }
-  env.ExplorerMossgate[1] = IsChecked(page, 2234);
-  env.ExplorerMossgate[0] = IsChecked(page, 2237);
+  // The add-in's boxes are shown and loaded only where its library is found: elsewhere
+  // they say nothing of the stored bits, which stay.
+  if (AddinControlsShown(page)) {
+    env.ExplorerMossgate[1] = IsChecked(page, 2234);
+    env.ExplorerMossgate[0] = IsChecked(page, 2237);
+  }
   if (TarnwickShareMem2ex* shared = context->instance->shared.link.view) {
     char folder[1040] = "";
     GetDlgItemTextText(page, 1810, folder, sizeof folder);
@@ -158,6 +208,9 @@ bool FileCommand(SettingsContext* context, HWND page, int id, int) {
       return true;
     case 1809:
       FileFolderRule(page);
+      return true;
+    case 2237:
+      AddinUseRule(page);
       return true;
     case 1811:
       BrowseIntoEdit(context, page, 1810);
