@@ -218,7 +218,7 @@ class SeenSettings : public ::testing::Test {
   static int Steady(const Shown& w, Probe probe) {
     int last = probe(w), now = last;
     WaitFor([&] {
-      Sleep(0);
+      Sleep(150);   // a window brought to the front paints before it is read again
       now = probe(w);
       const bool same = now == last;
       last = now;
@@ -309,7 +309,9 @@ TEST_P(SeenSettingsTable, TheOpenWindowsShowTheChange) {
     // Nothing reaches the other editor: it shows what it showed, once it had time to be told.
     EXPECT_EQ(before[1], Steady(windows[1], c.probe)) << "the other editor";
   }
-  if (!here) EXPECT_EQ(before[0], Steady(windows[0], c.probe)) << "Cancel left the window as it was";
+  if (!here) {
+    EXPECT_EQ(before[0], Steady(windows[0], c.probe)) << "Cancel left the window as it was";
+  }
 
   // Started again, the editor shows what is stored.
   End(0);
@@ -388,55 +390,3 @@ TEST_F(SeenSettings, CancelAfterSeveralPagesChangesNothing) {
   EXPECT_EQ(stored, StoredConfig()) << "the configuration stored";
 }
 
-TEST_F(SeenSettings, TxtExperiment) {
-  PreSelectedPage opensAt(0);
-  files[0] = WriteTempFile(L"tw_seen_exp.txt", "one\r\n");
-  files[1] = WriteTempFile(L"tw_seen_exp2.txt", "two\r\n");
-  ASSERT_NO_FATAL_FAILURE(Launch(0));
-  ASSERT_NO_FATAL_FAILURE(Launch(1));
-  int before = Steady(windows[0], RowHeight);
-  HKEY a = OpenSettingsKey(".txt", 0);
-  char assoc[200] = "(none)";
-  if (a) ReadSettingString(a, nullptr, assoc, sizeof assoc);
-  CloseSettingsKey(a);
-  printf("assoc .txt=%s before=%d other=%d\n", assoc, before, Steady(windows[1], RowHeight));
-  HWND dialog = OpenDialog(windows[0], false);
-  ASSERT_NE(nullptr, dialog);
-  HWND page = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, FONT_SIZE_BOX)) != nullptr; }, 5000));
-  WCHAR label[200] = L"", combo[200] = L"", size[40] = L"";
-  GetDlgItemTextW(dialog, IDC_CONFIG_LABEL, label, 200);
-  GetDlgItemTextW(dialog, IDC_CONFIG_COMBO, combo, 200);
-  GetDlgItemTextW(page, FONT_SIZE_BOX, size, 40);
-  LRESULT sel = SendDlgItemMessageW(page, 121, LB_GETCURSEL, 0, 0);
-  WCHAR face[100] = L"";
-  if (sel >= 0) SendDlgItemMessageW(page, 121, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(face));
-  printf("label=%s combo=%s size=%s face=%s\n", BoxUtf8(label).c_str(), BoxUtf8(combo).c_str(), BoxUtf8(size).c_str(), BoxUtf8(face).c_str());
-  if (getenv("TW_EXP_OUTLINE")) ChooseOutlineFace(page);
-  SetDlgItemTextW(page, FONT_SIZE_BOX, L"18");
-  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
-  Sleep(2000);
-  printf("after=%d other=%d\n", Steady(windows[0], RowHeight), Steady(windows[1], RowHeight));
-  for (const char* k : {"Default", "Config\\Text file"}) {
-    HKEY key = OpenSettingsKey(k, 0);
-    char f[64] = "";
-    ReadSettingString(key, "Font", f, sizeof f);
-    printf("%s: Font=%s FontPoint=%lu FontSize=%ld\n", k, f, ReadSettingDword(key, "FontPoint", 999), (long)ReadSettingDword(key, "FontSize", 999));
-    CloseSettingsKey(key);
-  }
-  End(0);
-  End(1);
-  ASSERT_NO_FATAL_FAILURE(Launch(0));
-  printf("restart=%d\n", Steady(windows[0], RowHeight));
-  dialog = OpenDialog(windows[0], false);
-  ASSERT_NE(nullptr, dialog);
-  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, FONT_SIZE_BOX)) != nullptr; }, 5000));
-  GetDlgItemTextW(page, FONT_SIZE_BOX, size, 40);
-  sel = SendDlgItemMessageW(page, 121, LB_GETCURSEL, 0, 0);
-  face[0] = 0;
-  if (sel >= 0) SendDlgItemMessageW(page, 121, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(face));
-  printf("again size=%s face=%s\n", BoxUtf8(size).c_str(), BoxUtf8(face).c_str());
-  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  WaitFor([&] { return !IsWindow(dialog); }, 5000);
-}
