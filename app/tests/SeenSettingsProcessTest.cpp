@@ -38,20 +38,29 @@ struct Shown {
 // What a window shows, as one number.
 using Probe = int (*)(const Shown& window);
 
+// A key the text window has handled when this returns.
+void Key(const Shown& w, WPARAM key) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(w.text, WM_KEYDOWN, key, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
 int RowHeight(const Shown& w) { return CaretHeight(w.frame, w.text); }
 // Where the first line ends (End on it): after a tab, or at the wrap column of a long line.
 int FirstLineEnd(const Shown& w) {
-  PostMessageW(w.text, WM_KEYDOWN, VK_END, 0);
+  Key(w, VK_END);
   return CaretLeft(w.frame, w.text);
 }
 // Where the text of a line starts (Home): right of the line numbers and margins.
 int TextStart(const Shown& w) {
-  PostMessageW(w.text, WM_KEYDOWN, VK_HOME, 0);
+  Key(w, VK_HOME);
   return CaretLeft(w.frame, w.text);
 }
 int TextTop(const Shown& w) { return CaretTop(w.frame, w.text); }
+// The colour right of the text, where only the background is painted, on the screen of the
+// window brought to the front and painted.
 int Background(const Shown& w) {
   SetForegroundWindow(w.frame);
+  RedrawWindow(w.text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   RECT client = {};
   GetClientRect(w.text, &client);
   return static_cast<int>(ScreenPixel(w.text, client.right * 3 / 4, client.bottom / 2) & 0xFFFFFF);
