@@ -113,6 +113,11 @@ tw_add_test(AppTests
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
 add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key tw_fake_dwrite2 tw_preview_standin AddinStandIn_Mossgate
   AddinStandIn_LinkscoutFull)
+# The settings that change what a window shows, changed in the dialogs of real editors and
+# looked at in their open windows and in an editor started again.
+tw_add_test(SeenSettingsTests ${CMAKE_CURRENT_LIST_DIR}/tests/SeenSettingsProcessTest.cpp
+            LIBS twdialogs psapi TIMEOUT 600 WINDOW SHARDS 3)
+add_dependencies(SeenSettingsTests Vessa tw_default_key twregini tarnmsub)
 
 # A test library that a test loads into a running editor to make it fault on its main
 # thread; never installed with the program.
