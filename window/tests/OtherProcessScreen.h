@@ -58,8 +58,9 @@ inline bool OtherProcessChildShows(std::string* why) {
 }
 
 // What a window shows of text: the bands of rows with text in its middle half of columns
-// (past a line-number margin, short of a scroll bar; one band per line of text with space
-// between the lines), the pixels dark in all three colours there (text), and the 16 x 16
+// (past a line-number margin, short of a scroll bar), or in all of its width (a list's
+// short names); one band per line of text with space between the lines; the pixels dark in
+// all three colours there (text), and the 16 x 16
 // blocks anywhere in it that are wholly black: an area nothing painted (text never fills
 // one).
 struct Ink {
@@ -67,7 +68,7 @@ struct Ink {
   bool Painted() const { return width > 0 && height > 0 && blackBlocks == 0; }
 };
 
-inline Ink InkOf(HWND window) {
+inline Ink InkOf(HWND window, bool wholeWidth = false) {
   Ink ink;
   Shot shot = Take(window);
   ink.width = shot.width;
@@ -76,7 +77,7 @@ inline Ink InkOf(HWND window) {
   bool inBand = false;
   for (int y = 0; y < shot.height; ++y) {
     bool row = false;
-    for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x)
+    for (int x = wholeWidth ? 0 : shot.width / 4; x < (wholeWidth ? shot.width : shot.width * 3 / 4); ++x)
       if (dark(shot.At(x, y))) {
         ++ink.dark;
         row = true;
