@@ -407,11 +407,26 @@ TEST_F(ExplorerPaneProcess, TheFolderTreeAndTheFileListShowOnTheScreen) {
   HWND list = GetDlgItem(pane, ID_FILE_LIST), tree = GetDlgItem(pane, ID_TREE);
   ASSERT_TRUE(tree) << "no folder tree beside the list; " << PaneChildren(frame);
   ASSERT_TRUE(WaitFor([&] { return Send(list, LVM_GETITEMCOUNT, 0, 0) == 3; })) << Send(list, LVM_GETITEMCOUNT, 0, 0);
+  // Each of the three rows (below the list's 2-pixel top line) shows its icon and name
+  // on the list's white, or stands out as the selected row: some pixels of it are not white.
+  const LRESULT one = Send(list, LVM_APPROXIMATEVIEWRECT, 1, MAKELPARAM(-1, -1));
+  const LRESULT two = Send(list, LVM_APPROXIMATEVIEWRECT, 2, MAKELPARAM(-1, -1));
+  const int rowHeight = HIWORD(two) - HIWORD(one);
+  ASSERT_GT(rowHeight, 0);
   Ink ink;
+  int inkedRows = 0;
   EXPECT_TRUE(WaitFor([&] {
     ink = InkOf(list, true);
-    return ink.Painted() && ink.bands >= 3;
-  })) << "the file list of three rows shows " << Describe(ink);
+    const Shot shot = Take(list);
+    inkedRows = 0;
+    for (int row = 0; row < 3; ++row) {
+      int shown = 0;
+      for (int y = 2 + row * rowHeight; y < 2 + (row + 1) * rowHeight && y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) shown += (shot.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+      inkedRows += shown >= 20;
+    }
+    return ink.Painted() && inkedRows == 3;
+  })) << "the file list shows " << inkedRows << " of its three rows; " << Describe(ink);
   EXPECT_TRUE(WaitFor([&] {
     ink = InkOf(tree, true);
     return ink.Painted() && ink.bands >= 1;

@@ -5,7 +5,11 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/tests/EditorProcessSupport.h"
 #include "window/tests/ScreenShot.h"
@@ -65,6 +69,7 @@ inline bool OtherProcessChildShows(std::string* why) {
 // one).
 struct Ink {
   int dark = 0, bands = 0, blackBlocks = 0, width = 0, height = 0;
+  std::map<uint32_t, int> colours;  // how many pixels of each colour
   bool Painted() const { return width > 0 && height > 0 && blackBlocks == 0; }
 };
 
@@ -74,6 +79,7 @@ inline Ink InkOf(HWND window, bool wholeWidth = false) {
   ink.width = shot.width;
   ink.height = shot.height;
   auto dark = [](uint32_t p) { return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60; };
+  for (uint32_t p : shot.pixels) ++ink.colours[p & 0xFFFFFF];
   bool inBand = false;
   for (int y = 0; y < shot.height; ++y) {
     bool row = false;
@@ -97,7 +103,15 @@ inline Ink InkOf(HWND window, bool wholeWidth = false) {
 
 inline std::string Describe(const Ink& ink) {
   char text[160];
-  snprintf(text, sizeof text, "%d x %d pixels: %d bands of text (%d dark pixels), %d black blocks", ink.width,
+  snprintf(text, sizeof text, "%d x %d pixels: %d bands of text (%d dark pixels), %d black blocks; colours", ink.width,
            ink.height, ink.bands, ink.dark, ink.blackBlocks);
-  return text;
+  std::string out = text;
+  std::vector<std::pair<int, uint32_t>> most;
+  for (const auto& c : ink.colours) most.push_back({c.second, c.first});
+  std::sort(most.rbegin(), most.rend());
+  for (size_t i = 0; i < most.size() && i < 6; ++i) {
+    snprintf(text, sizeof text, " %06x:%d", static_cast<unsigned>(most[i].second), most[i].first);
+    out += text;
+  }
+  return out;
 }

@@ -532,7 +532,7 @@ TEST_F(PaneProcess, TheLinesAGrepSendsShowInThePaneOnTheScreen) {
   ASSERT_TRUE(edit);
   Ink ink;
   EXPECT_TRUE(WaitFor([&] {
-    ink = InkOf(edit);
+    ink = InkOf(edit, true);
     return ink.Painted() && ink.bands >= 1;
   })) << "the pane's text box shows " << Describe(ink) << " for: " << std::string(shown.begin(), shown.end());
   RemoveDirectoryA(folder.c_str());

@@ -889,7 +889,8 @@ TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
   front = Front(0);
   expectShows(front, "after a tab switch");
 
-  // The front tab's user menu, closed again by Escape.
+  // The front tab's menu of the command groups (it drops from the top of the window over
+  // the text), closed again by Escape.
   const DWORD pid = ProcessOf(front);
   auto shownMenu = [&] {
     for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr))
@@ -897,7 +898,7 @@ TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
     return static_cast<HWND>(nullptr);
   };
   ASSERT_EQ(nullptr, shownMenu());
-  Command(front, CMD_MENU1);
+  Command(front, CMD_COMMAND_LIST);
   HWND menu = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (menu = shownMenu()) != nullptr; }, kWaitMs)) << "no menu of the front tab";
   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
