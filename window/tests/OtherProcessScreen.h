@@ -64,9 +64,8 @@ inline bool OtherProcessChildShows(std::string* why) {
 // What a window shows of text: the bands of rows with text in its middle half of columns
 // (past a line-number margin, short of a scroll bar), or in all of its width (a list's
 // short names); one band per line of text with space between the lines; the pixels dark in
-// all three colours there (text), and the 16 x 16
-// blocks anywhere in it that are wholly black: an area nothing painted (text never fills
-// one).
+// all three colours there (text); and the 16 x 16 blocks anywhere in it that are wholly
+// black: an area nothing painted (text never fills one).
 struct Ink {
   int dark = 0, bands = 0, blackBlocks = 0, width = 0, height = 0;
   std::map<uint32_t, int> colours;  // how many pixels of each colour
@@ -114,4 +113,12 @@ inline std::string Describe(const Ink& ink) {
     out += text;
   }
   return out;
+}
+
+// The pixels in which two pictures of one window differ (all of them when the sizes do).
+inline int PixelsChanged(const Shot& a, const Shot& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + b.width * b.height;
+  int changed = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) changed += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+  return changed;
 }

@@ -835,8 +835,9 @@ TEST_F(TabModeProcess, TheFilesOfOneStartShareAGroupOnlyWhenTheSettingKeepsThemT
 
 // Each tab's text as a person sees it: three editors on files of one, two and three lines
 // of text are put into tab mode. The front tab's text window shows its own lines when tab
-// mode comes on, after a tab switch, and after a popup menu and a dialog of the front tab
-// closed over it (no part of it left unpainted where they stood).
+// mode comes on and after a tab switch; after a popup menu and a dialog of the front tab
+// closed over it, the tab shows again what it showed before they opened (where they stood
+// is painted again, not left black).
 TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
   std::string why;
   if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
@@ -874,11 +875,15 @@ TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
     while (i < 3 && Pid(i) != ProcessOf(front)) ++i;
     ASSERT_LT(i, 3u);
     const int lines = static_cast<int>(i) + 1;
-    Ink ink;
+    // The text window shows the file's lines, and no part of the tab's window (its bars,
+    // its text) is left unpainted.
+    Ink ink, whole;
     EXPECT_TRUE(WaitFor([&] {
       ink = InkOf(text);
-      return ink.Painted() && ink.bands >= lines && (extra < 0 || ink.bands == lines + extra);
-    }, 10000)) << "the text window of the tab with " << lines << " lines shows " << Describe(ink);
+      whole = InkOf(front);
+      return whole.Painted() && ink.bands >= lines && (extra < 0 || ink.bands == lines + extra);
+    }, 10000)) << "the tab with " << lines << " lines shows " << Describe(ink) << " in its text; the whole tab "
+               << Describe(whole);
     if (extra < 0 && ink.bands >= lines) extra = ink.bands - lines;
   };
   HWND front = Front(0);
@@ -888,6 +893,18 @@ TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
   ASSERT_TRUE(WaitFor([&] { return Front(0) != front && IsWindowVisible(Front(0)) && !IsWindowVisible(front); }, kWaitMs));
   front = Front(0);
   expectShows(front, "after a tab switch");
+
+  // The picture of the tab before a popup: the caret's blink may change a few pixels of it.
+  constexpr int kCaretPixels = 200;
+  auto expectShowsAgain = [&](const Shot& before, const char* when) {
+    SCOPED_TRACE(when);
+    int changed = 0;
+    EXPECT_TRUE(WaitFor([&] {
+      changed = PixelsChanged(before, Take(front));
+      return changed <= kCaretPixels;
+    }, 10000)) << changed << " pixels of the tab differ from its picture before; it shows " << Describe(InkOf(front));
+  };
+  Shot before = Take(front);
 
   // The front tab's menu of the command groups (it drops from the top of the window over
   // the text), closed again by Escape.
@@ -903,15 +920,16 @@ TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
   ASSERT_TRUE(WaitFor([&] { return (menu = shownMenu()) != nullptr; }, kWaitMs)) << "no menu of the front tab";
   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(WaitFor([&] { return shownMenu() == nullptr; }, kWaitMs)) << "the menu stayed";
-  expectShows(front, "after a menu closed over it");
+  expectShowsAgain(before, "after a menu closed over it");
 
   // The front tab's line-jump dialog, closed again.
+  before = Take(front);
   Command(front, CMD_JUMP_TO_LINE);
   HWND dialog = WaitForBoxOf(pid, {}, kWaitMs).window;
   ASSERT_NE(dialog, nullptr) << "no dialog;" << BoxesShownBy(pid);
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, kWaitMs));
-  expectShows(front, "after a dialog closed over it");
+  expectShowsAgain(before, "after a dialog closed over it");
 
   for (const std::string& f : files) DeleteFileA(f.c_str());
 }
