@@ -51,9 +51,10 @@ export TW_WINE10_ROOT
 TW_PREFIX_NAME=wineprefix
 [ "$TW_WINE" = 10 ] && TW_PREFIX_NAME=wineprefix-wine10
 export WINEPREFIX="$TW_BUILD/$TW_PREFIX_NAME"
-# What the root holds: Wine 10 and its 64-bit loader, the Japanese fonts and the locale.
-# The display tools, the screenshots and the display itself stay the host's.
-TW_WINE10_PACKAGES="wine wine64 fonts-ipafont locales"
+# What the root holds: Wine 10 and its 64-bit loader, the Japanese fonts, the locale, and
+# xdotool, which tests run from inside Wine (through /bin/sh) to type and click. The
+# display, the screenshots and the rest of the display tools stay the host's.
+TW_WINE10_PACKAGES="wine wine64 fonts-ipafont locales xdotool"
 
 # The package source of the host (its first Debian source), for the root.
 tw_debian_source() {
@@ -64,14 +65,35 @@ tw_debian_source() {
   echo "$u"
 }
 
+# The root's packages and locale, installed from inside it: in a mount namespace of its
+# own, whose mounts of /proc and /dev go with it.
+tw_wine10_packages() {
+  local dir="$1" sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo unshare -m sh -c '
+    root="$1"; shift
+    mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" || exit 1
+    chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@" &&
+    chroot "$root" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 &&
+    chroot "$root" apt-get clean' sh "$dir" $TW_WINE10_PACKAGES >>"$TW_WINE10_ROOT.log" 2>&1 ||
+    { tail -20 "$TW_WINE10_ROOT.log" >&2; tw_log "the Wine 10 root took not all of its packages (see $TW_WINE10_ROOT.log)"; return 1; }
+}
+
 # Makes the Debian 13 root with Wine 10 once (debootstrap, minbase; about 1.2 GB), in a
 # folder outside the checkout that later runs reuse. It is made under a name of its own and
 # renamed when complete, so a run stopped half-way leaves nothing a later run takes for a
-# root. Remove the folder ($TW_WINE10_ROOT) to have it made anew.
+# root. Its mark holds the list of its packages: a root made with an older list gets what
+# it lacks. Remove the folder ($TW_WINE10_ROOT) to have it made anew.
 tw_wine10_root() {
   local root="$TW_WINE10_ROOT" part="$TW_WINE10_ROOT.part" source sudo=""
-  [ -x "$root/usr/lib/wine/wine64" ] && [ -f "$root/.tw-ready" ] && return 0
   [ "$(id -u)" = 0 ] || sudo=sudo
+  if [ -x "$root/usr/lib/wine/wine64" ] && [ -f "$root/.tw-ready" ]; then
+    [ "$(cat "$root/.tw-ready")" = "$TW_WINE10_PACKAGES" ] && return 0
+    tw_log "adding to the Wine 10 root: $TW_WINE10_PACKAGES"
+    tw_wine10_packages "$root" || return 1
+    echo "$TW_WINE10_PACKAGES" | $sudo tee "$root/.tw-ready" >/dev/null
+    return 0
+  fi
   command -v debootstrap >/dev/null || {
     tw_log "installing: debootstrap"
     $sudo apt-get update -qq >/dev/null
@@ -84,17 +106,8 @@ tw_wine10_root() {
   $sudo mkdir -p "$(dirname "$root")"
   $sudo debootstrap --variant=minbase trixie "$part" "$source" >"$root.log" 2>&1 ||
     { tail -20 "$root.log" >&2; tw_log "debootstrap failed (see $root.log)"; return 1; }
-  # The packages, and the locale, inside a mount namespace of their own: its mounts of
-  # /proc and /dev go with it.
-  $sudo unshare -m sh -c '
-    mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" || exit 1
-    shift
-    root="$1"; shift
-    chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@" &&
-    chroot "$root" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 &&
-    chroot "$root" apt-get clean' sh "$part" "$part" $TW_WINE10_PACKAGES >>"$root.log" 2>&1 ||
-    { tail -20 "$root.log" >&2; tw_log "the Wine 10 root took no Wine (see $root.log)"; return 1; }
-  $sudo touch "$part/.tw-ready"
+  tw_wine10_packages "$part" || return 1
+  echo "$TW_WINE10_PACKAGES" | $sudo tee "$part/.tw-ready" >/dev/null
   $sudo rm -rf "$root"
   $sudo mv "$part" "$root"
 }
