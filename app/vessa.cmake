@@ -203,6 +203,9 @@ set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM
 # Inside the window and the rooms below it the files stand in floors too.
 add_test(NAME RoomCheck COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-rooms)
 set_tests_properties(RoomCheck PROPERTIES TIMEOUT 60)
+# A command number has one name, in config/CommandNumbers.h.
+add_test(NAME NumberCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-numbers ${CMAKE_SOURCE_DIR})
+set_tests_properties(NumberCheck PROPERTIES TIMEOUT 60)
 # No test, test script or benchmark ends processes by name or a Wine server it did not make.
 add_test(NAME KillCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-kills ${CMAKE_SOURCE_DIR})
 set_tests_properties(KillCheck PROPERTIES TIMEOUT 60)
