@@ -38,6 +38,7 @@ constexpr int kDragColumnSelect = 7, kDragColumnMove = 8;   // TSV/CSV column he
 constexpr int kColumnMoveCursor = 266;
 constexpr int kTabModeFixed = 0, kTabModeCells = 1, kTabModeFree = 2;
 constexpr int kFormLineMinimum = 10;
+constexpr int kConfigTabsPage = 4;   // the file-type configuration's "Tab" page
 constexpr const char* kManualTabQuestion = "Change tab settings to manual mode.\nAre you sure?";
 
 ConfigFields& Config(EditorInstance* instance) { return instance->config.live.fields.config; }
@@ -199,8 +200,11 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
       applies = true;
       break;
     case CMD_TAB_WIDTH_SPECIFY:
-      // The file-type configuration's page of tabs is the settings dialogs' to open.
-      return 0;
+      // While a fixed width of the menu is chosen, the file-type configuration opens at its
+      // page of tabs, where any width is given; a width given there is already shown.
+      if (c.TabWidth == 2 || c.TabWidth == 4 || c.TabWidth == 8)
+        instance->settingsDoor->openConfig(instance, nullptr, kConfigTabsPage);
+      return 1;
     case CMD_TSV_MODE:
     case CMD_CSV_MODE:
       SetTabMode(instance, kTabModeCells);
@@ -227,7 +231,7 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
         SortByColumn(instance, command, instance->editing.tsvColumnSelection ? instance->editing.tsvFirstColumn : -1);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
   if (IsDocumentLoading(instance)) return 1;
   instance->geometry.tabSettingsChanged = 1;

@@ -252,7 +252,7 @@ bool IsMacroFamily(uint16_t command) {
 }
 
 int Macros(EditorInstance* instance, uint16_t command) {
-  if (!IsMacroFamily(command)) return 0;
+  if (!IsMacroFamily(command)) return COMMAND_NOT_MINE;
   MACRO_RUN_STATE* run = WindowMacroRun(instance);
   if (!run) {
     ErrorBeep(instance);
@@ -274,7 +274,7 @@ int Macros(EditorInstance* instance, uint16_t command) {
       UnrecordLastCommand(run);
       RepeatKeyMacro(run);
       break;
-    default: return 0;
+    default: return COMMAND_NOT_MINE;
   }
   return 1;
 }
