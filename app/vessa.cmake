@@ -222,14 +222,17 @@ add_test(NAME PrintingTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}
 set_tests_properties(PrintingTest PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
 tw_lane_test(PrintingTest)
 
-# The floors: no include points up, and no library of the shell, the windows and the
-# program calls up.
+# The floors: no include and no library edge points up, and no library calls into one it
+# does not link.
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
          $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
 set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")
 # Inside the window and the rooms below it the files stand in floors too.
 add_test(NAME RoomCheck COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-rooms)
 set_tests_properties(RoomCheck PROPERTIES TIMEOUT 60)
+# A command number has one name, in config/CommandNumbers.h.
+add_test(NAME NumberCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-numbers ${CMAKE_SOURCE_DIR})
+set_tests_properties(NumberCheck PROPERTIES TIMEOUT 60)
 # No test, test script or benchmark ends processes by name or a Wine server it did not make.
 add_test(NAME KillCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-kills ${CMAKE_SOURCE_DIR})
 set_tests_properties(KillCheck PROPERTIES TIMEOUT 60)

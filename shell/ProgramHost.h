@@ -26,7 +26,8 @@ struct ProgramHost {
   // --- the document's life (app/Document.h) ---------------------------------------------
   // The frame's title built again from the document and the window's state.
   void (*updateWindowTitle)(EditorInstance* instance);
-  // A file command (open, save, close, reload ...); 1 when the number is one of them.
+  // A file command (open, save, close, reload ...): its answer (CommandAnswer), COMMAND_NOT_MINE
+  // when the number is none of them.
   int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
   // The open dialog; partOfFile: its part-of-file form.
   void (*openCommand)(EditorInstance* instance, int partOfFile);
