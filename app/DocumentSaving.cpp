@@ -295,6 +295,7 @@ bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode) 
     return false;
   }
   if (IsUrlName(chosen)) lstrcpynA(full, chosen, sizeof full);
+  else if (!DocumentPathUsable(instance, full)) return false;
   char oldPath[sizeof edit->docPath], oldFolder[sizeof instance->currentDirectory];
   lstrcpynA(oldPath, edit->docPath, sizeof oldPath);
   lstrcpynA(oldFolder, instance->currentDirectory, sizeof oldFolder);

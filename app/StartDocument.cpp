@@ -200,6 +200,9 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   // The margin was sized for the rows there were when the window first painted: the
   // whole document's line count may need more digits (line 12345 would show as 2345).
   if (instance->hwndClient) AdjustWindowForNumberWidth(instance);
+  // The headline bar shows a part's range, and goes with a whole file (unless the settings
+  // keep it): the frame lays its bars out again.
+  if (instance->hwndFrame && (instance->document.partOfFile || instance->headlineBar)) RelayoutClient(instance, 0);
   // A fresh open whose text arrived in the background starts where the file was left,
   // unless the caret was moved meanwhile.
   if (instance->document.restoreCaretPending) {

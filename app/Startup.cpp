@@ -11,6 +11,7 @@
 #include "platform/CommandSend.h"
 #include "shell/Addins.h"
 #include "platform/TextUtil.h"
+#include "app/Document.h"
 #include "app/Program.h"
 #include "app/Document.h"
 #include "shell/EditorProcesses.h"
@@ -681,6 +682,12 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
   if (!instance->fResident || showCmd == 2 || showCmd == 7) ApplyOptions(instance, *options);
   if (showCmd == 2) instance->nWindowMode = 3;
 
+  // "/d": the window's current folder from the start (a tag jump names the folder of the
+  // tags file it read, against which a relative document name counts).
+  if (options->dirGiven && options->currentDir[0]) {
+    lstrcpynA(instance->currentDirectory, options->currentDir, sizeof instance->currentDirectory);
+    RestoreCurrentDirectory(instance);
+  }
   StartRequest request = {};
   int& state = request.state;
   if (options->fileNameTooLong) {
@@ -690,7 +697,8 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
     ShowMessage(instance, message);
   } else if ((request.openPattern = TakeOpenPattern(options->fileName)) != nullptr) {
     // Not a document: the window starts untitled and shows the open dialog there.
-  } else if (options->fileName[0] && !options->isUrl && !StartNameReachable(instance, options->fileName)) {
+  } else if (options->fileName[0] && !options->isUrl &&
+             (!StartNameReachable(instance, options->fileName) || !DocumentPathUsable(instance, options->fileName))) {
     // Said already; the window starts untitled rather than as a new file nobody can save.
   } else if (options->fileName[0]) {
     lstrcpynA(instance->edit.docPath, options->fileName, sizeof instance->edit.docPath);

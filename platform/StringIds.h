@@ -52,6 +52,8 @@ enum ProgramStringId : unsigned {
   IDS_CRASH_SEE_DUMP = 651,          // "Tarnwick error. ... dump.txt ..." (a fault of the program)
   IDS_DEBUG_SEE_DUMP = 652,          // the same, after a debug report the program wrote itself
   IDS_CLIPBOARD_OPEN_FAILED = 681,   // "Error at OpenClipboard"
+  IDS_PART_NO_ALIGN_QUESTION = 653,  // "When not use 'Line alignment', the content of the file might break. ..."
+  IDS_PART_OF_FILE_TITLE = 654,      // "Open part of file": the caption of that question
   // The settings file the INI library could not read whole (%s: its path).
   IDS_SETTINGS_FILE_HELD = 1960,       // "The settings file is in use by another program: ..."
   IDS_SETTINGS_FILE_TOO_LARGE = 1961,  // "The settings file is too large to read: ..."

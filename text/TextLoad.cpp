@@ -144,6 +144,14 @@ int ViewAnalyser(void* context, int kind, uint32_t* errors, uint32_t* evidence) 
   return 1;
 }
 
+int ViewCommonScore(void* context, int kind, uint32_t* common) {
+  if (kind != ENC_SJIS && kind != ENC_EUCJP && kind != ENC_UTF8) return 0;
+  DecodeStats* s = FindAnalyser(&static_cast<FileMan*>(context)->codec, kind);
+  if (!s) return 0;
+  *common = s->commonScore;
+  return 1;
+}
+
 int ViewBomTest(void* context, int kind) { return FileManCheckUtfKind(static_cast<FileMan*>(context), kind) == kind; }
 
 int AskEncodingThroughHook(void* context, const EncodingTally* tally, int current) {
@@ -174,7 +182,7 @@ void SettleEncoding(TextLoad* L) {
       }
     } else {
       SetLoadingMode(L, 0);
-      EncodingAnalyserView view = {r, ViewAnalyser, ViewBomTest};
+      EncodingAnalyserView view = {r, ViewAnalyser, ViewBomTest, ViewCommonScore};
       EncodingChoiceInput in = {};
       in.detectOrder = set.detectOrder ? set.detectOrder : r->codec.order;
       in.currentEncoding = FileManKind(r) ? FileManKind(r) : ENC_SJIS;

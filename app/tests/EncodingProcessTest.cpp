@@ -59,6 +59,38 @@ TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
   DeleteFileA(path.c_str());
 }
 
+// UTF-8 kana (E3 81 xx) are valid Shift-JIS pairs as well, but what they read as in
+// Shift-JIS is rare kanji: the common characters decide, and the file opens as UTF-8
+// without the question.
+TEST(EncodingProcess, Utf8KanaAndAsciiOpenAsUtf8WithoutAsking) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  // A name of its own each run: a file in the history reopens in its last encoding, undetected.
+  const std::string path = TempFolderPath() + "tw-utf8-kana-" + std::to_string(GetTickCount()) + ".txt";
+  // "hello こんにちは world" a line: every byte of it also fits Shift-JIS.
+  const std::string line = "hello \xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF world\r\n";
+  std::string bytes;
+  for (int i = 0; i < 5; ++i) bytes += line;
+  ASSERT_TRUE(WriteWholeFile(path, bytes));
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+  auto encoding = [&] {
+    DWORD_PTR kind = 0;
+    SendMessageTimeoutW(editor.text, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, 5000, &kind);
+    return static_cast<int>(kind);
+  };
+  const DWORD pid = editor.editor.pi.dwProcessId;
+  // The question would stand while the first load ends: the bound of that wait is the
+  // time a load of five lines takes at most on a loaded machine.
+  BoxMatch question;
+  question.part = L"Encoding when cancel";
+  EXPECT_EQ(WaitForBoxOf(pid, question, 5000).window, nullptr) << "the load asked: " << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.Loaded()) << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(encoding(), ENC_UTF8);
+  editor.Close();
+  DeleteFileA(path.c_str());
+}
+
 TEST(EncodingProcess, TheLoadReportsJumpsGoToTheirProblem) {
   // Each section's jump takes the caret to its problem's line: neither the open's caret at
   // the top nor the file history's place (the same file was left on line 1 before) takes
