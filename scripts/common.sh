@@ -359,22 +359,33 @@ tw_start_xvfb() {
   export DISPLAY=":$n"
 }
 
-# The tests' print server: a CUPS server of its own (configuration, spool, logs and socket
-# under the build folder, no network port, so a print server of the machine is not
-# touched) with one PDF printer, "TarnwickPDF", as its default. Wine's programs find it
-# through CUPS_SERVER; the PDFs of the jobs land in TW_PRINT_OUT. The server runs as root
-# (its backend writes the PDFs as root): without root or cupsd the printing tests skip.
+# The print server of the tests and of scripts/run: a CUPS server of its own (configuration,
+# spool, logs and socket in the folder $1, default build/printserver; no network port, so a
+# print server of the machine is not touched) with one PDF printer, "TarnwickPDF", as its
+# default. Wine's programs find it through CUPS_SERVER; the PDFs of the jobs land in the
+# folder $2 (default: "out" in the server's folder), exported as TW_PRINT_OUT. Run by root
+# it is a server as the system's would be; run by anyone else it runs as that user, and the
+# backend with it. Without cupsd the printing tests skip.
 tw_start_print_server() {
-  local d="$TW_BUILD/printserver" f i
-  if ! command -v cupsd >/dev/null || [ "$(id -u)" != 0 ]; then
-    tw_log "no print server (cupsd as root): the printing tests skip"
+  local d="${1:-$TW_BUILD/printserver}" out="${2:-}" f i
+  [ -n "$out" ] || out="$d/out"
+  if ! command -v cupsd >/dev/null; then
+    tw_log "no print server (cupsd is missing): the printing tests skip"
     return 0
   fi
   rm -rf "$d"
-  mkdir -p "$d/conf" "$d/spool" "$d/tmp" "$d/cache" "$d/state" "$d/log" "$d/bin/backend" "$d/out"
+  mkdir -p "$d/conf" "$d/spool" "$d/tmp" "$d/cache" "$d/state" "$d/log" "$d/bin/backend" "$out"
   for f in /usr/lib/cups/*; do [ "$(basename "$f")" = backend ] || ln -s "$f" "$d/bin/"; done
   cp "$TW_ROOT/scripts/print-backend" "$d/bin/backend/tarnpdf"
+  # A backend only its owner may run is run as root by a root server; any other server
+  # runs it as its own user.
   chmod 700 "$d/bin/backend/tarnpdf"
+  local user=""
+  if [ "$(id -u)" != 0 ]; then
+    user="User $(id -un)
+Group $(id -gn)
+SystemGroup $(id -gn)"
+  fi
   cat >"$d/conf/cupsd.conf" <<CONF
 Listen $d/cups.sock
 LogLevel warn
@@ -404,14 +415,15 @@ PageLog $d/log/page_log
 Printcap $d/printcap
 ServerBin $d/bin
 DataDir /usr/share/cups
+$user
 CONF
   cupsd -f -c "$d/conf/cupsd.conf" -s "$d/conf/cups-files.conf" >"$d/cupsd.log" 2>&1 </dev/null &
   TW_STARTED_CUPSD=$!
   for i in $(seq 1 100); do [ -S "$d/cups.sock" ] && break; sleep 0.1; done
-  if ! CUPS_SERVER="$d/cups.sock" lpadmin -p TarnwickPDF -E -v "tarnpdf:$d/out" -m raw >>"$d/cupsd.log" 2>&1 ||
+  if ! CUPS_SERVER="$d/cups.sock" lpadmin -p TarnwickPDF -E -v "tarnpdf:$out" -m raw >>"$d/cupsd.log" 2>&1 ||
      ! CUPS_SERVER="$d/cups.sock" lpadmin -d TarnwickPDF >>"$d/cupsd.log" 2>&1; then
     tw_log "the print server did not take its printer (see $d/cupsd.log): the printing tests skip"
     return 0
   fi
-  export CUPS_SERVER="$d/cups.sock" TW_PRINT_OUT="$d/out"
+  export CUPS_SERVER="$d/cups.sock" TW_PRINT_OUT="$out"
 }

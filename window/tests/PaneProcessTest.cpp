@@ -328,6 +328,35 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   EXPECT_EQ(L"hello pane\r\n", TextOf(GetDlgItem(runnerPane, kPaneEdit)));
 }
 
+// A program run into the output pane (runex, output kind 7, waiting for its end): what the
+// program wrote stands in the pane of the editor that ran it.
+TEST_F(PaneProcess, AProgramRunIntoThePaneWritesItsOutputThere) {
+  const std::string macro = Temp("tw-pane-run.mac"), done = Temp("tw-pane-run.done");
+  WriteBytes(macro, "runex \"cmd /c echo written by a program\", 1, 0, \"\", 7;\r\n"
+                    "newfile;\r\ninsert \"done\";\r\nsaveas \"" + MacroName(done) + "\";\r\n");
+  Editor runner;
+  HWND frame = StartEditor(&runner, L"/x \"" + Wide(macro) + L"\"");
+  ASSERT_TRUE(frame);
+  std::wstring shown;
+  EXPECT_TRUE(WaitFor([&] {
+    for (HWND f : VisibleEditorFrames()) {
+      HWND h = GetDlgItem(f, kOutputHost);
+      HWND p = h ? GetDlgItem(h, kPaneWindow) : nullptr;
+      HWND e = p ? GetDlgItem(p, kPaneEdit) : nullptr;
+      if (e && (shown = TextOf(e)).find(L"written by a program") != std::wstring::npos) return true;
+    }
+    return false;
+  })) << "the program's output did not reach an output pane: " << BoxUtf8(shown) << "; " << WindowsOfProcess(runner);
+  // The macro waited for the program and went on to its end.
+  HANDLE doneFile = INVALID_HANDLE_VALUE;
+  EXPECT_TRUE(WaitFor([&] {
+    doneFile = CreateFileA(done.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return doneFile != INVALID_HANDLE_VALUE;
+  })) << "the macro did not end";
+  if (doneFile != INVALID_HANDLE_VALUE) CloseHandle(doneFile);
+  EXPECT_TRUE(WaitFor([] { return helper_->macroState == 0; })) << "the macro did not end";
+}
+
 // Every text of a window's children, joined.
 std::wstring ChildTexts(HWND dialog) {
   std::wstring all;

@@ -833,6 +833,129 @@ TEST_F(TabModeProcess, TheFilesOfOneStartShareAGroupOnlyWhenTheSettingKeepsThemT
   EXPECT_NE(first, second) << "each its own group";
 }
 
+namespace {
+
+// The primary button pressed at from, the cursor moved in steps to to, and released there,
+// as a user drags: pressed waits until ready says the press was taken.
+void MoveCursor(POINT p) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = static_cast<LONG>((p.x * 65535LL) / (w - 1));
+  in.mi.dy = static_cast<LONG>((p.y * 65535LL) / (h - 1));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
+}
+
+bool DragCursor(POINT from, POINT to, const std::function<bool()>& pressed) {
+  MoveCursor(from);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &in, sizeof in);
+  const bool taken = WaitFor(pressed, kWaitMs);
+  for (int step = 1; step <= 8; ++step) {
+    POINT p = {from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8};
+    MoveCursor(p);
+    POINT now = {};
+    WaitFor([&] { return GetCursorPos(&now) && now.x == p.x && now.y == p.y; }, 2000);
+  }
+  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in, sizeof in);
+  return taken;
+}
+
+}  // namespace
+
+// The front tab dragged within its bar takes the place it is dropped on (the leftmost,
+// then past the right end: the rightmost); the bar's close button at its right end closes
+// the group's front window; the next front tab dragged out of the bar becomes a group of
+// its own in a frame of its own.
+TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTheFront) {
+  // With the bar's close button, read by the editors as they start.
+  const auto miniClose = [](uint32_t tabMode) {
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, "TabEdit", (kTabEditBits & ~(1u << 4)) | tabMode);
+    CloseSettingsKey(env);
+  };
+  miniClose(0);
+  StartEditors(3);
+  HWND a = FrameOf(editors_[0]);
+  ASSERT_NE(nullptr, a);
+  miniClose(1);
+  Command(a, CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1, 2})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  SetForegroundWindow(common);
+  HWND front = Front(0);
+  HWND bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 3; }, kWaitMs));
+  auto indexOf = [&](HWND w) {   // tab bar index from the left
+    const TAB_GROUP& g = Group(0);
+    for (int e = 0; e < g.windowCount; ++e)
+      if (g.order[e] == reinterpret_cast<uintptr_t>(w)) return g.windowCount - 1 - e;
+    return -1;
+  };
+  auto tabCentre = [&](int index) {
+    RECT r;
+    GetWindowRect(bar, &r);
+    return POINT{r.left + static_cast<LONG>(kTabWidth) * index + static_cast<LONG>(kTabWidth) / 2, r.top + 10};
+  };
+  auto dragging = [&] { return !IsWindowVisible(bar); };   // the bar's control is hidden while a drag runs
+  RECT barRect;
+  GetWindowRect(bar, &barRect);
+
+  // To the leftmost place: dropped on the first tab's left part.
+  POINT left = {barRect.left + 4, barRect.top + 10};
+  ASSERT_TRUE(DragCursor(tabCentre(indexOf(front)), left, dragging)) << "the press on the front tab began a drag";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && indexOf(front) == 0; }, kWaitMs))
+      << "the front tab at " << indexOf(front);
+  // Past the last tab's right end: the rightmost place.
+  POINT right = {barRect.left + 3 * static_cast<LONG>(kTabWidth) + 12, barRect.top + 10};
+  ASSERT_TRUE(DragCursor(tabCentre(indexOf(front)), right, dragging));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && indexOf(front) == 2; }, kWaitMs))
+      << "the front tab at " << indexOf(front);
+  EXPECT_EQ(front, Front(0)) << "the dragged tab stays in front";
+
+  // The bar's close button: the front window of the group goes, the other two stay.
+  HWND container = ChildOf(front, L"TW32TABEDIT");
+  ASSERT_NE(nullptr, container);
+  RECT client;
+  GetClientRect(container, &client);
+  POINT button = {client.right - 12, client.bottom - 12};
+  ClientToScreen(container, &button);
+  SetForegroundWindow(common);
+  ASSERT_TRUE(WaitFor([&] { return WindowFromPoint(button) == container; }, kWaitMs)) << "the close button uncovered";
+  size_t closed = 0;
+  while (Pid(closed) != ProcessOf(front)) ++closed;
+  Click(button);
+  EXPECT_EQ(0u, editors_[closed].Wait(kWaitMs)) << "the close button ended the front window's editor";
+  std::vector<size_t> remaining;
+  for (size_t i = 0; i < 3; ++i)
+    if (i != closed) remaining.push_back(i);
+  ASSERT_TRUE(WaitFor([&] {
+    return FrameHolding(remaining) == common && Group(0).windowCount == 2 && IsWindowVisible(Front(0));
+  }, kWaitMs));
+
+  // The new front tab far below the bar: a group of its own in a new frame.
+  front = Front(0);
+  bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 2; }, kWaitMs));
+  GetWindowRect(bar, &barRect);
+  size_t dragged = ProcessOf(front) == Pid(remaining[0]) ? remaining[0] : remaining[1];
+  size_t stays = dragged == remaining[0] ? remaining[1] : remaining[0];
+  POINT below = {tabCentre(indexOf(front)).x + 40, barRect.top + 300};
+  ASSERT_TRUE(DragCursor(tabCentre(indexOf(front)), below, dragging));
+  ASSERT_TRUE(WaitFor([&] {
+    return FrameHolding({dragged}) != nullptr && FrameHolding({stays}) == common && IsWindowVisible(front);
+  }, kSwitchWaitMs)) << "the dragged tab in a frame of its own";
+  EXPECT_NE(FrameHolding({dragged}), common);
+  EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
+}
+
 // Each tab's text as a person sees it: three editors on files of one, two and three lines
 // of text are put into tab mode. The front tab's text window shows its own lines when tab
 // mode comes on and after a tab switch; after a popup menu and a dialog of the front tab
