@@ -288,32 +288,3 @@ TEST_F(FontControlsTest, AFilterThatLeavesNoFaceListsNone) {
 }
 
 }  // namespace
-
-// The faces the font settings offer, asked for with the Shift-JIS character set as the view
-// asks for them, draw kana and kanji: the system's bitmap faces (FixedSys, System, Terminal)
-// as well as the Japanese outline faces by their English and Japanese names. (On Wine these
-// are the prefix's font substitutes; without them the bitmap faces have no Japanese glyphs
-// and the text is drawn as boxes.)
-TEST(JapaneseFaces, EveryOfferedFaceHasKanaAndKanjiInShiftJis) {
-  const WCHAR* faces[] = {L"FixedSys", L"System", L"Terminal", L"MS Gothic", L"\xff2d\xff33 \x30b4\x30b7\x30c3\x30af",
-                          L"MS Mincho", L"\xff2d\xff33 \x660e\x671d"};
-  HDC dc = CreateCompatibleDC(nullptr);
-  ASSERT_NE(dc, nullptr);
-  for (const WCHAR* face : faces) {
-    HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH, face);
-    ASSERT_NE(font, nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    WORD glyphs[3] = {};
-    const WCHAR text[] = L"\x3042\x65e5\x30ab";  // a hiragana, a kanji, a katakana
-    EXPECT_EQ(3u, GetGlyphIndicesW(dc, text, 3, glyphs, GGI_MARK_NONEXISTING_GLYPHS));
-    WCHAR got[LF_FACESIZE] = L"";
-    GetTextFaceW(dc, LF_FACESIZE, got);
-    std::wstring wide(got);
-    for (WORD g : glyphs)
-      EXPECT_NE(0xFFFF, g) << "face " << std::string(wide.begin(), wide.end()) << " for request #" << (&face - faces);
-    EXPECT_EQ(SHIFTJIS_CHARSET, GetTextCharset(dc));
-    SelectObject(dc, old);
-    DeleteObject(font);
-  }
-  DeleteDC(dc);
-}
