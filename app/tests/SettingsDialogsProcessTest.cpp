@@ -909,3 +909,24 @@ TEST(SettingsDialogsProcess, TheLinkPageUsesLinkscoutOnlyWhenItLoads) {
   TerminateProcess(e.editor.pi.hProcess, 0);
   e.editor.Wait(5000);
 }
+
+// The environment dialog's system-menu command "Advanced Environment..." runs the
+// Advanced Env page as a dialog of its own over the environment dialog.
+TEST(SettingsDialogsProcess, TheSystemMenusAdvancedEnvironmentOpensItsPageAsADialog) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_advanced_env.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_WINDOW, 1331)) << WindowsOfProcess(e.editor);
+  PostMessageW(env.dialog, WM_SYSCOMMAND, 1414, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Advanced Env")) != nullptr && GetDlgItem(dialog, 1704); },
+                      10000))
+      << WindowsOfProcess(e.editor);
+  EXPECT_EQ(env.dialog, GetWindow(dialog, GW_OWNER)) << "over the environment dialog";
+  EXPECT_EQ(0, GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD) << "a dialog of its own";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+  EXPECT_TRUE(IsWindow(env.dialog));
+  EXPECT_TRUE(env.Cancel());
+}
