@@ -5,6 +5,7 @@
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
 #include "app/MacroActions.h"
+#include "app/PartOfFileDialog.h"
 #include "app/Program.h"
 #include "app/Resident.h"
 #include "app/StartDocument.h"
@@ -40,6 +41,7 @@ const ProgramHost* EditorProgramHost() {
       .updateWindowTitle = UpdateWindowTitle,
       .runDocumentCommand = RunDocumentCommand,
       .openCommand = OpenCommand,
+      .changeFilePartRange = ChangeFilePartRange,
       .openCommandLine = BuildEditorCommandLine,
       .openNamedFile = OpenNamedFile,
       .openDocumentInWindow = OpenDocumentInWindow,

@@ -24,6 +24,7 @@
 #include "platform/SharedMem.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "shell/Addins.h"
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
@@ -93,8 +94,13 @@ void FileFolderRule(HWND page) {
   EnableItem(page, 1811, IsChecked(page, 1809));
 }
 
-// The file-manager add-in's controls, shown only while its library is found. "Use
-// &Mossgate add-in" offers its radio; unchecked, the radio's choice goes back to the
+// The file-manager add-in's controls are shown only while its library is found.
+bool AddinControlsShown(HWND page) {
+  HWND use = GetDlgItem(page, 2237);
+  return use && (GetWindowLongW(use, GWL_STYLE) & WS_VISIBLE);
+}
+
+// "Use &Mossgate add-in" offers its radio; unchecked, the radio's choice goes back to the
 // system dialog it stood for.
 void MossgateBoxRule(HWND page) {
   const bool use = IsChecked(page, 2237);
@@ -247,8 +253,12 @@ void StoreFilePage(SettingsContext* context, HWND page) {
     case 2234: env.OpenDlgKind = (IsChecked(page, 2239) ? 5 : 3) + (multi ? 1 : 0); break;
     default: break;   // no radio: unchanged
   }
-  env.ExplorerMossgate[1] = IsChecked(page, 2234);
-  env.ExplorerMossgate[0] = IsChecked(page, 2237);
+  // The add-in's boxes are shown and loaded only where its library is found: elsewhere
+  // they say nothing of the stored bits, which stay.
+  if (AddinControlsShown(page)) {
+    env.ExplorerMossgate[1] = IsChecked(page, 2234);
+    env.ExplorerMossgate[0] = IsChecked(page, 2237);
+  }
   if (TarnwickShareMem2ex* shared = context->instance->shared.link.view) {
     char folder[1040] = "";
     GetDlgItemTextText(page, 1810, folder, sizeof folder);

@@ -26,10 +26,13 @@ struct ProgramHost {
   // --- the document's life (app/Document.h) ---------------------------------------------
   // The frame's title built again from the document and the window's state.
   void (*updateWindowTitle)(EditorInstance* instance);
-  // A file command (open, save, close, reload ...); 1 when the number is one of them.
+  // A file command (open, save, close, reload ...): its answer (CommandAnswer), COMMAND_NOT_MINE
+  // when the number is none of them.
   int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
   // The open dialog; partOfFile: its part-of-file form.
   void (*openCommand)(EditorInstance* instance, int partOfFile);
+  // A part-of-file document read again over a range the user chooses; true when it was.
+  bool (*changeFilePartRange)(EditorInstance* instance);
   // The open routine with a command-line text (names and options): here, in the window that
   // has the file, or in a new editor. 1 opened, handed over or already shown; 0 nothing done.
   int (*openCommandLine)(EditorInstance* instance, const char* text, int restoreFolder, int forceNew, int tabStart,

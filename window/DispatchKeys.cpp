@@ -177,6 +177,6 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       FileTypeConfigCommand(instance);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }

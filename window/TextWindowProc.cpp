@@ -646,6 +646,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
         PlaceScrollBarControls(instance);
         SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
         if (ShrinkFrameToWrapColumn(instance)) return 0;
+        if (instance->caret.text) RelayoutPosDisplayAfterResize(&instance->caret);
         UpdateScrollBarsAndHBar(instance);
         UpdateScrollBars(&instance->view);
         InvalidateRect(window, nullptr, FALSE);

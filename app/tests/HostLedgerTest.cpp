@@ -73,7 +73,7 @@ struct Slot {
 // *instance->program
 constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, updateWindowTitle), TW_SLOT(ProgramHost, runDocumentCommand),
-    TW_SLOT(ProgramHost, openCommand), TW_SLOT(ProgramHost, openCommandLine), TW_SLOT(ProgramHost, openNamedFile),
+    TW_SLOT(ProgramHost, openCommand), TW_SLOT(ProgramHost, changeFilePartRange), TW_SLOT(ProgramHost, openCommandLine), TW_SLOT(ProgramHost, openNamedFile),
     TW_SLOT(ProgramHost, openDocumentInWindow), TW_SLOT(ProgramHost, lastDocumentLoad),
     TW_SLOT(ProgramHost, freeStartDocument), TW_SLOT(ProgramHost, openWebPage), TW_SLOT(ProgramHost, reloadCommand),
     TW_SLOT(ProgramHost, checkFileChangedOutside), TW_SLOT(ProgramHost, saveDocument),

@@ -10,6 +10,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
+#include "dialogs/ConfigDialogIds.h"
 #include "config/SettingsStore.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/SmallDialogIds.h"
@@ -101,6 +102,26 @@ TEST(SettingsDialogsProcess, ClearHistoryOpensThePrivacyPage) {
   HWND page = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2100)) != nullptr && IsWindowVisible(page); }, 5000))
       << "the Privacy page shown";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+}
+
+// The ruler menu's Tab stop "S&pecify..." with a width of the menu's own opens the
+// file-type configuration at its Tab page, where the width is typed.
+TEST(SettingsDialogsProcess, TabStopSpecifyOpensTheTabPage) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_tab_specify.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(e.frame, WM_COMMAND, CMD_TAB_WIDTH_4, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  PostMessageW(e.frame, WM_COMMAND, CMD_TAB_WIDTH_SPECIFY, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(e.editor.pi.dwProcessId, L"Configration for each file type")) != nullptr; },
+                      10000))
+      << WindowsOfProcess(e.editor);
+  HWND page = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_TAB_WIDTH)) != nullptr && IsWindowVisible(page); }, 5000))
+      << "the Tab page shown";
+  if (page) EXPECT_NE(ItemText(page, IDC_TAB_WIDTH), "") << "the width box of the page";
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
 }

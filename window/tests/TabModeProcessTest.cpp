@@ -5,7 +5,8 @@
 // Exit all over the tabs of a frame closes them in the list's order and asks about the
 // modified one. The output pane goes with the front tab; a floating outline pane follows
 // its window into the common frame. Windows are read back by their parents, owners, places
-// and the shared block: Wine shows nothing a child of another process draws.
+// and the shared block; where the system shows what a child of another process draws, each
+// tab's text is checked on the screen as well.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -26,6 +27,7 @@
 #include "platform/RegistryTable.h"
 #include "platform/tests/Boxes.h"
 #include "shell/TabGroups.h"
+#include "window/tests/OtherProcessScreen.h"
 #include "window/tests/RunningEditor.h"
 #include "window/tests/TraceReader.h"
 
@@ -952,4 +954,103 @@ TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTh
   }, kSwitchWaitMs)) << "the dragged tab in a frame of its own";
   EXPECT_NE(FrameHolding({dragged}), common);
   EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
+// Each tab's text as a person sees it: three editors on files of one, two and three lines
+// of text are put into tab mode. The front tab's text window shows its own lines when tab
+// mode comes on and after a tab switch; after a popup menu and a dialog of the front tab
+// closed over it, the tab shows again what it showed before they opened (where they stood
+// is painted again, not left black).
+TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
+  std::string why;
+  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  std::vector<std::string> files;
+  editors_.resize(3);
+  for (size_t i = 0; i < 3; ++i) {
+    std::string text;
+    for (size_t line = 0; line <= i; ++line) text += std::string(70, 'M') + "\r\n\r\n";
+    files.push_back(std::string(folder) + "tw-tab-screen-" + std::to_string(i) + ".txt");
+    HANDLE file = CreateFileA(files.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_TRUE(editors_[i].Start(L"\"" + std::wstring(files.back().begin(), files.back().end()) + L"\""));
+    ASSERT_TRUE(WaitFor([&] { return FrameOf(editors_[i]) != nullptr; }, kWaitMs));
+  }
+  WriteSettings(1);
+  Command(FrameOf(editors_[0]), CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1, 2})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  SetWindowPos(common, HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+
+  // Bands of text beyond the file's lines (a ruler, the end-of-file mark) are the same in
+  // every tab: the first tab shown gives their number.
+  int extra = -1;
+  auto expectShows = [&](HWND front, const char* when) {
+    SCOPED_TRACE(when);
+    HWND text = ChildOf(front, L"TW32CLIENT");
+    ASSERT_NE(text, nullptr);
+    size_t i = 0;
+    while (i < 3 && Pid(i) != ProcessOf(front)) ++i;
+    ASSERT_LT(i, 3u);
+    const int lines = static_cast<int>(i) + 1;
+    // The text window shows the file's lines, and no part of the tab's window (its bars,
+    // its text) is left unpainted.
+    Ink ink, whole;
+    EXPECT_TRUE(WaitFor([&] {
+      ink = InkOf(text);
+      whole = InkOf(front);
+      return whole.Painted() && ink.bands >= lines && (extra < 0 || ink.bands == lines + extra);
+    }, 10000)) << "the tab with " << lines << " lines shows " << Describe(ink) << " in its text; the whole tab "
+               << Describe(whole);
+    if (extra < 0 && ink.bands >= lines) extra = ink.bands - lines;
+  };
+  HWND front = Front(0);
+  expectShows(front, "tab mode on");
+
+  Command(front, CMD_NEXT_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Front(0) != front && IsWindowVisible(Front(0)) && !IsWindowVisible(front); }, kWaitMs));
+  front = Front(0);
+  expectShows(front, "after a tab switch");
+
+  // The picture of the tab before a popup: the caret's blink may change a few pixels of it.
+  constexpr int kCaretPixels = 200;
+  auto expectShowsAgain = [&](const Shot& before, const char* when) {
+    SCOPED_TRACE(when);
+    int changed = 0;
+    EXPECT_TRUE(WaitFor([&] {
+      changed = PixelsChanged(before, Take(front));
+      return changed <= kCaretPixels;
+    }, 10000)) << changed << " pixels of the tab differ from its picture before; it shows " << Describe(InkOf(front));
+  };
+  Shot before = Take(front);
+
+  // The front tab's menu of the command groups (it drops from the top of the window over
+  // the text), closed again by Escape.
+  const DWORD pid = ProcessOf(front);
+  auto shownMenu = [&] {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr))
+      if (ProcessOf(w) == pid && IsWindowVisible(w)) return w;
+    return static_cast<HWND>(nullptr);
+  };
+  ASSERT_EQ(nullptr, shownMenu());
+  Command(front, CMD_COMMAND_LIST);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = shownMenu()) != nullptr; }, kWaitMs)) << "no menu of the front tab";
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(WaitFor([&] { return shownMenu() == nullptr; }, kWaitMs)) << "the menu stayed";
+  expectShowsAgain(before, "after a menu closed over it");
+
+  // The front tab's line-jump dialog, closed again.
+  before = Take(front);
+  Command(front, CMD_JUMP_TO_LINE);
+  HWND dialog = WaitForBoxOf(pid, {}, kWaitMs).window;
+  ASSERT_NE(dialog, nullptr) << "no dialog;" << BoxesShownBy(pid);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, kWaitMs));
+  expectShowsAgain(before, "after a dialog closed over it");
+
+  for (const std::string& f : files) DeleteFileA(f.c_str());
 }
