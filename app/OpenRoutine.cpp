@@ -120,9 +120,11 @@ int ChoosePartialOpen(EditorInstance* instance, OpenRequest* request, int64_t fi
 }
 
 int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request, const char* name,
-                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize) {
+                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize,
+                            int tabStart) {
   out[0] = 0;
   if (!Add(out, outSize, g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ")) return 0;
+  if (tabStart >= 0 && !AppendTabStartOption(out, outSize, !tabStart, 0, 0)) return 0;
   bool tabMode = instance && (instance->config.live.fields.env.TabEdit & 1);
   // The tab settings' rule for a file opened from this window (the drop and the command
   // line's later files change the rule's bit for the time they open).
@@ -265,9 +267,10 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
   const std::string withOptions =
       options.empty() ? std::string() : options + "\"" + full + "\"" + (*rest ? " " : "") + rest;
   const bool formatted =
-      options.empty() ? FormatEditorCommandLine(instance, request, full, rest, fromOutside, x, y, line, static_cast<int>(size))
+      options.empty() ? FormatEditorCommandLine(instance, request, full, rest, fromOutside, x, y, line, static_cast<int>(size),
+                                                tabStart ? 1 : 0)
                       : FormatEditorCommandLine(instance, request, nullptr, withOptions.c_str(), fromOutside, x, y, line,
-                                                static_cast<int>(size));
+                                                static_cast<int>(size), tabStart ? 1 : 0);
   if (!formatted) {
     TW_FREE(line);
     return 0;
@@ -377,7 +380,6 @@ bool DocumentPathUsable(EditorInstance* instance, const char* path) {
 }
 
 int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart) {
-  (void)tabStart;
   EditPart* edit = &instance->edit;
   OpenRequest* request = &instance->document.request;
   bool url = IsUrlName(edit->docPath);

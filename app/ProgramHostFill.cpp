@@ -62,6 +62,7 @@ const ProgramHost* EditorProgramHost() {
       .dropFilesFromMapping = DropFilesFromMapping,
       .autoSave = AutoSave,
       .addBookmark = AddHistoryBookmark,
+      .editBookmarks = EditBookmarksCommand,
       .closeAndNewDocument = CloseAndNewDocument,
       .residentWindowProc = ResidentWindowProc,
       .signalStartMainLoop = SignalStartMainLoop,

@@ -128,6 +128,7 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   document->caretPlacedByLoad = 0;
   document->readOnlyForCut = 0;
   document->cutFilePath[0] = 0;
+  ForgetDocumentLoss(instance);
   // The rows are laid out with the tab width and wrap of the document's own type, then
   // with the open's own wrap and read-only options over them.
   ChooseDocumentConfig(instance);
@@ -195,6 +196,7 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   // Only the load tells a binary document: it takes the binary-mode configuration now.
   ReapplyFileTypeConfig(instance);
   NoteDocumentCut(instance, s->load.linesNotLoaded);
+  NoteDocumentLoss(instance, &s->load.stats, !LoadErrorsLoseBytes(text->encoding), s->settings.nullCharConv == 2);
   // The margin was sized for the rows there were when the window first painted: the
   // whole document's line count may need more digits (line 12345 would show as 2345).
   if (instance->hwndClient) AdjustWindowForNumberWidth(instance);

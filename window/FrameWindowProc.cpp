@@ -593,6 +593,9 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_EXITMENULOOP:
       if (!inactive && --client->menuLoopDepth < 0) client->menuLoopDepth = 0;
+      // The menu may have closed over another process's window in the frame (tab mode, a
+      // pane); the common frame's menu loop ends here too, handed on to its front tab.
+      RepaintFrameAfterPopup(frame);
       return DefWindowProcW(frame, message, wParam, lParam);
     case WMX_MENULOOP_RESET:
       if (client->menuLoopDepth && !GetCapture()) client->menuLoopDepth = 0;

@@ -323,11 +323,13 @@ int FolderHistoryEntry(EditorInstance* instance, int n, char* out, int bytes) {
 }
 
 int WindowListCommand(EditorInstance* instance, int command) {
-  if (command < kWindowBase || command >= kWindowBase + kMaxWindows) return 0;
-  const WINDOW_RECORD* windows[kMaxWindows];
+  // The menu lists the first 30 windows; the window-list dialog's rows reach the whole range.
+  if (command < CMD_WINDOW_LIST_FIRST || command > CMD_WINDOW_LIST_LAST) return COMMAND_NOT_MINE;
+  constexpr int kListed = CMD_WINDOW_LIST_LAST - CMD_WINDOW_LIST_FIRST + 1;
+  const WINDOW_RECORD* windows[kListed];
   int total = 0;
-  const int n = EditorWindows(instance, windows, kMaxWindows, &total);
-  const int index = command - kWindowBase;
+  const int n = EditorWindows(instance, windows, kListed, &total);
+  const int index = command - CMD_WINDOW_LIST_FIRST;
   if (index >= n) return 1;
   HWND target = reinterpret_cast<HWND>(static_cast<uintptr_t>(windows[index]->frame));
   if (target != instance->hwndFrame) ActivateListedWindow(instance, target);
