@@ -2,6 +2,9 @@
 // sharing (and the question when another program denies writing), the load, the reload
 // in place, and the Open and Load commands.
 #include <stdio.h>
+
+#include "platform/ShellServices.h"
+#include "shell/ShellPaths.h"
 #include <string.h>
 
 #include <shlobj.h>
@@ -216,7 +219,22 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
   const char* name = edit->docPath;
   // An address is fetched by the reader through the network add-in: it is never a new file.
   const bool address = IsUrlName(name) != 0;
+  // "Trouble" bit 0: a UNC document keeps no folder of its own.
+  if ((g_dwTroubleFlags & 1) && name[0] == '\\' && name[1] == '\\') instance->currentDirectory[0] = 0;
   if (!address && !FileExists(name)) return 3;  // a new file: made by the first save
+  if (!address) {
+    // The name as the file system spells it (the title and the histories show that).
+    char folder[sizeof edit->docPath], file[sizeof edit->docPath];
+    lstrcpynA(folder, edit->docPath, sizeof folder);
+    if (char* last = LastPathSeparator(folder)) {
+      lstrcpynA(file, last + 1, sizeof file);
+      last[last > folder && last[-1] == ':' ? 1 : 0] = 0;
+      if (ResolveExistingPath(folder, sizeof folder, file, sizeof file, 1)) {
+        const size_t n = strlen(folder);
+        snprintf(edit->docPath, sizeof edit->docPath, "%s%s%s", folder, n && folder[n - 1] == '\\' ? "" : "\\", file);
+      }
+    }
+  }
   DWORD attributes = GetFileAttributesText(name);
   bool readOnlyFile = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY);
   // A page shown as a page is read as the text its markup makes, never written back.
