@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "platform/Messages.h"
 #include <string.h>
 #include <string>
 #include <thread>
@@ -307,6 +309,35 @@ TEST_F(BarsWindow, TheStatusBarFollowsTheCaretAndTheModes) {
   EXPECT_EQ(Part(SBI_MESSAGE), "saved.");
   ShowStatusMessage(instance, nullptr);
   EXPECT_EQ(Part(SBI_MESSAGE), "");
+}
+
+// The mouse over a link shows the link in the status bar's message part; off it, the
+// message goes again.
+TEST_F(BarsWindow, TheLinkUnderTheMouseShowsInTheStatusBar) {
+  {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const char text[] = "see http://example.com/page here\r\nplain words only\r\n";
+    DWORD written = 0;
+    WriteFile(file, text, sizeof text - 1, &written, nullptr);
+    CloseHandle(file);
+  }
+  Env().StatusBar = 1;
+  DefaultStatusBarItems(Env().StatusBarOptions, 17, Env().StatusBarOrder);
+  StatusBarOrderToPositions(Env().StatusBarOrder, Env().StatusBarPosition);
+  ASSERT_TRUE(local->OpenWindow());
+  ASSERT_TRUE(local->OpenDocument(path));
+  SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 720, 520, SWP_NOZORDER | SWP_NOMOVE);
+  RelayoutClient(instance, 0);
+  Pump();
+  auto pointAt = [&](uint32_t row, int32_t col) {
+    MoveCaretTo(&instance->caret, row, col, PLACE_SCROLL);
+    const LRESULT at = SendMessageW(instance->hwndClient, WMX_QUERY_CARET_PIXEL, 0, 0);
+    return MAKELPARAM(static_cast<short>(LOWORD(at)) + 2, static_cast<short>(HIWORD(at)) + 2);
+  };
+  SendMessageW(instance->hwndClient, WM_MOUSEMOVE, 0, pointAt(0, 10));
+  EXPECT_EQ(Part(SBI_MESSAGE), "http://example.com/page") << "over the link";
+  SendMessageW(instance->hwndClient, WM_MOUSEMOVE, 0, pointAt(1, 3));
+  EXPECT_EQ(Part(SBI_MESSAGE), "") << "off the link";
 }
 
 TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
