@@ -340,6 +340,22 @@ TEST_F(BarsWindow, TheLinkUnderTheMouseShowsInTheStatusBar) {
   EXPECT_EQ(Part(SBI_MESSAGE), "") << "off the link";
 }
 
+// Esc with the search limited to a range of lines (a search in the selection, which went)
+// ends that limit.
+TEST_F(BarsWindow, EscapeEndsTheSearchRange) {
+  Open(1, 0, 0);
+  SEARCH_STATE* search = WindowSearch(instance);
+  ASSERT_NE(search, nullptr);
+  SelectRange(instance, 2, 0, 5, 0);
+  ASSERT_EQ(SetRangeFromSelection(search, 0, 0), 1);
+  CancelSelectionNow(instance);
+  search->limitToSelection = 1;
+  SendMessageW(instance->hwndClient, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  SendMessageW(instance->hwndClient, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  EXPECT_EQ(search->limitToSelection, 0) << "Esc left the search limited to the range";
+  EXPECT_TRUE(IsWindow(instance->hwndFrame));
+}
+
 TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
   Open(1, 12, 0);
   HMENU menu = BuildBarMenu(instance, BAR_MENU_STATUS_BAR);
