@@ -356,6 +356,27 @@ TEST_F(BarsWindow, EscapeEndsTheSearchRange) {
   EXPECT_TRUE(IsWindow(instance->hwndFrame));
 }
 
+// "Jump to last updated" after a re-wrap of the whole document goes to the line that was
+// edited, not to the row number it had before the lines were cut anew.
+TEST_F(BarsWindow, TheLastEditKeepsItsLineThroughARewrap) {
+  Open(1, 0, 0);
+  TextView* v = &instance->caret;
+  CText* text = &instance->doc.text;
+  ConfigFields& config = instance->config.live.fields.config;
+  const int wrapBefore = config.EffectiveWrapColumn;
+  MoveCaretTo(v, 100, 3, PLACE_JUMP);
+  const uint32_t editedLine = RowToLineNumber(text, v->nRow);
+  SendMessageW(instance->hwndClient, WM_CHAR, 'x', 1);
+  config.EffectiveWrapColumn = 10;
+  ReflowWholeDocument(instance);
+  ASSERT_GT(instance->doc.store.lastRow, 400u) << "the lines are cut into rows of ten columns";
+  MoveCaretTo(v, 0, 0, PLACE_JUMP);
+  ExecuteCommand(instance, CMD_LAST_UPDATED);
+  EXPECT_EQ(RowToLineNumber(text, v->nRow), editedLine) << "row " << v->nRow;
+  config.EffectiveWrapColumn = wrapBefore;
+  ReflowWholeDocument(instance);
+}
+
 TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
   Open(1, 12, 0);
   HMENU menu = BuildBarMenu(instance, BAR_MENU_STATUS_BAR);
