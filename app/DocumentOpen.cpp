@@ -281,8 +281,15 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
       snprintf(text, sizeof text,
                "%s\n\nThis file is write-denied by other process (other program) or file security\n\nDo you open by force?",
                name);
-      int answer = ShowMessageEx(instance, text, nullptr, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2);
+      // Its Help button asks the window for the question's topic.
+      constexpr int32_t kWriteDeniedHelpTopic = 49450;
+      const int32_t keptContext = instance->client.helpContext;
+      instance->client.helpContext = kWriteDeniedHelpTopic;
+      int answer = ShowMessageEx(instance, text, nullptr, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2 | MB_HELP);
+      instance->client.helpContext = keptContext;
       if (answer == IDYES) *readOnly = 0;
+      instance->document.writeDeniedAsked = 1;
+      instance->document.writeDeniedNo = answer != IDYES;
       instance->macroRun.lastResult = 0;
     }
   }
@@ -367,8 +374,11 @@ void ReloadDocumentInPlace(EditorInstance* instance, int keepEncoding) {
   // writable, one that cuts it again is read-only again.
   uint8_t readOnly = instance->edit.readOnly && !document->readOnlyForCut;
   document->request.readOnly = readOnly;
+  document->writeDeniedAsked = 0;
   OpenDocumentInWindow(instance, 0, 1);
-  instance->edit.readOnly = readOnly;
+  // A file another program denies writing, which the user would not open by force, stays
+  // read-only whatever the document was before.
+  instance->edit.readOnly = readOnly || (document->writeDeniedAsked && document->writeDeniedNo);
   HoldCutDocumentReadOnly(instance);
   document->noMoreChecks = noMore;
   UpdateWindowTitle(instance);
