@@ -115,7 +115,7 @@ struct ClientPart {
   uint8_t exitAllPending;
   uint8_t openingFromMenu;     // a file is being opened from a menu item
   HWND endSessionWindow;       // while the frame sits in a common frame
-  int32_t helpContext;
+  int32_t helpContext;         // the help topic of a box standing over the window (its Help button), 0 none
 
   // --- what posted messages pick up -----------------------------------------------------
   uint32_t nextTicket;
