@@ -38,6 +38,7 @@
 #include "shell/WindowWrappers.h"
 #include "window/ViewScrolling.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/WindowUtil.h"
 
 namespace {
 
@@ -224,9 +225,7 @@ void Minimise(GrepHost* host, int on) {
 
 // The system menu's Close is greyed while the grep writes into the window.
 void EnableClose(GrepHost* host, int on) {
-  HWND top = Top(host);
-  if (HMENU menu = top ? GetSystemMenu(top, FALSE) : nullptr)
-    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+  EnableSystemClose(Top(host), on);
 }
 
 // The summary line (kind 3) and the other messages go to the status bar's message part.
