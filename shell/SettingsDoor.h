@@ -12,6 +12,9 @@
 
 struct EditorInstance;
 
+// The configuration dialog's page of tab settings, as the windows open it.
+constexpr int SETTINGS_DOOR_CONFIG_TAB_PAGE = 4;
+
 struct SettingsDoor {
   // The environment dialog over owner at a page (-1: where it was left last time);
   // hostValue nonzero for the resident process or a common frame. The ending command.

@@ -38,7 +38,6 @@ constexpr int kDragColumnSelect = 7, kDragColumnMove = 8;   // TSV/CSV column he
 constexpr int kColumnMoveCursor = 266;
 constexpr int kTabModeFixed = 0, kTabModeCells = 1, kTabModeFree = 2;
 constexpr int kFormLineMinimum = 10;
-constexpr int kConfigTabsPage = 4;   // the file-type configuration's "Tab" page
 constexpr const char* kManualTabQuestion = "Change tab settings to manual mode.\nAre you sure?";
 
 ConfigFields& Config(EditorInstance* instance) { return instance->config.live.fields.config; }
@@ -203,7 +202,7 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
       // While a fixed width of the menu is chosen, the file-type configuration opens at its
       // page of tabs, where any width is given; a width given there is already shown.
       if (c.TabWidth == 2 || c.TabWidth == 4 || c.TabWidth == 8)
-        instance->settingsDoor->openConfig(instance, nullptr, kConfigTabsPage);
+        instance->settingsDoor->openConfig(instance, instance->hwndFrame, SETTINGS_DOOR_CONFIG_TAB_PAGE);
       return 1;
     case CMD_TSV_MODE:
     case CMD_CSV_MODE:

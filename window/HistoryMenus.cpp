@@ -409,6 +409,13 @@ bool IsListOwnerDrawn(EditorInstance* instance, int kind) {
   }
 }
 
+void AppendFolderMenuItems(EditorInstance* instance, HMENU menu) {
+  const int added = InsertFolderItems(instance, menu, GetMenuItemCount(menu));
+  if (added) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuText(menu, MF_STRING, kMacroFolder, "M&acro file folder");
+  AppendMenuText(menu, MF_STRING, kSettingFolder, "S&etting file folder");
+}
+
 void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode) {
   MenuPart* menus = &instance->menus;
   if (instance->fClosing || !menus->ready || !instance->hMenu || !instance->shared.link.view) return;
@@ -422,10 +429,7 @@ void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode
   }
   if (HMENU sub = SubmenuAtSlot(file, *menus, MENUSLOT_FOLDER_SUBMENU)) {
     ClearTop(sub, 12);
-    const int added = InsertFolderItems(instance, sub, 0);
-    if (added) AppendMenuW(sub, MF_SEPARATOR, 0, nullptr);
-    AppendMenuText(sub, MF_STRING, kMacroFolder, "M&acro file folder");
-    AppendMenuText(sub, MF_STRING, kSettingFolder, "S&etting file folder");
+    AppendFolderMenuItems(instance, sub);
   }
   if (HMENU sub = SubmenuAtSlot(file, *menus, MENUSLOT_DESKTOP_SUBMENU)) {
     ClearTop(sub, 20);
