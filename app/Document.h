@@ -151,6 +151,13 @@ int ReportDocumentConversion(void* instance, const ConversionReportRequest* requ
 void ReloadDocumentAs(void* instance, uint8_t encodeByte);
 // The caret to a row the report jumps to.
 void PlaceDocumentCaret(void* instance, uint32_t row, uint32_t column);
+// The encoding dialogs' record for the window (the Auto sense dialog, the reports).
+struct EncodingDialogHost;
+void FillEncodingDialogHost(EditorInstance* instance, EncodingDialogHost* host);
+// The hooks of the document's load and of its save, as the window answers them.
+struct TextIoHooks;
+void FillDocumentLoadHooks(EditorInstance* instance, TextIoHooks* hooks);
+void FillDocumentSaveHooks(EditorInstance* instance, TextIoHooks* hooks);
 
 // --- opening and reloading ------------------------------------------------------------------
 // 1 opened, 2 cancelled, 3 not opened (new file, or an error already reported).

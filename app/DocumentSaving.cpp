@@ -147,6 +147,15 @@ bool CheckCharactersBeforeWrite(EditorInstance* instance, int automatic) {
 
 }  // namespace
 
+void FillDocumentSaveHooks(EditorInstance* instance, TextIoHooks* hooks) {
+  *hooks = TextIoHooks{};
+  hooks->context = instance;
+  hooks->ask = Ask;
+  hooks->reload = ReloadAfterSave;
+  hooks->conversionReport = ReportDocumentConversion;
+  hooks->placeCaret = PlaceDocumentCaret;
+}
+
 int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* answer) {
   *answer = 0;
   MACRO_RUN_STATE* run = WindowMacroRun(instance);
@@ -186,10 +195,7 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   }
   SaveSetup setup;
   PrepareSave(instance, &setup);
-  setup.hooks.ask = Ask;
-  setup.hooks.reload = ReloadAfterSave;
-  setup.hooks.conversionReport = ReportDocumentConversion;
-  setup.hooks.placeCaret = PlaceDocumentCaret;
+  FillDocumentSaveHooks(instance, &setup.hooks);
   FileMan local;
   FileMan* man = DocumentReader(instance);
   if (!man) {

@@ -119,7 +119,6 @@ struct ClientPart {
 
   // --- what posted messages pick up -----------------------------------------------------
   uint32_t nextTicket;
-  HeldBlock heldGrep;          // WMX_GREP_RUN
   HeldBlock heldStandby;       // WMX_STANDBY_START
   HeldBlock heldStartupSearch; // WMX_RUN_STARTUP_MACRO phase 2
 
