@@ -31,6 +31,9 @@
 #include "bars/BarMenu.h"
 #include "shell/WindowDoc.h"
 #include "app/AlreadyOpenDialog.h"
+#include "app/PartOfFileDialog.h"
+#include "edit/InsertFile.h"
+#include "platform/ShellServices.h"
 #include "window/HistoryMenus.h"
 #include "window/MarkCommands.h"
 #include "window/MenuBar.h"
@@ -107,6 +110,8 @@ int ChoosePartialOpen(EditorInstance* instance, OpenRequest* request, int64_t fi
   if (request->partial || !(env.AutoBigFlags[0] & 1) || env.AutoBigSize <= 0) return 0;
   int64_t limit = static_cast<int64_t>(env.AutoBigSize) * 1024;
   if (fileSize < limit) return 0;
+  // "Show confirm dialog": the part dialog chooses.
+  if (env.AutoBigFlags[1]) return 2;
   request->partial = 1;
   request->partStart = 0;
   request->partLength = limit < fileSize / 10 ? limit : fileSize / 10;
@@ -209,8 +214,20 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
   char full[1040];
   if (url || first[0] == '/' || !GetFullPathNameText(first, sizeof full, full, nullptr)) lstrcpynA(full, first, sizeof full);
 
-  // 1-2. Big files open in part.
-  if (!url && !request->partial) ChoosePartialOpen(instance, request, GetFileSizeByName(full));
+  // 1-2. Big files open in part; a part not chosen at once is asked for.
+  FileDialogContext* fd = &instance->fileDialog;
+  bool askPart = false;
+  if (!url && first[0] != '/') {
+    if (fd->partRequested) askPart = true;
+    else if (!request->partial) askPart = ChoosePartialOpen(instance, request, GetFileSizeByName(full)) == 2;
+  }
+  if (askPart) {
+    if (!ChoosePartOfFile(instance, full, 0)) return 0;
+    request->partial = 1;
+    request->partStart = fd->partStart;
+    request->partLength = fd->partLength;
+    request->partMode = fd->partFlags;
+  }
 
   // 3. A window that holds nothing takes the file.
   if (!forceNew && IsWindowReusable(instance, first)) {
@@ -339,6 +356,29 @@ HWND HandleAlreadyOpen(EditorInstance* instance, const char* path) {
   return other;
 }
 
+namespace {
+
+// The document keeps its full path and the window its own folder (the open and the save
+// set them): the test's move of the current directory is undone, so that a relative name
+// the caller resolves afterwards means what it meant.
+bool CheckDocumentPath(const char* path, char* error, int errorSize) {
+  char check[DOC_PATH_BYTES], before[DOC_PATH_BYTES];
+  if (!GetFullPathNameText(path, sizeof check, check, nullptr)) lstrcpynA(check, path, sizeof check);
+  const bool kept = GetCurrentDirectoryText(sizeof before, before) != 0;
+  const bool usable = NormalizeDocPath(check, (g_dwTroubleFlags & 1) != 0, error, errorSize) != 0;
+  if (kept) SetCurrentDirectoryText(before);
+  return usable;
+}
+
+}  // namespace
+
+bool DocumentPathUsable(EditorInstance* instance, const char* path) {
+  char error[DOC_PATH_BYTES + 64];
+  if (CheckDocumentPath(path, error, sizeof error)) return true;
+  ShowMessage(instance, error);
+  return false;
+}
+
 int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart) {
   EditPart* edit = &instance->edit;
   OpenRequest* request = &instance->document.request;
@@ -349,6 +389,16 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
     ClearDocumentView(instance, 0);
     ShowMessage(instance, message);
     return 0;
+  }
+  // A name in a folder that is not there (or too long) opens nothing: the window is cleared.
+  if (!url && request->webMode != 3) {
+    char error[DOC_PATH_BYTES + 64];
+    if (!CheckDocumentPath(edit->docPath, error, sizeof error)) {
+      ClearDocumentView(instance, 0);
+      UpdateWindowTitle(instance);
+      ShowMessage(instance, error);
+      return 0;
+    }
   }
   // A shortcut to a folder opens nothing: the load dialog shows that folder.
   if (!url) {

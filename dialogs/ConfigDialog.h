@@ -88,3 +88,7 @@ INT_PTR RunConfigPage(const EnvPageRoutines& routines, SettingsContext* context,
                       WPARAM wParam, LPARAM lParam);
 // The page window of a row while the dialog runs (null otherwise or when not made).
 HWND ConfigPageWindow(SettingsContext* context, int index);
+// The Design page asks that the tab drawing become "Line" (a tab colour of the
+// configuration shows only with it); the dialog's opener does it once the dialog is
+// closed, whatever its ending.
+void RequestLineTabDrawing();

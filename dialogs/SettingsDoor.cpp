@@ -113,7 +113,7 @@ int RunCommand(EditorInstance* instance, uint16_t command) {
       MacroRegistrationDialog(ContextOfInstance(instance));
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }
 

@@ -41,7 +41,7 @@ struct SettingsDoor {
   // The settings commands whose dialogs stand over the window: key assignment (55), menu
   // editing (101), the settings backup (4099), the network add-in's options (484, 4108),
   // the character code at the caret (135) and the macro registration (143). 1 when the
-  // command was one of them.
+  // command was one of them, COMMAND_NOT_MINE (config/CommandNumbers.h) otherwise.
   int (*runCommand)(EditorInstance* instance, uint16_t command);
   // The window brought in line with its changed environment (dialogs/ApplySettings.h:
   // ApplyEnvironment with the mode and the suppression flag).

@@ -510,5 +510,5 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
     row.run(instance, command, next);
     return 1;
   }
-  return 0;
+  return COMMAND_NOT_MINE;
 }
