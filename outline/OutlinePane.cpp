@@ -1393,6 +1393,8 @@ void RefreshOutline(OUTLINE_PANE* p, int rebuild, int interruptible) {
     }
     p->countBefore = ClistItemCount(c, p->list);
     p->listValid = 0;
+    // A list view is built on a plain background; its colours come back once it stands.
+    ClistSetBackground(c, p->list, 0);
   }
   RebuildClist(c, p->list, interruptible);
   if (c->pending) {
@@ -1401,7 +1403,16 @@ void RefreshOutline(OUTLINE_PANE* p, int rebuild, int interruptible) {
     p->listValid = 0;
   } else {
     p->listValid = 1;
+    ClistSetBackground(c, p->list, 1);
     InvalidateRect(p->list, nullptr, FALSE);
+    RECT area;
+    GetClientRect(p->list, &area);
+    InvalidateSelectionMargin(c, p->list, area.right);
+    // A document without entries says so in the list.
+    if (ClistItemCount(c, p->list) == 0) {
+      ShowNoList(c, p->list);
+      InvalidateRect(p->list, nullptr, TRUE);
+    }
     ListHost* h = c->host;
     h->headlineShown = p->instance->headlineBar && IsWindowVisible(p->instance->headlineBar);
     if (h->headlineShown && !p->headlineFrozen) h->headline[0] = 0;

@@ -497,6 +497,24 @@ TEST_F(OutlinePane, APanesRefreshRequestBuildsTheShownListAgain) {
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
+// A list with nothing to show says so: the function list of a document without functions
+// holds the one "No list" line. (The mode goes back to the tree at the end: it is stored.)
+TEST_F(OutlinePane, AListWithoutEntriesSaysSo) {
+  constexpr int kFunctionList = 7122, kTree = 7152;   // the pane menu's modes
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; })) << "the pane's tree";
+  SendMessageW(Pane(), WM_COMMAND, kFunctionList, 0);
+  HWND list = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    list = Pane() ? FindWindowExW(Pane(), nullptr, L"SysListView32", nullptr) : nullptr;
+    return list && Ask(list, LVM_GETITEMCOUNT) == 1;
+  })) << "items: " << (list ? Ask(list, LVM_GETITEMCOUNT) : -1);
+  SendMessageW(Pane(), WM_COMMAND, kTree, 0);
+  EXPECT_TRUE(WaitFor([&] { return Tree() != nullptr; })) << "back to the tree";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
 TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
