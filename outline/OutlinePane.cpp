@@ -350,8 +350,10 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
       OutlinePaneCommand(p, OPC_REFRESH);
       return 1;
     case VK_TAB:
-      if (!ctrl && text) {
-        SetFocus(text);
+      // The focus goes round the text window and the panes shown, as command 339 (474
+      // backwards) takes it from the text window.
+      if (!ctrl && !alt && p->instance->hwndFrame) {
+        RunCommandIn(p->instance->hwndFrame, shift ? CMD_SWITCH_PANE_FOCUS_BACK : CMD_SWITCH_PANE_FOCUS, COMMAND_NOW);
         return 1;
       }
       break;
@@ -390,6 +392,11 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
     else if (tree && ctrl && !shift && !alt && key == VK_RIGHT) command = TREE_CMD_SCROLL_RIGHT;
     else if (tree && ctrl && !shift && !alt && key == VK_LEFT) command = TREE_CMD_SCROLL_LEFT;
     else if (ctrl && !shift && !alt && key == VK_INSERT) command = CMD_COPY;
+    else if (ctrl && shift && !alt && key == VK_TAB) command = CMD_PREVIOUS_EDITOR;
+    else if (ctrl && !shift && !alt && key == VK_TAB) command = CMD_NEXT_EDITOR;
+    // Ctrl+1 to Ctrl+9 and Ctrl+0: the first ten registered macros.
+    else if (ctrl && !shift && !alt && key >= '1' && key <= '9') command = CMD_MACRO_BLOCK1 + static_cast<int>(key - '1');
+    else if (ctrl && !shift && !alt && key == '0') command = CMD_MACRO_BLOCK1 + 9;
   }
   if (!command) return 0;
   switch (command) {
