@@ -20,6 +20,7 @@
 #include "edit/Undo.h"
 #include "files/EncodingKinds.h"
 #include "regex/RegexBind.h"
+#include "search/SearchMarks.h"
 #include "search/SearchState.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
@@ -228,7 +229,10 @@ void HScrollBar(EditorInstance* instance) {
 
 void TabWindowIcon(EditorInstance* instance) { UpdateTabWindowIcon(instance, 0); }
 
+// The markings made so far take their colours from the changed colour order.
 void RefreshFindMarkers(EditorInstance* instance) {
+  if (instance->search)
+    if (SEARCH_STATE* search = WindowSearch(instance)) ApplyColourOrderToFindMarkers(search);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 

@@ -422,7 +422,7 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       if (EditModeGuard(rs)) return nullptr;
       return WriteIni(rs, p, o == OP_WRITEININUM, s);
     case OP_PLAY: case OP_PLAYSYNC:
-      PlaySoundA(s, nullptr, SND_FILENAME | (o == OP_PLAY ? SND_ASYNC : 0));
+      PlaySoundFile(rs, s, o == OP_PLAYSYNC);
       return After(rs, p, more);
     case OP_CONFIG: {
       char text[520 * 2];

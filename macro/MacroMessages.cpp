@@ -1,4 +1,5 @@
 #include "macro/MacroMessages.h"
+#include "platform/InternalText.h"
 
 #include <mmsystem.h>
 
@@ -134,18 +135,69 @@ int WaitWithMacroMessages(MACRO_RUN_STATE* rs) {
   }
 }
 
+namespace {
+
+typedef MCIERROR(WINAPI* SendCommandFn)(MCIDEVICEID, UINT, DWORD_PTR, DWORD_PTR);
+typedef BOOL(WINAPI* PlaySoundFn)(LPCWSTR, HMODULE, DWORD);
+
+// The system's sound library, loaded once for the process; null entries where it is not.
+struct SoundApi {
+  SendCommandFn send = nullptr;
+  PlaySoundFn play = nullptr;
+};
+
+const SoundApi& Sound() {
+  static SoundApi api = [] {
+    SoundApi a;
+    HMODULE winmm = GetModuleHandleW(L"winmm.dll");
+    if (!winmm) winmm = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (winmm) {
+      a.send = reinterpret_cast<SendCommandFn>(GetProcAddress(winmm, "mciSendCommandW"));
+      a.play = reinterpret_cast<PlaySoundFn>(GetProcAddress(winmm, "PlaySoundW"));
+    }
+    return a;
+  }();
+  return api;
+}
+
+}  // namespace
+
 void CloseSoundDevice(MACRO_RUN_STATE* rs, int byId, UINT device) {
-  typedef MCIERROR(WINAPI * SendCommandFn)(MCIDEVICEID, UINT, DWORD_PTR, DWORD_PTR);
-  HMODULE winmm = GetModuleHandleW(L"winmm.dll");
-  if (!winmm) winmm = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  SendCommandFn send = winmm ? reinterpret_cast<SendCommandFn>(GetProcAddress(winmm, "mciSendCommandW")) : nullptr;
+  SendCommandFn send = Sound().send;
   if (!send) return;
   if (byId) {
     send(device, MCI_CLOSE, MCI_WAIT, 0);
+    if (rs && rs->soundDevice == device) rs->soundDevice = 0;
     return;
   }
-  if (!rs->soundDevice) return;
+  if (!rs || !rs->soundDevice) return;
   send(rs->soundDevice, MCI_STOP, MCI_WAIT, 0);
   send(rs->soundDevice, MCI_CLOSE, MCI_WAIT, 0);
   rs->soundDevice = 0;
+}
+
+int PlaySoundFile(MACRO_RUN_STATE* rs, const char* file, int sync) {
+  const SoundApi& api = Sound();
+  WIDETEXT name;
+  const WCHAR* wide = WideTextOf(&name, file ? file : "");
+  HWND text = rs->host ? rs->host->textWindow : nullptr;
+  if (api.send) {
+    // The previous play's device stops; its notice, when it is still queued, closes it.
+    if (rs->soundDevice) api.send(rs->soundDevice, MCI_STOP, MCI_WAIT, 0);
+    MSG queued;
+    if (text && PeekMessageW(&queued, text, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
+      CloseSoundDevice(rs, 1, static_cast<UINT>(queued.lParam));
+    CloseSoundDevice(rs, 0, 0);
+    MCI_OPEN_PARMSW open = {};
+    open.lpstrElementName = wide;
+    if (api.send(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)) == 0) {
+      rs->soundDevice = open.wDeviceID;
+      MCI_PLAY_PARMS play = {};
+      play.dwCallback = reinterpret_cast<DWORD_PTR>(text);
+      if (api.send(open.wDeviceID, MCI_PLAY, MCI_NOTIFY | (sync ? MCI_WAIT : 0), reinterpret_cast<DWORD_PTR>(&play)) == 0)
+        return 1;
+      CloseSoundDevice(rs, 0, 0);
+    }
+  }
+  return api.play && api.play(wide, nullptr, SND_FILENAME | (sync ? 0 : SND_ASYNC)) ? 1 : 0;
 }

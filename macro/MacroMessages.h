@@ -20,3 +20,6 @@ int CheckMacroMessages(MACRO_RUN_STATE* rs);
 int WaitWithMacroMessages(MACRO_RUN_STATE* rs);
 // The sound device of `play`: by id (the device's notify message) or the run's own.
 void CloseSoundDevice(MACRO_RUN_STATE* rs, int byId, UINT device);
+// play and playsync: the file as an MCI element, its end noticed by the text window
+// (MM_MCINOTIFY); without the system's MCI, or when it fails, the plain sound call. 1 played.
+int PlaySoundFile(MACRO_RUN_STATE* rs, const char* file, int sync);

@@ -350,8 +350,10 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
       OutlinePaneCommand(p, OPC_REFRESH);
       return 1;
     case VK_TAB:
-      if (!ctrl && text) {
-        SetFocus(text);
+      // The focus goes round the text window and the panes shown, as command 339 (474
+      // backwards) takes it from the text window.
+      if (!ctrl && !alt && p->instance->hwndFrame) {
+        RunCommandIn(p->instance->hwndFrame, shift ? CMD_SWITCH_PANE_FOCUS_BACK : CMD_SWITCH_PANE_FOCUS, COMMAND_NOW);
         return 1;
       }
       break;
@@ -390,6 +392,11 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
     else if (tree && ctrl && !shift && !alt && key == VK_RIGHT) command = TREE_CMD_SCROLL_RIGHT;
     else if (tree && ctrl && !shift && !alt && key == VK_LEFT) command = TREE_CMD_SCROLL_LEFT;
     else if (ctrl && !shift && !alt && key == VK_INSERT) command = CMD_COPY;
+    else if (ctrl && shift && !alt && key == VK_TAB) command = CMD_PREVIOUS_EDITOR;
+    else if (ctrl && !shift && !alt && key == VK_TAB) command = CMD_NEXT_EDITOR;
+    // Ctrl+1 to Ctrl+9 and Ctrl+0: the first ten registered macros.
+    else if (ctrl && !shift && !alt && key >= '1' && key <= '9') command = CMD_MACRO_BLOCK1 + static_cast<int>(key - '1');
+    else if (ctrl && !shift && !alt && key == '0') command = CMD_MACRO_BLOCK1 + 9;
   }
   if (!command) return 0;
   switch (command) {
@@ -1393,6 +1400,8 @@ void RefreshOutline(OUTLINE_PANE* p, int rebuild, int interruptible) {
     }
     p->countBefore = ClistItemCount(c, p->list);
     p->listValid = 0;
+    // A list view is built on a plain background; its colours come back once it stands.
+    ClistSetBackground(c, p->list, 0);
   }
   RebuildClist(c, p->list, interruptible);
   if (c->pending) {
@@ -1401,7 +1410,16 @@ void RefreshOutline(OUTLINE_PANE* p, int rebuild, int interruptible) {
     p->listValid = 0;
   } else {
     p->listValid = 1;
+    ClistSetBackground(c, p->list, 1);
     InvalidateRect(p->list, nullptr, FALSE);
+    RECT area;
+    GetClientRect(p->list, &area);
+    InvalidateSelectionMargin(c, p->list, area.right);
+    // A document without entries says so in the list.
+    if (ClistItemCount(c, p->list) == 0) {
+      ShowNoList(c, p->list);
+      InvalidateRect(p->list, nullptr, TRUE);
+    }
     ListHost* h = c->host;
     h->headlineShown = p->instance->headlineBar && IsWindowVisible(p->instance->headlineBar);
     if (h->headlineShown && !p->headlineFrozen) h->headline[0] = 0;

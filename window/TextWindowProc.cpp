@@ -5,6 +5,7 @@
 #include <imm.h>
 #include <ime.h>  // WM_IME_REPORT
 #include <mmsystem.h>  // MM_MCINOTIFY
+#include "macro/MacroMessages.h"
 #include <shellapi.h>
 #include <string.h>
 
@@ -851,6 +852,8 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (!Env(instance).ExEnv2[76]) return DefWindowProcW(window, message, wParam, lParam);
       return AnswerGetObject(instance, window, wParam, lParam);
     case MM_MCINOTIFY:
+      // A sound the play statement started has ended: its device is closed.
+      if (MACRO_RUN_STATE* rs = instance->macroRunState) CloseSoundDevice(rs, 1, static_cast<UINT>(lParam));
       return 0;
 
     default: {

@@ -95,6 +95,27 @@ bool WaitFileHolds(const std::string& path, const std::string& bytes) {
                  RunningEditor::kWaitMs);
 }
 
+// A tenth of a second of 8-bit mono sound at 8000 samples a second.
+std::string Wave() {
+  const uint32_t samples = 800;
+  std::string w = "RIFF";
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i)); };
+  auto u16 = [&](uint16_t v) { w += static_cast<char>(v); w += static_cast<char>(v >> 8); };
+  u32(36 + samples);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);      // PCM
+  u16(1);      // mono
+  u32(8000);
+  u32(8000);
+  u16(1);
+  u16(8);
+  w += "data";
+  u32(samples);
+  for (uint32_t i = 0; i < samples; ++i) w += static_cast<char>(i % 16 < 8 ? 0x60 : 0xA0);
+  return w;
+}
+
 const std::string kUtf16A = std::string("\xFF\xFE" "A\0\r\0\n\0", 8);
 
 // The command line of a start-up macro on a document, both names quoted: a quoted macro
@@ -183,6 +204,12 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        {{"doc.txt", ""}},
        "setclipboard \"ab\";\r\nsetcompatiblemode 0x2000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
        {{"doc.txt", "ab@"}}, {}},
+      // With the system's sound device or without it (the plain sound call then), the
+      // macro goes on after play and after playsync has played the sound out.
+      {"play and playsync play a sound file and go on",
+       {{"doc.txt", ""}, {"tone.wav", Wave()}},
+       "play \"%Dtone.wav\";\r\nplaysync \"%Dtone.wav\";\r\nplay \"%Dtone.wav\";\r\ninsert \"played\";\r\nsave;\r\n",
+       {{"doc.txt", "played"}}, {}},
       {"marked tells a marked line",
        {{"doc.txt", "a\r\nb\r\n"}},
        "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"

@@ -172,6 +172,10 @@ TEST(SettingsDialogsProcess, TheWindowPageOpensTabModeAndToolbarCustomize) {
   ASSERT_TRUE(e.Start(L"tw_tab_mode_detail.txt", "one\r\n")) << "an editor on the file (none of another test running)";
   const DWORD pid = e.editor.pi.dwProcessId;
   const DWORD tabEditBefore = StoredEnvDword("TabEdit");
+  // The dialog opens at the page it was left at, which the tests before this one chose.
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "PreSelect", ENV_PAGE_WINDOW);
+  CloseSettingsKey(env);
   PostMessageW(e.frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000)) << WindowsOfProcess(e.editor);

@@ -18,6 +18,7 @@
 #include "config/SettingsStore.h"
 #include "platform/RegistryTable.h"
 #include "lists/TreeInfo.h"
+#include "platform/tests/Boxes.h"
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
 
@@ -494,6 +495,47 @@ TEST_F(OutlinePane, APanesRefreshRequestBuildsTheShownListAgain) {
   EXPECT_EQ(0, Ask(frame_, WMX_PANE_REQUEST, PANEREQ_REFRESHOUTLINE));
   EXPECT_TRUE(WaitFor([&] { return Tree() && Headings(Tree()) == "[alpha] [beta] [gamma] "; }))
       << (Tree() ? Headings(Tree()) : "no list");
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// A list with nothing to show says so: the function list of a document without functions
+// holds the one "No list" line. (The mode goes back to the tree at the end: it is stored.)
+TEST_F(OutlinePane, AListWithoutEntriesSaysSo) {
+  constexpr int kFunctionList = 7122, kTree = 7152;   // the pane menu's modes
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; })) << "the pane's tree";
+  SendMessageW(Pane(), WM_COMMAND, kFunctionList, 0);
+  HWND list = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    list = Pane() ? FindWindowExW(Pane(), nullptr, L"SysListView32", nullptr) : nullptr;
+    return list && Ask(list, LVM_GETITEMCOUNT) == 1;
+  })) << "items: " << (list ? Ask(list, LVM_GETITEMCOUNT) : -1);
+  SendMessageW(Pane(), WM_COMMAND, kTree, 0);
+  EXPECT_TRUE(WaitFor([&] { return Tree() != nullptr; })) << "back to the tree";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// Tab and Shift+Tab in the pane's list take the focus round the text window and the panes
+// shown: with the outline pane alone, back to the text window either way.
+TEST_F(OutlinePane, TabInTheListGoesRoundThePanes) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr && IsWindowVisible(Tree()); })) << "the pane's tree";
+  auto focus = [&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  for (const char* key : {"Tab", "shift+Tab"}) {
+    SCOPED_TRACE(key);
+    RECT r;
+    GetClientRect(Tree(), &r);
+    ASSERT_TRUE(ClickInto(Tree(), POINT{r.right / 2, 4}));
+    ASSERT_TRUE(WaitFor([&] { return focus() == Tree(); })) << "the click focused the list";
+    ASSERT_TRUE(KeysInto(frame_, key));
+    EXPECT_TRUE(WaitFor([&] { return focus() == text_; })) << "the focus is on " << focus();
+  }
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/tests/EditorProcessSupport.h"
+#include "config/Colors.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/CrossProcess.h"
 #include "platform/Messages.h"
@@ -22,6 +24,7 @@
 #include "search/SearchStrings.h"
 #include "shell/WindowRecord.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/ScreenShot.h"
 #include "window/tests/TraceReader.h"
 
 namespace {
@@ -1864,6 +1867,59 @@ TEST_F(SearchWindow, TheFindMarkerListShowsTheMarkingsAndClearsThem) {
   PostMessageW(list, WM_COMMAND, MAKEWPARAM(IDC_FML_ALL_CLEAR, BN_CLICKED), 0);
   for (DWORD start = GetTickCount(); IsWindow(list) && GetTickCount() - start < kWaitMs;) Sleep(50);
   EXPECT_EQ(openList(), nullptr) << "a list without records was shown";
+}
+
+// A changed colour order recolours the markings made before it: once another window has
+// saved the environment (the find marker colours' dialog stores at once and tells every
+// editor), the first marking shows the first entry's new back colour.
+TEST_F(SearchWindow, AChangedColourOrderRecoloursTheMarkingsShown) {
+  const std::string path = TempPath("tw-marker-order.txt");
+  files_.push_back(path);
+  WriteFileText(path, "one needle needle needle needle\r\n");
+  // The order as stored (or the defaults): the first marking takes its first entry.
+  HKEY env = OpenSettingsKey("Env", 1);
+  ColorEntry kept[8] = {};
+  int keptSize = 0;
+  const bool had = ReadSettingBinary(env, "FindMarkerColors", kept, sizeof kept, &keptSize) && keptSize == sizeof kept;
+  CloseSettingsKey(env);
+  ColorEntry before[8];
+  DefaultFindMarkerColors(before);
+  if (had) memcpy(before, kept, sizeof before);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  ASSERT_NE(SearchWithFindDialog(L"needle"), nullptr) << "command 62 opened no find dialog";
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+    HWND open = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);
+    if (!open) break;
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+  }
+  Command(CMD_COLOR_MARKER_ALL_FOUND);
+  // The found strings' highlighting is off after the marking; on and off again, the
+  // window is drawn without it.
+  Command(CMD_HIGHLIGHT_FOUND);
+  Command(CMD_HIGHLIGHT_FOUND);
+  // Colours as the screen reads them (0x00RRGGBB).
+  auto count = [&](COLORREF colour) {
+    const uint32_t want = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+    const Shot shot = Take(text_);
+    return std::count_if(shot.pixels.begin(), shot.pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == want; });
+  };
+  const COLORREF first = before[0].back, next = first == RGB(0, 255, 0) ? RGB(0, 0, 255) : RGB(0, 255, 0);
+  EXPECT_TRUE(WaitFor([&] { return count(first) > 200; }, kWaitMs)) << "the marking in the order's first colour";
+  ColorEntry order[8];
+  memcpy(order, before, sizeof order);
+  for (ColorEntry& entry : order) entry.back = next;
+  env = OpenSettingsKey("Env", 1);
+  WriteSettingBinary(env, "FindMarkerColors", order, sizeof order);
+  CloseSettingsKey(env);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(frame_, WMX_ENV_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  EXPECT_TRUE(WaitFor([&] { return count(next) > 200 && count(first) < 50; }, kWaitMs))
+      << "the marking shows " << count(next) << " pixels of the new colour, " << count(first) << " of the old";
+  env = OpenSettingsKey("Env", 1);
+  if (had) WriteSettingBinary(env, "FindMarkerColors", kept, sizeof kept);
+  else RegistryApi.DeleteValue(env, "FindMarkerColors");
+  CloseSettingsKey(env);
 }
 
 }  // namespace
