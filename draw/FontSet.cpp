@@ -574,6 +574,9 @@ void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request
   request->proportionalForced = c.TabMode != 0;
   request->fullWidthFont =
       c.more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] && c.more.NasciiFont[0] ? c.more.NasciiFont : nullptr;
+  // A face without a font in the document's set (the set follows the document) is made in
+  // a set it has, as the switch to the document's encoding makes it.
+  request->retry = KeepFontCharset(fontSet) ? 0 : 1;
 }
 
 void StoreFontInConfig(CFontSet* fontSet, int encodingKind) {
@@ -717,14 +720,10 @@ int ChangeFontForEncoding(CFontSet* fontSet, int encodingKind, int keepColumns) 
     slot = CharsetTableIndex(charset);
   }
   const char* slotFace = c.FontInternational[slot];
-  // Where the document's character set has no font of the face kept for it, nor of the
-  // configuration's own face (a system without fonts of that script), a switch would only
-  // undo the face the user chose: the face and its set stay, as the configuration
-  // dialog's OK leaves them.
-  if (!unicode) {
-    if (slotFace[0] && !FaceHasCharset(fontSet, slotFace, charset)) slotFace = "";
-    if (!slotFace[0] && c.FontFace[0] && !FaceHasCharset(fontSet, c.FontFace, charset)) return 0;
-  }
+  // A face kept for the document's set that has no font in that set (such as the bitmap
+  // face a configuration starts with) would only undo the configuration's own face: the
+  // switch takes the configuration's face instead.
+  if (slotFace[0] && !unicode && !FaceHasCharset(fontSet, slotFace, charset)) slotFace = "";
   const bool faceKept = !slotFace[0] || strcmp(slotFace, fontSet->faceName) == 0;
   if ((unicode || charset == fontSet->charset) && faceKept) {
     c.more.FontCharset = unicode ? MarkCharset(fontSet->charset) : fontSet->charset;
