@@ -99,10 +99,12 @@ int ApplyToolbar(EditorInstance* instance, int, int) {
   return 0;
 }
 
+// A standing bar is made again with the new fonts (its texts only in the group's front
+// window); a bar tab mode has just asked for is made.
 void RecreateTabBar(EditorInstance* instance) {
-  DestroyTabBar(instance);
   RecreateViewFonts(&instance->fontSet, EncodingKindOf(instance));
-  CreateTabBar(instance, 1);
+  if (instance->tabBar.control) RecreateTabBarForFont(instance);
+  else CreateTabBar(instance, 1);
   RelayoutClient(instance, 0);
 }
 

@@ -92,6 +92,23 @@ void RenderPicture(EditorInstance* instance, const ViewPosition& place) {
   view->caretScreenRow = -1;    // the picture has no caret row
   view->foldMarkCacheValid = 0;
   instance->bars->paintTextAtPlace(instance, pane->memoryDc, &place, &all);
+  // The live window's vertical bar, as it would stand at the picture's place: both parts
+  // show where they are in the document.
+  if (view->verticalBar && IsWindowVisible(view->verticalBar)) {
+    // At the right end of what the pane shows of the picture (PaintPane: the band and the
+    // sunken edge), as high as the live bar with what stands below it in the text window.
+    RECT bar, client;
+    GetWindowRect(view->verticalBar, &bar);
+    MapWindowPoints(nullptr, instance->hwndClient, reinterpret_cast<POINT*>(&bar), 2);
+    GetClientRect(instance->hwndClient, &client);
+    const int edge = GetSystemMetrics(SM_CXEDGE), barWidth = bar.right - bar.left;
+    const int shownWidth = pane->width - 2 * edge - (pane->mode == 2 ? kBand : 0);
+    const int shownHeight = pane->height - 2 * edge - (pane->mode == 1 ? kBand : 0);
+    bar.right = shownWidth;
+    bar.left = shownWidth - barWidth;
+    bar.bottom = shownHeight - (client.bottom - bar.bottom);
+    PaintVerticalBarPicture(view, pane->memoryDc, &bar);
+  }
   view->topRow = keptTop;
   view->leftColumn = keptLeft;
   view->topLineNumber = keptLine;

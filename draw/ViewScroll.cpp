@@ -434,6 +434,12 @@ int WidestRowPx(const ViewDrawState* view) {
 
 bool BarEnabled(HWND bar) { return bar && IsWindowEnabled(bar); }
 
+// The bar's thumb to the position, redrawn only when it moves: a typed character asks for
+// the same position again, and a themed bar draws itself anew each time it is set.
+void MoveThumb(HWND bar, int position) {
+  if (GetScrollPos(bar, SB_CTL) != position) SetScrollPos(bar, SB_CTL, position, TRUE);
+}
+
 }  // namespace
 
 void UpdateVScrollPos(ViewDrawState* view) {
@@ -455,7 +461,7 @@ void UpdateVScrollPos(ViewDrawState* view) {
         position = si.nMax - (int)si.nPage - position + 1;
       }
       if (!enabled) EnableWindow(bar, TRUE);
-      SetScrollPos(bar, SB_CTL, position, TRUE);
+      MoveThumb(bar, position);
     } else {
       EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH);
     }
@@ -478,9 +484,40 @@ void UpdateHScrollBar(ViewDrawState* view) {
     GetScrollInfo(bar, SB_CTL, &si);
     int position = view->leftColumn;
     if (position >= si.nMax - (int)si.nPage) position += 1;
-    SetScrollPos(bar, SB_CTL, position, TRUE);
+    MoveThumb(bar, position);
   }
   view->horizontalBarPending = 0;
+}
+
+void PaintVerticalBarPicture(ViewDrawState* view, HDC dc, const RECT* bar) {
+  if (!view->text || !view->verticalBar || ViewIsVertical(view) || view->geometry.visibleRows <= 0) return;
+  if (view->settings && !view->settings->fields.env.VertScroll) return;
+  const int width = bar->right - bar->left, height = bar->bottom - bar->top;
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  if (width <= 0 || height < 2 * arrow) return;
+  VerticalBarFigures v = {};
+  ComputeVerticalBar(BarRows(view), view->geometry.visibleRows, BarTop(view), &v);
+  RECT track = {bar->left, bar->top + arrow, bar->right, bar->bottom - arrow};
+  FillRect(dc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
+  const UINT off = v.enabled ? 0 : DFCS_INACTIVE;
+  RECT up = {bar->left, bar->top, bar->right, bar->top + arrow};
+  RECT down = {bar->left, bar->bottom - arrow, bar->right, bar->bottom};
+  DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP | off);
+  DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN | off);
+  const int length = track.bottom - track.top;
+  if (!v.enabled || length <= 0 || v.max <= 0) return;
+  // The thumb as the control sizes it: its share of the range, at least the minimum.
+  const int64_t units = (int64_t)v.max + 1;
+  int thumb = (int)((int64_t)length * (v.page > 0 ? v.page : 1) / units);
+  const int least = GetSystemMetrics(SM_CYVTHUMB);
+  if (thumb < least) thumb = least;
+  if (thumb > length) return;
+  const int64_t room = units - (v.page > 0 ? v.page : 1);
+  int position = VerticalBarPosition(BarTop(view), v.divisor);
+  if (position > room) position = (int)room;
+  const int at = room > 0 ? (int)((int64_t)(length - thumb) * position / room) : 0;
+  RECT knob = {bar->left, track.top + at, bar->right, track.top + at + thumb};
+  DrawEdge(dc, &knob, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
 void UpdateScrollBars(ViewDrawState* view) {

@@ -33,6 +33,11 @@ void ScrollViewDiagonal(ViewDrawState* view, int rows, int columns);
 // horizontalBar) from the view; rows past 65,536 are counted in units of the divisor kept
 // in the view; a bar that has nothing to scroll is disabled.
 void UpdateScrollBars(ViewDrawState* view);
+// A picture of the vertical bar as it would stand for the view's top row and visible rows
+// now, drawn into dc over bar (arrows, track and thumb in the system's colours): a frozen
+// picture of the view (the split pane) shows its own place on the bar. Nothing without a
+// vertical bar control or in vertical writing.
+void PaintVerticalBarPicture(ViewDrawState* view, HDC dc, const RECT* bar);
 // Pending bar updates done, the caret row repainted.
 void RefreshScrollState(ViewDrawState* view);
 // The position of one bar (the range stays); skipped while keys auto-repeat (all but

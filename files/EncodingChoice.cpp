@@ -97,6 +97,30 @@ static int AskThroughDialog(const EncodingChoiceInput* in, const EncodingTally* 
   return answer ? answer : in->currentEncoding;
 }
 
+int EncodingDecidedByCommonCharacters(const EncodingAnalyserView* reader, const EncodingChoiceInput* in,
+                                      const EncodingTally* tally) {
+  auto counts = [](int kind) { return kind == 1 || kind == 3 || kind == 6; };
+  const int chosen = in->currentEncoding;
+  if (!reader || !reader->commonScore || !reader->analyser || !counts(chosen)) return 0;
+  uint32_t own = 0;
+  if (!reader->commonScore(reader->context, chosen, &own) || own == 0) return 0;
+  bool chosenMatched = false;
+  for (int i = 0; i < tally->count; i++) {
+    const int kind = tally->kinds[i];
+    if (!tally->matched[i] || IsUtf16(kind)) continue;
+    uint32_t errors = 0, evidence = 0;
+    if (!reader->analyser(reader->context, kind, &errors, &evidence) || !evidence) continue;
+    if (kind == chosen) {
+      chosenMatched = true;
+      continue;
+    }
+    uint32_t other = 0;
+    if (!counts(kind) || !reader->commonScore(reader->context, kind, &other)) return 0;
+    if ((uint64_t)own * 2 < (uint64_t)other * 3) return 0;
+  }
+  return chosenMatched ? 1 : 0;
+}
+
 int ChooseDetectedEncoding(const EncodingAnalyserView* reader, const EncodingChoiceInput* in, int ask,
                            int* fromConfiguration, int* ambiguous) {
   if (fromConfiguration) *fromConfiguration = 0;
@@ -111,6 +135,7 @@ int ChooseDetectedEncoding(const EncodingAnalyserView* reader, const EncodingCho
     if (tally.matchedCount >= 2 && ambiguous) *ambiguous = 1;
     if (!ask) return tally.firstMatched ? tally.firstMatched : in->currentEncoding;
     if (tally.matchedCount < 2) return in->currentEncoding;
+    if (EncodingDecidedByCommonCharacters(reader, in, &tally)) return in->currentEncoding;
     return AskThroughDialog(in, &tally);
   }
   // The text fits every candidate: the configuration decides.

@@ -34,6 +34,9 @@ struct EncodingAnalyserView {
   int (*analyser)(void* context, int kind, uint32_t* errors, uint32_t* evidence);
   // The reader's byte-order-mark test of a UTF-16 kind (2 or 7). Null: fails.
   int (*byteOrderMarkTest)(void* context, int kind);
+  // 1 when the reader has an analyser of the kind that counts common Japanese characters
+  // (Shift-JIS, EUC-JP, UTF-8); *common is then filled. Null: no kind counts them.
+  int (*commonScore)(void* context, int kind, uint32_t* common);
 };
 
 struct EncodingChoiceInput {
@@ -53,8 +56,19 @@ void TallyEncodingCandidates(const EncodingAnalyserView* reader, const uint8_t* 
 
 // The end of an automatic detection. *fromConfiguration is set when the text fitted every
 // candidate and the configuration decided; *ambiguous when two or more candidates matched.
+// Two or more matched candidates with non-ASCII content ask, unless the common Japanese
+// characters already decided (EncodingDecidedByCommonCharacters): the detector's choice.
 int ChooseDetectedEncoding(const EncodingAnalyserView* reader, const EncodingChoiceInput* input, int ask,
                            int* fromConfiguration, int* ambiguous);
+
+// Whether the detector's choice (input->currentEncoding) stands out by the common Japanese
+// characters it read: it is Shift-JIS, EUC-JP or UTF-8, every other matched candidate with
+// non-ASCII content is one of those three too, and the choice read at least half as many
+// common characters again as each of them (the margin by which the detector itself takes
+// Shift-JIS over UTF-8 outright). UTF-8 bytes of kana are valid Shift-JIS pairs as well,
+// but read as Shift-JIS they are mostly rare kanji.
+int EncodingDecidedByCommonCharacters(const EncodingAnalyserView* reader, const EncodingChoiceInput* input,
+                                      const EncodingTally* tally);
 
 // The tally of the "Specify encoding" answer: every kind of the detection order and binary.
 void TallyAllEncodings(const uint8_t* detectOrder, EncodingTally* tally);

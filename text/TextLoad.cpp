@@ -14,6 +14,11 @@
 #include <stdio.h>
 #include <string.h>
 
+int LoadErrorsLoseBytes(uint8_t encoding) {
+  const int kind = EncodeByteKind(encoding);
+  return IsUnicodeEncodingKind(kind) && kind != ENC_BINARY;
+}
+
 namespace {
 
 const char kEof[5] = {'[', 'E', 'O', 'F', ']'};
@@ -139,6 +144,14 @@ int ViewAnalyser(void* context, int kind, uint32_t* errors, uint32_t* evidence) 
   return 1;
 }
 
+int ViewCommonScore(void* context, int kind, uint32_t* common) {
+  if (kind != ENC_SJIS && kind != ENC_EUCJP && kind != ENC_UTF8) return 0;
+  DecodeStats* s = FindAnalyser(&static_cast<FileMan*>(context)->codec, kind);
+  if (!s) return 0;
+  *common = s->commonScore;
+  return 1;
+}
+
 int ViewBomTest(void* context, int kind) { return FileManCheckUtfKind(static_cast<FileMan*>(context), kind) == kind; }
 
 int AskEncodingThroughHook(void* context, const EncodingTally* tally, int current) {
@@ -169,7 +182,7 @@ void SettleEncoding(TextLoad* L) {
       }
     } else {
       SetLoadingMode(L, 0);
-      EncodingAnalyserView view = {r, ViewAnalyser, ViewBomTest};
+      EncodingAnalyserView view = {r, ViewAnalyser, ViewBomTest, ViewCommonScore};
       EncodingChoiceInput in = {};
       in.detectOrder = set.detectOrder ? set.detectOrder : r->codec.order;
       in.currentEncoding = FileManKind(r) ? FileManKind(r) : ENC_SJIS;
@@ -250,6 +263,8 @@ void CheckLoadProblems(TextLoad* L) {
   int mixed = L->mixedLineEnds;
   if (errors) t->statusFlags |= 1;
   if (errors || nuls || mixed) t->store->loadProblem = 1;
+  // NullCharConv 2 keeps a NUL as itself; the other settings write it back as a space.
+  if ((errors && LoadErrorsLoseBytes(t->encoding)) || (nuls && set.nullCharConv != 2)) t->store->loadLossy = 1;
   int report = (errors && set.warnConversionErrors) || (nuls && set.warnNulChars) || (mixed && set.warnMixedLineEnds);
   if (!report || set.noPrompt || !L->hooks || !L->hooks->conversionReport) return;
   ConversionReportRequest request = {};

@@ -108,16 +108,10 @@ int WriteDocument(RunHost* host, HANDLE file, int selectionOnly, unsigned encodi
   return ok ? 1 : 0;
 }
 
-// "/O..." and the rest, as options of a new editor process beside this one.
+// The run's "/O..." option (it carries its own "/O") to a new editor process of this
+// program, by its full path.
 UINT_PTR StartEditorWindow(RunHost* host, const char* options) {
-  EditorInstance* instance = Of(host);
-  size_t n = strlen(options);
-  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, n + 8));
-  if (!line) return 0;
-  snprintf(line, n + 8, "/O%s", options);
-  int started = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
-  TW_FREE(line);
-  return static_cast<UINT_PTR>(started);
+  return static_cast<UINT_PTR>(StartOwnProgram(Of(host), options));
 }
 
 int InsertText(RunHost* host, const char* text, int bytes) {
@@ -296,7 +290,7 @@ void RunStartupRequest(EditorInstance* instance) {
 }
 
 int RunProgramCommand(EditorInstance* instance, uint16_t command) {
-  if (command != CMD_EXECUTE_PROGRAM) return 0;
+  if (command != CMD_EXECUTE_PROGRAM) return COMMAND_NOT_MINE;
   if (RunState* rs = WindowRunState(instance)) ShowExecProgramDialog(rs);
   return 1;
 }

@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <stdio.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/BenchClock.h"
 #include "bench/BenchEditor.h"
@@ -142,9 +144,175 @@ struct CompletionOn {
   }
 };
 
+// --- Wine server requests ------------------------------------------------------------
+// Run with --count against a Wine server of its own that traces every request
+// (WINEDEBUG=+server): each stretch to count begins and ends with a global atom of its own
+// name, and what the threads named made between the two is read back from the trace.
+
+void Mark(const wchar_t* name) {
+  if (ATOM atom = GlobalAddAtomW(name)) GlobalDeleteAtom(atom);
+}
+
+// The requests the threads made between the atoms begin and end ("0024: get_message( ...":
+// a request, where its reply reads "0024: get_message() = ...").
+long CountRequests(const std::string& trace, const char* begin, const char* end, const std::vector<DWORD>& threads) {
+  std::ifstream in(trace);
+  std::string line;
+  bool inside = false;
+  long count = 0;
+  while (std::getline(in, line)) {
+    if (line.find(begin) != std::string::npos) {
+      inside = true;
+      count = 0;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.find(end) != std::string::npos) return count;
+    if (line.size() < 8 || line[4] != ':' || line[5] != ' ') continue;
+    const DWORD id = strtoul(line.substr(0, 4).c_str(), nullptr, 16);
+    bool ours = false;
+    for (DWORD t : threads) ours = ours || t == id;
+    const size_t open = line.find('(');
+    if (ours && open != std::string::npos && open + 1 < line.size() && line[open + 1] == ' ') count++;
+  }
+  return -1;
+}
+
+// The peer: the system's multi-line EDIT control in a window of its own thread, which types
+// a burst on that thread when asked (as the probe does in the editor).
+struct EditPeer {
+  static constexpr UINT kBurst = WM_APP + 1;
+  HWND frame = nullptr, edit = nullptr;
+  HANDLE thread = nullptr, ready = nullptr;
+  DWORD id = 0;
+
+  static LRESULT CALLBACK FrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == kBurst) {
+      HWND edit = GetWindow(w, GW_CHILD);
+      for (int i = 0; i < static_cast<int>(wp); i++) SendMessageW(edit, WM_CHAR, 'a' + i % 26, 1);
+      return 1;
+    }
+    if (m == WM_SIZE) MoveWindow(GetWindow(w, GW_CHILD), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+    return DefWindowProcW(w, m, wp, lp);
+  }
+  static DWORD WINAPI Run(void* p) {
+    auto* self = static_cast<EditPeer*>(p);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = FrameProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TwTypingPeer";
+    RegisterClassW(&wc);
+    self->frame = CreateWindowExW(0, wc.lpszClassName, L"peer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+    self->edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 800, 600,
+                                 self->frame, nullptr, wc.hInstance, nullptr);
+    std::string text;
+    for (int i = 0; i < 40; i++) text += "The quick brown fox jumps over the lazy dog; typing bench text.\r\n";
+    SetWindowTextA(self->edit, text.c_str());
+    SetFocus(self->edit);
+    SendMessageW(self->edit, EM_SETSEL, text.size() / 2, text.size() / 2);
+    UpdateWindow(self->frame);
+    SetEvent(self->ready);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    return 0;
+  }
+  bool Start() {
+    ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread = CreateThread(nullptr, 0, Run, this, 0, &id);
+    return thread && WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0 && edit;
+  }
+  ~EditPeer() {
+    if (frame) PostMessageW(frame, WM_CLOSE, 0, 0);
+    if (thread) {
+      PostThreadMessageW(id, WM_QUIT, 0, 0);
+      WaitForSingleObject(thread, 10000);
+      CloseHandle(thread);
+    }
+    if (ready) CloseHandle(ready);
+  }
+};
+
+// Counts, for `count` typed characters, what ours and the peer ask of the server: the
+// character with its repaint (the sending thread and the window's), and the edit alone
+// (the window's thread typing a burst to itself). Prints one line for each.
+int CountServerRequests(int count, const std::string& trace) {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring file = std::wstring(temp) + L"TwTypingCount.txt";
+  const int lines = WriteDocument(file, 8 * 1024);
+  const DWORD self = GetCurrentThreadId();
+  long ours[2] = {-1, -1}, peer[2] = {-1, -1};
+  {
+    Editor e;
+    if (e.Start(file, lines / 2)) {
+      const DWORD window = GetWindowThreadProcessId(e.text, nullptr);
+      e.TypePerCharacter(count);  // the first characters' one-time work stays outside
+      Mark(L"tw-count-ours-typed-begin");
+      e.TypePerCharacter(count);
+      Mark(L"tw-count-ours-typed-end");
+      // The edit alone: a burst of the characters less an empty burst (the probe's hook and
+      // the burst's start and end).
+      Mark(L"tw-count-ours-empty-begin");
+      e.EditPerCharacter(0);
+      Mark(L"tw-count-ours-empty-end");
+      Mark(L"tw-count-ours-edit-begin");
+      e.EditPerCharacter(count);
+      Mark(L"tw-count-ours-edit-end");
+      ours[0] = CountRequests(trace, "tw-count-ours-typed-begin", "tw-count-ours-typed-end", {self, window});
+      const long burst = CountRequests(trace, "tw-count-ours-edit-begin", "tw-count-ours-edit-end", {window});
+      const long empty = CountRequests(trace, "tw-count-ours-empty-begin", "tw-count-ours-empty-end", {window});
+      if (burst >= 0 && empty >= 0) ours[1] = burst > empty ? burst - empty : 0;
+    }
+  }
+  {
+    EditPeer p;
+    if (p.Start()) {
+      auto typed = [&] {
+        for (int i = 0; i < count; i++) {
+          SendMessageW(p.edit, WM_CHAR, 'a' + i % 26, 1);
+          RedrawWindow(p.edit, nullptr, nullptr, RDW_UPDATENOW);
+        }
+      };
+      typed();
+      Mark(L"tw-count-peer-typed-begin");
+      typed();
+      Mark(L"tw-count-peer-typed-end");
+      Mark(L"tw-count-peer-empty-begin");
+      SendMessageW(p.frame, EditPeer::kBurst, 0, 0);
+      Mark(L"tw-count-peer-empty-end");
+      Mark(L"tw-count-peer-edit-begin");
+      SendMessageW(p.frame, EditPeer::kBurst, count, 0);
+      Mark(L"tw-count-peer-edit-end");
+      RedrawWindow(p.edit, nullptr, nullptr, RDW_UPDATENOW);
+      peer[0] = CountRequests(trace, "tw-count-peer-typed-begin", "tw-count-peer-typed-end", {self, p.id});
+      const long burst = CountRequests(trace, "tw-count-peer-edit-begin", "tw-count-peer-edit-end", {p.id});
+      const long empty = CountRequests(trace, "tw-count-peer-empty-begin", "tw-count-peer-empty-end", {p.id});
+      if (burst >= 0 && empty >= 0) peer[1] = burst > empty ? burst - empty : 0;
+    }
+  }
+  DeleteFileW(file.c_str());
+  if (ours[0] < 0 || peer[0] < 0) {
+    fprintf(stderr, "the server's trace held no counted stretch (is the server tracing?)\n");
+    return 1;
+  }
+  printf("# Wine server requests per typed character, counted from the server's own trace (%d characters)\n", count);
+  printf("server requests, typed character with its repaint: ours %.1f, peer %.1f (the EDIT control), ratio %.2f "
+         "(goal: at least 1)\n",
+         ours[0] / double(count), peer[0] / double(count), double(peer[0]) / (ours[0] ? ours[0] : 1));
+  if (ours[1] >= 0 && peer[1] >= 0)
+    printf("server requests, typed character, the edit alone: ours %.1f, peer %.1f (the EDIT control), ratio %.2f\n",
+           ours[1] / double(count), peer[1] / double(count), double(peer[1]) / (ours[1] ? ours[1] : 1));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 3 && strcmp(argv[1], "--count") == 0) return CountServerRequests(atoi(argv[2]), argv[3]);
   const int count = argc > 1 ? atoi(argv[1]) : 10000;
   WCHAR temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);

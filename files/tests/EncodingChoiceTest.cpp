@@ -45,6 +45,7 @@ struct FakeReader {
     uint32_t errors, evidence;
   };
   std::map<int, Result> analysers;
+  std::map<int, uint32_t> common;   // the common Japanese characters of kinds 1, 3 and 6
   bool bom = false;
   EncodingAnalyserView view{};
   FakeReader() {
@@ -58,6 +59,13 @@ struct FakeReader {
       return 1;
     };
     view.byteOrderMarkTest = [](void* c, int) { return static_cast<FakeReader*>(c)->bom ? 1 : 0; };
+    view.commonScore = [](void* c, int kind, uint32_t* common) {
+      auto& m = static_cast<FakeReader*>(c)->common;
+      auto it = m.find(kind);
+      if (it == m.end()) return 0;
+      *common = it->second;
+      return 1;
+    };
   }
   // Every analyser a Japanese reader has, all matching without evidence.
   void AllPlain() {
@@ -121,6 +129,51 @@ TEST(EncodingChoice, ChoosesByTallyAndConfiguration) {
     EXPECT_EQ(c.fromConfiguration, fromConfiguration) << c.name;
     EXPECT_EQ(c.ambiguous, ambiguous) << c.name;
     EXPECT_EQ(c.dialogCalls, log.calls) << c.name;
+  }
+}
+
+// UTF-8 kana (E3 81 xx) are valid Shift-JIS pairs too, so both match with evidence; read
+// as Shift-JIS they are mostly rare kanji, and the common characters the detector counted
+// decide without a question. Where they do not stand out, or another kind matched with
+// evidence, the user is asked as before.
+TEST(EncodingChoice, CommonJapaneseCharactersDecideWithoutAsking) {
+  struct Case {
+    const char* name;
+    std::map<int, FakeReader::Result> changes;   // over AllPlain
+    std::map<int, uint32_t> common;
+    int current, expected, dialogCalls;
+  } cases[] = {
+      {"UTF-8 kana read as Shift-JIS", {{1, {0, 45}}, {6, {0, 25}}}, {{1, 10}, {6, 25}, {3, 0}}, 6, 6, 0},
+      {"exactly half as many again", {{1, {0, 45}}, {6, {0, 24}}}, {{1, 16}, {6, 24}}, 6, 6, 0},
+      {"less than half as many again", {{1, {0, 45}}, {6, {0, 24}}}, {{1, 17}, {6, 24}}, 6, 3, 1},
+      {"Shift-JIS kana read as UTF-8 would be", {{1, {0, 30}}, {6, {0, 4}}}, {{1, 30}, {6, 2}}, 1, 1, 0},
+      {"EUC-JP matched as well", {{1, {0, 45}}, {3, {0, 10}}, {6, {0, 25}}}, {{1, 10}, {3, 10}, {6, 25}}, 6, 6, 0},
+      {"a code page with evidence", {{1, {0, 45}}, {6, {0, 25}}, {16, {0, 60}}}, {{1, 10}, {6, 25}}, 6, 3, 1},
+      {"no common characters at all", {{1, {0, 45}}, {6, {0, 25}}}, {{1, 0}, {6, 0}}, 6, 3, 1},
+      {"the detector's choice did not match", {{1, {0, 45}}, {3, {0, 20}}}, {{1, 5}, {3, 20}, {6, 30}}, 6, 3, 1},
+  };
+  for (const Case& c : cases) {
+    FakeReader reader;
+    reader.AllPlain();
+    for (auto& change : c.changes) reader.analysers[change.first] = change.second;
+    reader.common = c.common;
+    DialogLog log;
+    log.answer = 3;
+    EncodingChoiceInput in{};
+    in.detectOrder = kOrder;
+    in.currentEncoding = c.current;
+    in.defaultEncoding = 1;
+    in.dialogContext = &log;
+    in.askDialog = [](void* ctx, const EncodingTally*, int) {
+      DialogLog* l = static_cast<DialogLog*>(ctx);
+      l->calls++;
+      return l->answer;
+    };
+    int fromConfiguration = -1, ambiguous = -1;
+    EXPECT_EQ(c.expected, ChooseDetectedEncoding(&reader.view, &in, 1, &fromConfiguration, &ambiguous)) << c.name;
+    EXPECT_EQ(c.dialogCalls, log.calls) << c.name;
+    EXPECT_EQ(0, fromConfiguration) << c.name;
+    EXPECT_EQ(1, ambiguous) << c.name;   // the shared flag still notes the two matches
   }
 }
 

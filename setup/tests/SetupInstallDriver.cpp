@@ -308,19 +308,36 @@ HWND WizardPageWith(HWND frame, int id) {
 }
 
 // A visible editor frame of the process, or null.
-HWND VisibleFrameOf(DWORD pid) {
-  std::pair<DWORD, HWND> search(pid, nullptr);
+// A shown top-level window of the process with the class, or null.
+HWND VisibleWindowOf(DWORD pid, const wchar_t* className) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* className;
+    HWND found;
+  } search = {pid, className, nullptr};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<std::pair<DWORD, HWND>*>(p);
+        auto* s = reinterpret_cast<Search*>(p);
         wchar_t cls[64] = L"";
         GetClassNameW(w, cls, 64);
-        if (wcscmp(cls, L"Tarnwick32Class") != 0 || !IsWindowVisible(w) || ProcessOf(w) != s->first) return TRUE;
-        s->second = w;
+        if (wcscmp(cls, s->className) != 0 || !IsWindowVisible(w) || ProcessOf(w) != s->pid) return TRUE;
+        s->found = w;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
-  return search.second;
+  return search.found;
+}
+
+HWND VisibleFrameOf(DWORD pid) { return VisibleWindowOf(pid, L"Tarnwick32Class"); }
+
+// The texts of a box's items, one a line (what it asks).
+std::wstring BoxTexts(HWND box) {
+  std::wstring all;
+  for (HWND item = GetWindow(box, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+    wchar_t text[512] = L"";
+    if (GetWindowTextW(item, text, 512) > 0) all += std::wstring(text) + L"\n";
+  }
+  return all;
 }
 
 // The extensions associated with the editor, in the order the association page lists
@@ -474,13 +491,20 @@ TEST_F(InstallRoundTrip, InstallUseAndRemove) {
   EXPECT_NE(nullptr, FindResourceA(setup, "RUBY.HILIGHT", "hilight")) << "the editor asks with the type in lower case";
   FreeLibrary(setup);
 
-  // -- the installed editor starts from there -----------------------------------------------
+  // -- the installed editor starts from there, its first start asking nothing ----------------
+  // (the install leaves the state a first start expects, the hang check's mark among it)
   {
     Process vessa;
     ASSERT_TRUE(vessa.Start(quotedEditor));
-    HWND frame = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (frame = VisibleFrameOf(vessa.pi.dwProcessId)) != nullptr; }, kWait))
-        << "the installed editor shows no window";
+    HWND frame = nullptr, box = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      box = VisibleWindowOf(vessa.pi.dwProcessId, L"#32770");
+      return box || (frame = VisibleFrameOf(vessa.pi.dwProcessId)) != nullptr;
+    }, kWait)) << "the installed editor shows no window";
+    ASSERT_EQ(box, nullptr) << "the first start asked: " << Utf8(BoxTexts(box));
+    // A question the frame shows at once after it stands.
+    WaitFor([&] { return (box = VisibleWindowOf(vessa.pi.dwProcessId, L"#32770")) != nullptr || IsWindowEnabled(frame); }, kWait);
+    EXPECT_EQ(VisibleWindowOf(vessa.pi.dwProcessId, L"#32770"), nullptr) << "the first start asked: " << Utf8(BoxTexts(box));
     wchar_t module[MAX_PATH] = L"";
     DWORD size = MAX_PATH;
     QueryFullProcessImageNameW(vessa.pi.hProcess, 0, module, &size);

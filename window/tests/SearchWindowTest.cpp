@@ -1378,10 +1378,14 @@ TEST_F(SearchWindow, AMacroFollowsItsLinkedSearchIntoTheNextEditor) {
   HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
   ASSERT_NE(otherFrame, nullptr);
   ASSERT_TRUE(DocumentLoaded(otherFrame));
+  // The other editor's start has ended (its own posted steps are done) before the macro
+  // looks for the next editor.
+  ASSERT_TRUE(PostedBarrier(TraceReader(second.pi.hProcess), otherFrame, TRACE_TAG_FRAME_WINDOW));
 
   Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(own) + L"\"");
   EXPECT_EQ(WaitForFileText(other, "hay\r\nXthe needle\r\n"), "hay\r\nXthe needle\r\n")
-      << "the macro did not go on in the editor its search went on in";
+      << "the macro did not go on in the editor its search went on in; its own file holds \""
+      << ReadFileText(own) << "\"" << BoxesShownBy(editor_.pi.dwProcessId) << BoxesShownBy(second.pi.dwProcessId);
   EXPECT_EQ(ReadFileText(own), "hay\r\n");
   CloseOtherEditor(otherFrame);
 }

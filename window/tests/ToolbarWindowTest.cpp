@@ -68,6 +68,10 @@ class ToolbarWindow : public ::testing::Test {
     ASSERT_NE(frame_, nullptr);
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
     ASSERT_TRUE(WaitFor([&] { return Docked() != nullptr && Control() != nullptr; })) << "no docked toolbar";
+    // The start's own posted steps (the load among them, which empties the search box of a
+    // fresh document) are done before a test types into the box.
+    TraceReader trace(editor_.pi.hProcess);
+    ASSERT_TRUE(PostedBarrier(trace, frame_, TRACE_TAG_FRAME_WINDOW)) << "the start's posted steps did not end";
   }
   // A set of the search box and Find next, "Real time search" on, over a document whose
   // one "needle" stands on its last row.
@@ -209,6 +213,10 @@ TEST_F(ToolbarWindow, SearchBoxTakesAWordAndEnterFindsIt) {
   ASSERT_NE(box, nullptr) << "no search box over the set's entry";
   const POINT before = Caret();
   PostMessageW(frame_, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);  // into the box
+  {
+    TraceReader focus(editor_.pi.hProcess);
+    ASSERT_TRUE(PostedBarrier(focus, frame_, TRACE_TAG_FRAME_WINDOW)) << "the box command did not end";
+  }
   HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
   ASSERT_NE(edit, nullptr);
   Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"needle"));
@@ -238,6 +246,10 @@ TEST_F(ToolbarWindow, AReloadedDocumentStartsWithABlankSearchBox) {
   ASSERT_NE(box, nullptr);
   const POINT start = Caret();
   PostMessageW(frame_, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);
+  {
+    TraceReader focus(editor_.pi.hProcess);
+    ASSERT_TRUE(PostedBarrier(focus, frame_, TRACE_TAG_FRAME_WINDOW)) << "the box command did not end";
+  }
   HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
   ASSERT_NE(edit, nullptr);
   Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"needle"));
@@ -279,7 +291,7 @@ TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {
 }
 
 // The box tells its frame where the caret stood when it got the focus
-// (WMX_SEARCHBOX_STATE 0); the frame takes it from any process: 0 keeps the caret's place
+// (WMX_SAVE_SCROLL 0); the frame takes it from any process: 0 keeps the caret's place
 // as it is now, and what the real-time search returns to when nothing matches is that
 // place; a value other than 0 and 1 changes nothing.
 TEST_F(ToolbarWindow, TheFrameKeepsThePlaceTheSearchBoxReturnsTo) {
@@ -295,10 +307,10 @@ TEST_F(ToolbarWindow, TheFrameKeepsThePlaceTheSearchBoxReturnsTo) {
   PostMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
   ASSERT_TRUE(WaitFor([&] { return Caret().y > start.y; })) << "the caret did not move";
   const POINT kept = Caret();
-  EXPECT_EQ(Send(frame_, WMX_SEARCHBOX_STATE, 0, 0), 0);
+  EXPECT_EQ(Send(frame_, WMX_SAVE_SCROLL, 0, 0), 0);
   PostMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
   ASSERT_TRUE(WaitFor([&] { return Caret().y > kept.y; })) << "the caret did not move";
-  EXPECT_EQ(Send(frame_, WMX_SEARCHBOX_STATE, 7, 0), 0);
+  EXPECT_EQ(Send(frame_, WMX_SAVE_SCROLL, 7, 0), 0);
   Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"needlezz"));
   PostMessageW(Docked(), WM_COMMAND, MAKEWPARAM(TOOLBAR_SEARCH_BOX_ID, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(box));
   EXPECT_TRUE(WaitFor([&] { return Caret().y == kept.y && Caret().x == kept.x; }))

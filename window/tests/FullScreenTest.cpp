@@ -1,0 +1,64 @@
+// View > Full screen in a real editor: the frame is maximised past the monitor's edges, so
+// the text (with the bars docked above it) covers the whole monitor and the caption, the
+// menu bar and the bars docked below the text stand outside it; the command again gives
+// the window back its place. The places are the window's as the system keeps them: on a
+// display without a window manager, Wine leaves the drawn window where it stood when a
+// window is maximised (it lets the manager place it), so the screen shows no change there.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "window/tests/OnScreenEditor.h"
+
+namespace {
+
+class FullScreen : public OnScreenEditor {
+ protected:
+  std::string DocumentText() override {
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += "full screen row " + std::to_string(i) + "\r\n";
+    return text;
+  }
+  const char* DocumentName() override { return "tw-full-screen.txt"; }
+  RECT Monitor() {
+    MONITORINFO info = {sizeof info};
+    GetMonitorInfoW(MonitorFromWindow(top_, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcMonitor;
+  }
+  RECT ScreenRect(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return r;
+  }
+  bool Covers(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right && outer.bottom >= inner.bottom;
+  }
+};
+
+TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
+  const RECT monitor = Monitor(), before = ScreenRect(top_);
+  ASSERT_FALSE(Covers(before, monitor));
+  PostMessageW(frame_, WM_COMMAND, CMD_FULL_SCREEN, 0);
+  SettleUntil([&] { return Covers(ScreenRect(text_), RECT{monitor.left, monitor.top + 60, monitor.right, monitor.bottom}); });
+  const RECT text = ScreenRect(text_);
+  // The text window reaches the monitor's left, right and bottom edges; above it only the
+  // bars docked above the text, the caption and menu bar are above the monitor.
+  EXPECT_LE(text.left, monitor.left);
+  EXPECT_GE(text.right, monitor.right);
+  EXPECT_GE(text.bottom, monitor.bottom);
+  RECT client;
+  GetClientRect(frame_, &client);
+  MapWindowPoints(frame_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_LE(client.top, monitor.top) << "the caption or the menu bar stands on the monitor";
+  PostMessageW(frame_, WM_COMMAND, CMD_FULL_SCREEN, 0);
+  SettleUntil([&] { return !Covers(ScreenRect(top_), monitor); });
+  const RECT after = ScreenRect(top_);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+}
+
+}  // namespace
