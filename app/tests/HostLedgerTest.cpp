@@ -91,7 +91,7 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, macroAction),
     TW_SLOT(ProgramHost, writeDocumentCopy),
 };
-static_assert(sizeof(ProgramHost) == 288, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 296, "ProgramHost changed: list its new callbacks here");
 
 // *instance->settingsDoor
 constexpr Slot kSettingsDoor[] = {

@@ -954,6 +954,8 @@ TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTh
   }, kSwitchWaitMs)) << "the dragged tab in a frame of its own";
   EXPECT_NE(FrameHolding({dragged}), common);
   EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
+}
+
 // Each tab's text as a person sees it: three editors on files of one, two and three lines
 // of text are put into tab mode. The front tab's text window shows its own lines when tab
 // mode comes on and after a tab switch; after a popup menu and a dialog of the front tab
