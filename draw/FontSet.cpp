@@ -720,10 +720,14 @@ int ChangeFontForEncoding(CFontSet* fontSet, int encodingKind, int keepColumns) 
     slot = CharsetTableIndex(charset);
   }
   const char* slotFace = c.FontInternational[slot];
-  // A face kept for the document's set that has no font in that set (such as the bitmap
-  // face a configuration starts with) would only undo the configuration's own face: the
-  // switch takes the configuration's face instead.
-  if (slotFace[0] && !unicode && !FaceHasCharset(fontSet, slotFace, charset)) slotFace = "";
+  // Where the document's character set has no font of the face kept for it, nor of the
+  // configuration's own face (a system without fonts of that script), a switch would only
+  // undo the face the user chose: the face and its set stay, as the configuration
+  // dialog's OK leaves them.
+  if (!unicode) {
+    if (slotFace[0] && !FaceHasCharset(fontSet, slotFace, charset)) slotFace = "";
+    if (!slotFace[0] && c.FontFace[0] && !FaceHasCharset(fontSet, c.FontFace, charset)) return 0;
+  }
   const bool faceKept = !slotFace[0] || strcmp(slotFace, fontSet->faceName) == 0;
   if ((unicode || charset == fontSet->charset) && faceKept) {
     c.more.FontCharset = unicode ? MarkCharset(fontSet->charset) : fontSet->charset;

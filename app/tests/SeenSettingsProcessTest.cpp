@@ -274,9 +274,6 @@ class SeenSettingsTable : public SeenSettings, public ::testing::WithParamInterf
 TEST_P(SeenSettingsTable, TheOpenWindowsShowTheChange) {
   const SeenCase& c = *GetParam().c;
   const int ending = GetParam().ending;
-  if (c.probe == Background && ending == kApplyWithoutSave)
-    GTEST_SKIP() << "known fault: after \"&Apply without save\" the Design page's background reaches the live "
-                    "colour table but the window of the dialog still paints the old one";
   OwnConfiguration own(".twseen", kConfig);
   {
     HKEY config = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 1);
