@@ -698,6 +698,8 @@ TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
   UnbindTestBackend();
 }
 
+namespace {
+
 // Values a page loads and writes back in its own form, which a value turned over in its
 // lowest bit may not have: one of its choices (the function-key bar's 0, 8, 10 or 12; the
 // title's choice, of which the icon's base name is a part; the character code shown with
@@ -726,6 +728,8 @@ bool Reshaped(int templateId, size_t offset) {
     if (f.templateId == templateId && offset >= f.offset && offset < f.offset + f.size) return true;
   return false;
 }
+
+}  // namespace
 
 // The same from values other than the defaults: every number stored under Env turned
 // over in its lowest bit (so a 0, which a box its load never set also gives, is a 1), the
