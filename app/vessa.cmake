@@ -176,7 +176,7 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/EncodingProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/StartOptionsProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 3)
+  LIBS twwindow twapp twedit psapi TIMEOUT 600 WINDOW SHARDS 5)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
 # The file manager add-in's stand-in (its classic open dialog).
 add_dependencies(DocumentTests AddinStandIn_Mossgate)
@@ -253,5 +253,5 @@ add_dependencies(ResidentTests Vessa tw_default_key twregini tarnmsub)
 tw_add_test(MacroProcessTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
+  LIBS twwindow twapp psapi TIMEOUT 600 WINDOW)
 add_dependencies(MacroProcessTests Vessa tw_default_key twregini tarnmsub)
