@@ -115,6 +115,9 @@ const SeenCase kCases[] = {
        SetDlgItemTextW(page, FONT_SIZE_BOX, L"28");
      },
      RowHeight, GROWS, 0, "one\r\n", {{"FontPoint", 10}}, {}},
+    // Only the size, with the face the page offers for the bitmap face the type starts with.
+    {"FontSizeOnly", false, 0, FONT_SIZE_BOX, [](DWORD, HWND page) { SetDlgItemTextW(page, FONT_SIZE_BOX, L"18"); },
+     RowHeight, GROWS, 0, "one\r\n", {{"FontPoint", 10}}, {}},
     {"TabWidth", false, 4, IDC_TAB_OTHER,
      [](DWORD, HWND page) {
        ChooseRadio(page, {IDC_TAB_2, IDC_TAB_4, IDC_TAB_8, IDC_TAB_OTHER, IDC_TAB_MANUAL, IDC_TAB_TSV, IDC_TAB_CSV}, IDC_TAB_2);
