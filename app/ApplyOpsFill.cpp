@@ -215,6 +215,16 @@ void ResetSearchBox(EditorInstance* instance) {
 
 void InvalidateHighlight(EditorInstance* instance) { InvalidateHighlightState(&instance->doc.text); }
 
+void ForgetColorRows(EditorInstance* instance) {
+  if (instance->doc.text.rows) InvalidateColorCache(&instance->doc.text);
+}
+
+void RecolorView(EditorInstance* instance) {
+  if (!instance->view.textWindow) return;
+  RecreateViewResources(&instance->view);
+  InvalidateRect(instance->view.textWindow, nullptr, FALSE);
+}
+
 void RecomputeRowWidths(EditorInstance* instance) {
   // Measured or not by the settings just applied.
   instance->doc.text.layout.horizontalScrollBar = TracksWidestRow(instance->config.live.fields.env);
@@ -347,6 +357,8 @@ const ApplyOps* ProgramApplyOps() {
     o.updateTabWindowIcon = TabWindowIcon;
     o.refreshFindMarkers = RefreshFindMarkers;
     o.selectTextRenderer = SelectRenderer;
+    o.forgetColorRows = ForgetColorRows;
+    o.recolorView = RecolorView;
     o.endDividedView = EndDivided;
     o.recreateViewFonts = RecreateFonts;
     o.applyLayoutSettings = LayoutSettings;

@@ -75,6 +75,8 @@ struct ApplyOps {
 
   // --- the file-type configuration -------------------------------------------------------
   void (*selectTextRenderer)(EditorInstance* instance);     // every call, with the column separator
+  void (*forgetColorRows)(EditorInstance* instance);        // every call: the rows' cached colours
+  void (*recolorView)(EditorInstance* instance);            // the view's drawing made with new colours
   void (*endDividedView)(EditorInstance* instance);
   void (*recreateViewFonts)(EditorInstance* instance);
   void (*applyLayoutSettings)(EditorInstance* instance);    // every call: wrap column, tab, spacing

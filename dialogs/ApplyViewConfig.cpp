@@ -105,8 +105,10 @@ int ApplyViewConfig(SettingsContext* context, int charsetConversion, int refresh
   if (live.AutoAdjustOrikaeshi == 2) live.WrapColumn = kMaximumWrapColumn;
   EffectiveWrapColumn(part, 0);
   Run(ops->applyLayoutSettings, instance);
-  // 8-10
+  // 8-10: the rows' colours are found again with the configuration's colours.
   if (live.TabMode == 1 && tabsChanged) Run(ops->rewrap, instance);
+  Run(ops->forgetColorRows, instance);
+  if (CHANGED(Colors)) Run(ops->recolorView, instance);
   if (HilightSettingsDiffer(part) || memcmp(&live.HilightType, &applied.HilightType, 10) != 0)
     Run(ops->invalidateHighlight, instance);
   if (CHANGED(HilightMode) && live.HilightMode == 2) Run(ops->loadDefaultHilight, instance);

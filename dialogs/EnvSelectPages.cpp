@@ -297,7 +297,8 @@ void StoreLinkPage(SettingsContext* context, HWND page) {
   EnvFields& env = LiveSettings(context)->fields.env;
   const int index = RadioIndexChecked(page, kUrlClickRadios);
   env.UrlClick = static_cast<uint8_t>(IsChecked(page, 1113) ? 1 + (index < 0 ? 0 : index) : 0);
-  env.Linkscout = IsChecked(page, 2249);
+  // Without the add-in the box shows nothing of the stored choice, which stays.
+  if (IsChecked(page, 2249) || LoadLinkscoutApi()) env.Linkscout = IsChecked(page, 2249);
 }
 
 void ResetLinkPage(SettingsContext* context, HWND page) {

@@ -505,9 +505,12 @@ int CreateViewFonts(CFontSet* fontSet, FontRequest* request) {
   fontSet->viewFont = fontSet->italicFont = fallback;
   fontSet->proportionalEnumerated = 0;
 
+  // The fallback font stands for the request only when it is of the face and set asked
+  // for and no height is asked (a face of the fallback's name at another size is a font of
+  // its own).
   int created = 0;
   if (strcmp(request->faceName, fontSet->faceName) != 0 || (request->charset >= 0 && request->charset != fontSet->charset) ||
-      request->type == FONT_VERTICAL) {
+      request->type == FONT_VERTICAL || request->logicalHeight != 0) {
     int proportional = request->proportionalAllowed;
     HFONT font = CreateMatchingFont(fontSet, dc, request->faceName, fontSet->logicalHeight, request->charset,
                                     request->retry, &proportional, 0, request->type);
@@ -574,6 +577,9 @@ void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request
   request->proportionalForced = c.TabMode != 0;
   request->fullWidthFont =
       c.more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] && c.more.NasciiFont[0] ? c.more.NasciiFont : nullptr;
+  // A face without a font in the document's set (the set follows the document) is made in
+  // a set it has, as the switch to the document's encoding makes it.
+  request->retry = KeepFontCharset(fontSet) ? 0 : 1;
 }
 
 void StoreFontInConfig(CFontSet* fontSet, int encodingKind) {

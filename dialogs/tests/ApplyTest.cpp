@@ -66,6 +66,7 @@ ApplyOps CountingOps() {
   ops.updateTabWindowIcon = STEP(updateTabWindowIcon);
   ops.refreshFindMarkers = STEP(refreshFindMarkers);
   ops.selectTextRenderer = STEP(selectTextRenderer);
+  ops.forgetColorRows = STEP(forgetColorRows);
   ops.endDividedView = STEP(endDividedView);
   ops.recreateViewFonts = STEP(recreateViewFonts);
   ops.applyLayoutSettings = STEP(applyLayoutSettings);
@@ -91,6 +92,7 @@ ApplyOps CountingOps() {
 // Steps that run on every call: left out of the comparisons.
 const std::set<std::string> kEveryCall = {"clearEventMacroCache", "readOpenFilterSpec", "invalidateEditor",
                                           "selectTextRenderer",   "applyLayoutSettings", "clearSearchRange",
+                                          "forgetColorRows",
                                           "refreshViewState",     "updateConfigStatusItems"};
 
 std::vector<std::string> Rebuilt() {

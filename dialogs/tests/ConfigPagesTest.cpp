@@ -7,15 +7,19 @@
 
 #include <windows.h>
 
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/AutocompBlock.h"
 #include "config/FileTypeConfig.h"
 #include "config/FileTypeFields.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
 #include "config/tests/ConfigTestSupport.h"
@@ -344,6 +348,76 @@ TEST_F(ConfigPages, AnUntouchedPageChangesNothing) {
     SendMessageW(page, WM_COMMAND, IDOK, 0);
     DestroyWindow(page);
     EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << table[i].templateId;
+  }
+  UnbindTestBackend();
+}
+
+namespace {
+
+// Values a page loads and writes back in its own form, which a value turned over in its
+// lowest bit may not have: the wrap column of a wrap mode the Form page does not know,
+// the tab width that the TSV and manual modes put aside, the lines per page (2 or more,
+// with line numbers), the range-edit bits the page writes whole.
+bool Reshaped(int templateId, size_t offset) {
+  struct Field {
+    int templateId;
+    size_t offset, size;
+  };
+#define TW_TOP(t, f) {t, offsetof(ConfigFields, f), sizeof(ConfigFields::f)}
+#define TW_MORE(t, f) {t, offsetof(ConfigFields, more) + offsetof(FileTypeFields, f), sizeof(FileTypeFields::f)}
+  static const Field kReshaped[] = {
+      TW_TOP(IDD_CONFIG_FORM, WrapColumn),     TW_TOP(IDD_CONFIG_FORM, EffectiveWrapColumn),
+      TW_TOP(IDD_CONFIG_TAB, TabWidth),        TW_MORE(IDD_CONFIG_DESIGN, ShowPageNo),
+      TW_MORE(IDD_CONFIG_RANGE_EDIT, RangeEdit),
+  };
+#undef TW_TOP
+#undef TW_MORE
+  for (const Field& f : kReshaped)
+    if (f.templateId == templateId && offset >= f.offset && offset < f.offset + f.size) return true;
+  return false;
+}
+
+}  // namespace
+
+// The same from values other than the defaults: every number the common configuration
+// stores turned over in its lowest bit, the configuration read from there. What a page does
+// not load it leaves as it was: a value that differs after OK names its offset in the
+// configuration's fields.
+TEST_F(ConfigPages, AnUntouchedPageKeepsWhatItDoesNotLoad) {
+  Bind(Backend::Registry, "configunloaded");
+  SaveFileTypeConfig(Part(), nullptr, 0);
+  HKEY key = OpenSettingsKey("Default", 1);
+  ASSERT_NE(nullptr, key);
+  std::vector<std::pair<std::string, DWORD>> numbers;
+  for (DWORD index = 0;; ++index) {
+    char name[256];
+    DWORD nameSize = sizeof name, type = 0, data = 0, dataSize = sizeof data;
+    const LONG r = RegistryApi.EnumValue(key, index, name, &nameSize, nullptr, &type,
+                                         reinterpret_cast<BYTE*>(&data), &dataSize);
+    if (r == ERROR_NO_MORE_ITEMS) break;
+    if (r == ERROR_SUCCESS && type == REG_DWORD) numbers.push_back({name, data ^ 1u});
+  }
+  ASSERT_GT(numbers.size(), 30u) << "the configuration's numbers";
+  for (const auto& n : numbers) WriteSettingDword(key, n.first.c_str(), n.second);
+  CloseSettingsKey(key);
+  const PageTableEntry* table = ConfigPageTable();
+  for (int i = 0; i < CONFIG_PAGE_COUNT; ++i) {
+    if (i == CONFIG_PAGE_FONT) continue;   // its OK writes the face and height it resolved
+    SettingsPart* part = Part();
+    LoadFileTypeConfig(part, 0, nullptr, 0, 1);
+    CopySettingsRecord(&part->live, &part->snapshot, part);
+    HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(table[i].templateId), parent,
+                                   table[i].procedure, reinterpret_cast<LPARAM>(kit.get()));
+    ASSERT_NE(nullptr, page) << "row " << i;
+    SendMessageW(page, WM_COMMAND, IDOK, 0);
+    DestroyWindow(page);
+    const auto* now = reinterpret_cast<const uint8_t*>(&part->live.fields.config);
+    const auto* was = reinterpret_cast<const uint8_t*>(&part->snapshot.fields.config);
+    std::string offsets;
+    for (size_t b = 0; b < sizeof(ConfigFields); ++b)
+      if (now[b] != was[b] && !Reshaped(table[i].templateId, b))
+        offsets += " " + std::to_string(b) + ":" + std::to_string(was[b]) + "->" + std::to_string(now[b]);
+    EXPECT_EQ("", offsets) << "row " << i << " template " << table[i].templateId;
   }
   UnbindTestBackend();
 }

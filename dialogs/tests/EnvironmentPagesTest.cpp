@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "config/EnvSettings.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
 #include "config/tests/ConfigTestSupport.h"
@@ -696,19 +698,74 @@ TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
   UnbindTestBackend();
 }
 
-// The same from a record whose values a page might not load are set (the add-in's bits of
-// the File page, which the page shows only where the add-in's library is found): OK
-// leaves them as they were.
+namespace {
+
+// Values a page loads and writes back in its own form, which a value turned over in its
+// lowest bit may not have: one of its choices (the function-key bar's 0, 8, 10 or 12; the
+// title's choice, of which the icon's base name is a part; the character code shown with
+// its kind), its steps (the key repeat, the line limit in ten thousands), or nothing while
+// its switch is off (the window's place and size).
+bool Reshaped(int templateId, size_t offset) {
+  struct Field {
+    int templateId;
+    size_t offset, size;
+  };
+#define TW_ENV_FIELD(t, f) {t, offsetof(EnvFields, f), sizeof(EnvFields::f)}
+  static const Field kReshaped[] = {
+      TW_ENV_FIELD(IDD_ENV_WINDOW, ShowF),
+      TW_ENV_FIELD(IDD_ENV_ARRANGEMENT, WindowPosX),
+      TW_ENV_FIELD(IDD_ENV_ARRANGEMENT, WindowPosY),
+      TW_ENV_FIELD(IDD_ENV_ARRANGEMENT, WindowSizeX),
+      TW_ENV_FIELD(IDD_ENV_ARRANGEMENT, WindowSizeY),
+      TW_ENV_FIELD(IDD_ENV_ADVANCED_WINDOW, IconBasenameOnly),
+      TW_ENV_FIELD(IDD_ENV_ADVANCED_WINDOW, ShowCharCode),
+      TW_ENV_FIELD(IDD_ENV_CURSOR, RepeatDelay),
+      TW_ENV_FIELD(IDD_ENV_CURSOR, RepeatTime),
+      TW_ENV_FIELD(IDD_ENV_ENVIRONMENT, MaxLine),
+  };
+#undef TW_ENV_FIELD
+  for (const Field& f : kReshaped)
+    if (f.templateId == templateId && offset >= f.offset && offset < f.offset + f.size) return true;
+  return false;
+}
+
+}  // namespace
+
+// The same from values other than the defaults: every number stored under Env turned
+// over in its lowest bit (so a 0, which a box its load never set also gives, is a 1), the
+// record read from there. What a page does not load it leaves as it was: a value that
+// differs after OK names its offset in the environment's fields.
 TEST_F(EnvironmentPages, AnUntouchedPageKeepsWhatItDoesNotLoad) {
   ASSERT_TRUE(BindTestBackend(Backend::Registry, "envunloaded"));
+  {
+    KitInstance kit;
+    SettingsPart* part = &kit.get()->config;
+    LoadEnvSettings(part);
+    part->snapshot.fields.env.Maniac ^= 1;   // every value written, not only the changed ones
+    SaveEnvSettings(part);
+    SaveGrepEnv(part);
+    SaveTabEditSettings(part);
+  }
+  HKEY env = OpenSettingsKey("Env", 1);
+  ASSERT_NE(nullptr, env);
+  std::vector<std::pair<std::string, DWORD>> numbers;
+  for (DWORD index = 0;; ++index) {
+    char name[256];
+    DWORD nameSize = sizeof name, type = 0, data = 0, dataSize = sizeof data;
+    const LONG r = RegistryApi.EnumValue(env, index, name, &nameSize, nullptr, &type,
+                                         reinterpret_cast<BYTE*>(&data), &dataSize);
+    if (r == ERROR_NO_MORE_ITEMS) break;
+    if (r == ERROR_SUCCESS && type == REG_DWORD && strcmp(name, "PreSelect") != 0) numbers.push_back({name, data ^ 1u});
+  }
+  ASSERT_GT(numbers.size(), 50u) << "the environment's numbers";
+  for (const auto& n : numbers) WriteSettingDword(env, n.first.c_str(), n.second);
+  CloseSettingsKey(env);
   for (const PageTable& t : kTables) {
     for (int i = 0; i < t.count; ++i) {
       const PageTableEntry& row = t.rows[i];
       KitInstance kit;
       SettingsPart* part = &kit.get()->config;
       LoadEnvSettings(part);
-      part->live.fields.env.ExplorerMossgate[0] = 1;
-      part->live.fields.env.ExplorerMossgate[1] = 1;
       CopySettingsRecord(&part->live, &part->snapshot, part);
       HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.templateId), parent,
                                      row.procedure, reinterpret_cast<LPARAM>(kit.get()));
@@ -716,9 +773,13 @@ TEST_F(EnvironmentPages, AnUntouchedPageKeepsWhatItDoesNotLoad) {
       SendMessageW(page, WM_COMMAND, IDOK, 0);
       DestroyWindow(page);
       if (row.templateId == IDD_TAB_DESIGN) part->snapshot.fields.env.TabEditEx2 |= 0x20;
-      EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << row.templateId;
-      EXPECT_EQ(1, part->live.fields.env.ExplorerMossgate[0]) << "row " << i;
-      EXPECT_EQ(1, part->live.fields.env.ExplorerMossgate[1]) << "row " << i;
+      const auto* now = reinterpret_cast<const uint8_t*>(&part->live.fields.env);
+      const auto* was = reinterpret_cast<const uint8_t*>(&part->snapshot.fields.env);
+      std::string offsets;
+      for (size_t b = 0; b < sizeof(EnvFields); ++b)
+        if (now[b] != was[b] && !Reshaped(row.templateId, b))
+          offsets += " " + std::to_string(b) + ":" + std::to_string(was[b]) + "->" + std::to_string(now[b]);
+      EXPECT_EQ("", offsets) << "row " << i << " template " << row.templateId;
     }
   }
   UnbindTestBackend();
