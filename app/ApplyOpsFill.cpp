@@ -38,6 +38,7 @@
 #include "bars/TabBar.h"
 #include "window/TabMode.h"
 #include "window/TabSwitch.h"
+#include "window/ViewScrolling.h"
 #include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowParts.h"
@@ -98,10 +99,12 @@ int ApplyToolbar(EditorInstance* instance, int, int) {
   return 0;
 }
 
+// A standing bar is made again with the new fonts (its texts only in the group's front
+// window); a bar tab mode has just asked for is made.
 void RecreateTabBar(EditorInstance* instance) {
-  DestroyTabBar(instance);
   RecreateViewFonts(&instance->fontSet, EncodingKindOf(instance));
-  CreateTabBar(instance, 1);
+  if (instance->tabBar.control) RecreateTabBarForFont(instance);
+  else CreateTabBar(instance, 1);
   RelayoutClient(instance, 0);
 }
 
@@ -122,7 +125,31 @@ void RelayoutCaretAndFrame(EditorInstance* instance) {
   if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
-void Relayout(EditorInstance* instance) { RelayoutClient(instance, 0); }
+// The text window's scroll bars as the settings now say. They are placed when the text
+// window is sized: a bar switched on or off leaves that size as it was, so they are placed
+// here, and the view measured again inside them.
+void PlaceBars(EditorInstance* instance) {
+  HWND text = instance->hwndClient;
+  if (!text) return;
+  PlaceScrollBarControls(instance);
+  RECT area = {};
+  GetClientRect(text, &area);
+  SizeWindowView(instance, area.right, area.bottom);
+  UpdateScrollBars(&instance->view);
+  InvalidateRect(text, nullptr, FALSE);
+}
+
+// Whether the bars the text window has are the ones the settings ask for.
+bool BarsAsSet(EditorInstance* instance) {
+  const bool horizontal = IsHorzScrollBarShown(&instance->config.live) != 0;
+  const bool vertical = instance->config.live.fields.env.VertScroll != 0;
+  return (instance->view.horizontalBar != nullptr) == horizontal && (instance->view.verticalBar != nullptr) == vertical;
+}
+
+void Relayout(EditorInstance* instance) {
+  RelayoutClient(instance, 0);
+  if (!BarsAsSet(instance)) PlaceBars(instance);
+}
 
 void LayoutFuncKeys(EditorInstance* instance) {
   LayoutFuncKeyBar(instance);
@@ -194,7 +221,10 @@ void RecomputeRowWidths(EditorInstance* instance) {
   UpdateScrollBarsAndHBar(instance);
 }
 
-void HScrollBar(EditorInstance* instance) { UpdateHScrollBarVisibility(instance); }
+void HScrollBar(EditorInstance* instance) {
+  if (!BarsAsSet(instance)) PlaceBars(instance);
+  UpdateHScrollBarVisibility(instance);
+}
 
 void TabWindowIcon(EditorInstance* instance) { UpdateTabWindowIcon(instance, 0); }
 
@@ -249,6 +279,8 @@ void KinsokuChars(EditorInstance* instance) {
 void LineNumberWidth(EditorInstance* instance) { UpdateLineNumberWidth(instance, 0, 0); }
 
 void RefreshViewState(EditorInstance* instance) {
+  // The configuration decides the horizontal bar too (the wrap mode, the free cursor).
+  if (!BarsAsSet(instance)) PlaceBars(instance);
   UpdateScrollBars(&instance->view);
   UpdateTopLineNumber(&instance->view);
   UpdateDrawFlags(&instance->view);

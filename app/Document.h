@@ -38,10 +38,13 @@ void UpdateWindowTitle(EditorInstance* instance);
 // encoding and the name. A name from outside (quoteName) goes in quoted; one beginning
 // with "/" is written as its full path so that it can never be read as an option.
 // rest: further text of the command line (the user's own), appended as it is. 0 when the
-// buffer is too small.
+// buffer is too small. tabStart 0 or 1: the opener's tab-start word, handed on inverted
+// as the "/!" option ("/!2" for 0, "/!1" for 1); -1 writes none.
 int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request, const char* name,
-                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize);
-// The part of a big file that is opened at once: 1 when the request became partial.
+                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize,
+                            int tabStart = -1);
+// The part of a big file that is opened at once: 1 when the request became partial, 2 when
+// the setting asks the part dialog to choose (the request is left as it was).
 int ChoosePartialOpen(EditorInstance* instance, OpenRequest* request, int64_t fileSize);
 // A window that holds nothing (untitled, empty, unmodified) and may take the name.
 bool IsWindowReusable(EditorInstance* instance, const char* name);
@@ -58,6 +61,11 @@ int OpenOneName(EditorInstance* instance, const char* name, int restoreFolder, i
                 int fromOutside);
 // A new editor window with an untitled document. 1 when it started.
 int StartNewEditorWindow(EditorInstance* instance);
+// Whether a file's name can be the document's: its folder exists (it becomes the current
+// directory) and folder and name fit the path buffer. False with " is no-existing folder."
+// after the folder, or "Too long file name or folder name.", shown. A "file:" address is
+// taken as its path; a UNC path passes untested with "Trouble" bit 0.
+bool DocumentPathUsable(EditorInstance* instance, const char* path);
 // Opens the name in docPath in this window. 1 done, 0 refused or shown elsewhere, 2 the
 // file could not be opened (the caller clears the window).
 int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart);
@@ -94,6 +102,21 @@ void ForgetDocumentCut(EditorInstance* instance);
 // True when path names the file the document was cut from; the save is refused then, with
 // the reason unless the save is automatic.
 bool RefuseSaveOverCutFile(EditorInstance* instance, const char* path, int automatic);
+
+// --- a lossy load ---------------------------------------------------------------------------
+// A load that could not keep every byte of its file (bytes its encoding does not allow,
+// NULs made spaces) leaves a document that is not what the file holds: its title says so,
+// and a save over that file asks first, naming what would change. A save the user
+// confirmed, or one to another file, ends it.
+
+// At the end of a load: what it changed (nothing: the document holds its file).
+struct DecodeStats;
+// errorsKept / nulsKept: the load kept those bytes as they were.
+void NoteDocumentLoss(EditorInstance* instance, const DecodeStats* stats, int errorsKept, int nulsKept);
+void ForgetDocumentLoss(EditorInstance* instance);
+// Whether a save to path may go on: true when path is not the file of a lossy load, or
+// the user said Yes to the question; an automatic save is refused without one.
+bool ConfirmSaveOverLossyFile(EditorInstance* instance, const char* path, int automatic);
 
 // --- kept swap files -------------------------------------------------------------------------
 // A document closed as its file stands keeps its swap file for the next open of that file,

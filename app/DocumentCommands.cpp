@@ -99,5 +99,5 @@ int RunDocumentCommand(EditorInstance* instance, uint16_t command) {
     case CMD_RELOAD_IN_ENCODING:
       return 0;  // the frame's own message; it arrives with the kind in lParam
   }
-  return 0;
+  return COMMAND_NOT_MINE;
 }

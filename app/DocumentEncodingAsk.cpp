@@ -91,10 +91,7 @@ int ReportDocumentConversion(void* context, const ConversionReportRequest* reque
 void ReloadDocumentAs(void* context, uint8_t encodeByte) {
   EditorInstance* instance = Of(context);
   const int kind = EncodeByteKind(encodeByte);
-  uint16_t command = kind == ENC_UTF32LE   ? CMD_ENC_UTF32
-                     : kind == ENC_UTF32BE ? CMD_ENC_UTF32BE
-                     : kind > 0 && kind <= ENC_BINARY ? static_cast<uint16_t>(CMD_RELOAD_AUTO + kind)
-                                                      : 0;
+  const int command = EncodingKindCommand(kind);
   if (!command || !instance->hwndFrame) return;
   instance->document.reloadChosenKind = static_cast<uint8_t>(kind);
   RunCommandIn(instance->hwndFrame, command, COMMAND_QUEUED);

@@ -25,3 +25,19 @@
 #define IDC_HISTENC_AUTO 1446       // "&Automatic encoding sense"
 #define IDC_HISTENC_LABEL 1448
 #define IDC_HISTENC_PATH 1449
+#define IDD_PART_OF_FILE 259        // "Open part of file": the byte range of a big file
+#define IDC_PART_NAME 1982
+#define IDC_PART_TRACK 1983         // the range in ten-thousandths of the file
+#define IDC_PART_START 1984         // the first byte
+#define IDC_PART_LENGTH 1985        // the bytes read
+#define IDC_PART_SIZE 1986          // the file's size
+#define IDC_PART_START_BYTES 1987   // "Bytes" after the start
+#define IDC_PART_LENGTH_BYTES 1988  // "Bytes" after the length
+#define IDC_PART_TARGET 1634        // "&Target": a range, not the whole file
+#define IDC_PART_ALIGN 2002         // "&Line alignment"
+#define IDC_PART_PLAIN 2016         // "&Disable highlight"
+#define IDC_PART_NO_WRAP 2018       // "&Orikaeshi max"
+#define IDC_PART_BY_START 2020      // "&Position": the thumb moves the range
+#define IDC_PART_BY_LENGTH 2021     // "&Size": the thumb moves the range's end
+#define IDC_PART_READ_ONLY 2157     // "&Read only"
+#define IDC_PART_HELP 9

@@ -425,18 +425,14 @@ int ForEachChosenPath(EditorInstance* instance, int load) {
 void OpenCommand(EditorInstance* instance, int partOfFile) {
   instance->document.openOrigin = 1;
   FileDialogContext* fd = &instance->fileDialog;
-  fd->partOpen = static_cast<uint8_t>(partOfFile);
+  // The dialog in its part-of-file form; the open routine then asks for each file's part.
+  fd->partOfFile = partOfFile ? 1 : 0;
   if (RunWindowFileDialog(instance, FDMODE_OPEN) != 1) {
     if (instance->macroRun.lastResult != -3) instance->macroRun.lastResult = 0;
     UpdateWindowTitle(instance);
   } else {
-    if (fd->partOpen) {
-      OpenRequest* request = &instance->document.request;
-      request->partial = 1;
-      request->partStart = fd->partStart;
-      request->partLength = fd->partLength;
-      request->partMode = fd->partFlags;
-    }
+    // The dialog's system menu may have switched the form on or off.
+    if (fd->partOfFile) fd->partRequested = fd->partOpen = 1;
     ForEachChosenPath(instance, 0);
   }
   if (instance->currentDirectory[0]) SetCurrentDirectoryText(instance->currentDirectory);

@@ -110,6 +110,7 @@ bool RenameDocumentFile(EditorInstance* instance, const char* newName, int renam
     ShowMessageId(instance, IDS_INVALID_FILE_NAME);
     return false;
   }
+  if (!DocumentPathUsable(instance, full)) return false;
   char oldPath[sizeof edit->docPath], oldFolder[sizeof instance->currentDirectory];
   lstrcpynA(oldPath, edit->docPath, sizeof oldPath);
   lstrcpynA(oldFolder, instance->currentDirectory, sizeof oldFolder);

@@ -88,6 +88,10 @@ void PrepareSave(EditorInstance* instance, SaveSetup* s) {
   FillDocumentIoSettings(instance, &s->settings, &s->owner);
   s->hooks = TextIoHooks{};
   s->hooks.context = instance;
+  // A write that comes up short (a full disk, a file gone) is told as it happens.
+  s->hooks.writeError = [](void* context, int line) {
+    return ShowFileWriteError(Of(context), 4, static_cast<unsigned>(line), &g_FileIoError);
+  };
   s->context.text.text = &instance->doc.text;
   s->context.text.settings = &s->settings;
   s->context.text.hooks = &s->hooks;
@@ -150,7 +154,8 @@ int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* an
 bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   EditPart* edit = &instance->edit;
   DocumentPart* document = &instance->document;
-  if ((document->partOfFile && kind != CMD_SAVE) || RefuseSaveOverCutFile(instance, edit->docPath, automatic)) {
+  if ((document->partOfFile && kind != CMD_SAVE) || RefuseSaveOverCutFile(instance, edit->docPath, automatic) ||
+      !ConfirmSaveOverLossyFile(instance, edit->docPath, automatic)) {
     instance->macroRun.lastResult = 0;
     return false;
   }
@@ -216,6 +221,8 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   document->autoSaveRequest = 0;
   // Written to another file than the one it was cut from: that file holds all of it.
   if (document->linesNotLoaded) ForgetDocumentCut(instance);
+  // Written as the user said, or to another file: the file holds the document now.
+  ForgetDocumentLoss(instance);
   edit->encodeByte = instance->doc.text.encoding;
   edit->docKind = IsUrlName(edit->docPath) ? 4 : 0;
   NoteOwnFileAccess(instance);
@@ -282,6 +289,7 @@ bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode) 
     return false;
   }
   if (IsUrlName(chosen)) lstrcpynA(full, chosen, sizeof full);
+  else if (!DocumentPathUsable(instance, full)) return false;
   char oldPath[sizeof edit->docPath], oldFolder[sizeof instance->currentDirectory];
   lstrcpynA(oldPath, edit->docPath, sizeof oldPath);
   lstrcpynA(oldFolder, instance->currentDirectory, sizeof oldFolder);

@@ -147,6 +147,7 @@ void BuildTitleHead(EditorInstance* instance, char* out, int outSize) {
   else if (edit.readOnly) AppendString(out, outSize, IDS_READONLY_MARK);
   if (instance->document.partOfFile) Append(out, outSize, "(Part of file)");
   if (instance->document.linesNotLoaded) Append(out, outSize, "(Not all lines loaded)");
+  if (instance->document.lossFilePath[0]) AppendString(out, outSize, IDS_LOSSY_LOAD_MARK);
 }
 
 void AppendTitleStatusTags(EditorInstance* instance, char* out, int outSize) {

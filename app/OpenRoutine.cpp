@@ -31,6 +31,9 @@
 #include "bars/BarMenu.h"
 #include "shell/WindowDoc.h"
 #include "app/AlreadyOpenDialog.h"
+#include "app/PartOfFileDialog.h"
+#include "edit/InsertFile.h"
+#include "platform/ShellServices.h"
 #include "window/HistoryMenus.h"
 #include "window/MarkCommands.h"
 #include "window/MenuBar.h"
@@ -107,6 +110,8 @@ int ChoosePartialOpen(EditorInstance* instance, OpenRequest* request, int64_t fi
   if (request->partial || !(env.AutoBigFlags[0] & 1) || env.AutoBigSize <= 0) return 0;
   int64_t limit = static_cast<int64_t>(env.AutoBigSize) * 1024;
   if (fileSize < limit) return 0;
+  // "Show confirm dialog": the part dialog chooses.
+  if (env.AutoBigFlags[1]) return 2;
   request->partial = 1;
   request->partStart = 0;
   request->partLength = limit < fileSize / 10 ? limit : fileSize / 10;
@@ -115,9 +120,11 @@ int ChoosePartialOpen(EditorInstance* instance, OpenRequest* request, int64_t fi
 }
 
 int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request, const char* name,
-                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize) {
+                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize,
+                            int tabStart) {
   out[0] = 0;
   if (!Add(out, outSize, g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ")) return 0;
+  if (tabStart >= 0 && !AppendTabStartOption(out, outSize, !tabStart, 0, 0)) return 0;
   bool tabMode = instance && (instance->config.live.fields.env.TabEdit & 1);
   // The tab settings' rule for a file opened from this window (the drop and the command
   // line's later files change the rule's bit for the time they open).
@@ -207,8 +214,20 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
   char full[1040];
   if (url || first[0] == '/' || !GetFullPathNameText(first, sizeof full, full, nullptr)) lstrcpynA(full, first, sizeof full);
 
-  // 1-2. Big files open in part.
-  if (!url && !request->partial) ChoosePartialOpen(instance, request, GetFileSizeByName(full));
+  // 1-2. Big files open in part; a part not chosen at once is asked for.
+  FileDialogContext* fd = &instance->fileDialog;
+  bool askPart = false;
+  if (!url && first[0] != '/') {
+    if (fd->partRequested) askPart = true;
+    else if (!request->partial) askPart = ChoosePartialOpen(instance, request, GetFileSizeByName(full)) == 2;
+  }
+  if (askPart) {
+    if (!ChoosePartOfFile(instance, full, 0)) return 0;
+    request->partial = 1;
+    request->partStart = fd->partStart;
+    request->partLength = fd->partLength;
+    request->partMode = fd->partFlags;
+  }
 
   // 3. A window that holds nothing takes the file.
   if (!forceNew && IsWindowReusable(instance, first)) {
@@ -248,9 +267,10 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
   const std::string withOptions =
       options.empty() ? std::string() : options + "\"" + full + "\"" + (*rest ? " " : "") + rest;
   const bool formatted =
-      options.empty() ? FormatEditorCommandLine(instance, request, full, rest, fromOutside, x, y, line, static_cast<int>(size))
+      options.empty() ? FormatEditorCommandLine(instance, request, full, rest, fromOutside, x, y, line, static_cast<int>(size),
+                                                tabStart ? 1 : 0)
                       : FormatEditorCommandLine(instance, request, nullptr, withOptions.c_str(), fromOutside, x, y, line,
-                                                static_cast<int>(size));
+                                                static_cast<int>(size), tabStart ? 1 : 0);
   if (!formatted) {
     TW_FREE(line);
     return 0;
@@ -336,8 +356,30 @@ HWND HandleAlreadyOpen(EditorInstance* instance, const char* path) {
   return other;
 }
 
+namespace {
+
+// The document keeps its full path and the window its own folder (the open and the save
+// set them): the test's move of the current directory is undone, so that a relative name
+// the caller resolves afterwards means what it meant.
+bool CheckDocumentPath(const char* path, char* error, int errorSize) {
+  char check[DOC_PATH_BYTES], before[DOC_PATH_BYTES];
+  if (!GetFullPathNameText(path, sizeof check, check, nullptr)) lstrcpynA(check, path, sizeof check);
+  const bool kept = GetCurrentDirectoryText(sizeof before, before) != 0;
+  const bool usable = NormalizeDocPath(check, (g_dwTroubleFlags & 1) != 0, error, errorSize) != 0;
+  if (kept) SetCurrentDirectoryText(before);
+  return usable;
+}
+
+}  // namespace
+
+bool DocumentPathUsable(EditorInstance* instance, const char* path) {
+  char error[DOC_PATH_BYTES + 64];
+  if (CheckDocumentPath(path, error, sizeof error)) return true;
+  ShowMessage(instance, error);
+  return false;
+}
+
 int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart) {
-  (void)tabStart;
   EditPart* edit = &instance->edit;
   OpenRequest* request = &instance->document.request;
   bool url = IsUrlName(edit->docPath);
@@ -347,6 +389,16 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
     ClearDocumentView(instance, 0);
     ShowMessage(instance, message);
     return 0;
+  }
+  // A name in a folder that is not there (or too long) opens nothing: the window is cleared.
+  if (!url && request->webMode != 3) {
+    char error[DOC_PATH_BYTES + 64];
+    if (!CheckDocumentPath(edit->docPath, error, sizeof error)) {
+      ClearDocumentView(instance, 0);
+      UpdateWindowTitle(instance);
+      ShowMessage(instance, error);
+      return 0;
+    }
   }
   // A shortcut to a folder opens nothing: the load dialog shows that folder.
   if (!url) {

@@ -5,6 +5,7 @@
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
 #include "app/MacroActions.h"
+#include "app/PartOfFileDialog.h"
 #include "app/Program.h"
 #include "app/Resident.h"
 #include "app/StartDocument.h"
@@ -40,6 +41,7 @@ const ProgramHost* EditorProgramHost() {
       .updateWindowTitle = UpdateWindowTitle,
       .runDocumentCommand = RunDocumentCommand,
       .openCommand = OpenCommand,
+      .changeFilePartRange = ChangeFilePartRange,
       .openCommandLine = BuildEditorCommandLine,
       .openNamedFile = OpenNamedFile,
       .openDocumentInWindow = OpenDocumentInWindow,
@@ -60,6 +62,7 @@ const ProgramHost* EditorProgramHost() {
       .dropFilesFromMapping = DropFilesFromMapping,
       .autoSave = AutoSave,
       .addBookmark = AddHistoryBookmark,
+      .editBookmarks = EditBookmarksCommand,
       .closeAndNewDocument = CloseAndNewDocument,
       .residentWindowProc = ResidentWindowProc,
       .signalStartMainLoop = SignalStartMainLoop,

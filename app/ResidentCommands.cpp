@@ -32,7 +32,8 @@ bool InRange(UINT command, UINT first, UINT last) { return command >= first && c
 
 // The commands that show a dialog of this thread; one at a time.
 bool OpensDialog(UINT command) {
-  return command == CMD_OPEN || command == CMD_GREP || InRange(command, CMD_FOLDER_HISTORY_FIRST, CMD_FOLDER_HISTORY_LAST);
+  return command == CMD_OPEN || command == CMD_GREP || InRange(command, CMD_FOLDER_HISTORY_FIRST, CMD_FOLDER_HISTORY_LAST) ||
+         command == CMD_MACRO_FILE_FOLDER || command == CMD_SETTING_FILE_FOLDER;
 }
 
 bool RunsHere(UINT command) {
@@ -165,8 +166,6 @@ LRESULT RunResidentCommand(EditorInstance* instance, UINT message, WPARAM wParam
         instance->shared.link.view->stopMacros = 1;
       return 0;
     default:
-      // The folder items (1545-1636, 3073) open with the folder menus; until they are
-      // built they do nothing here.
       return DefWindowProcW(window, WM_SYSCOMMAND, wParam, lParam);
   }
 }

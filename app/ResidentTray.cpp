@@ -276,8 +276,9 @@ void SetResidentHistoryItem(EditorInstance* instance, int on) {
 
 void OnResidentInitMenuPopup(EditorInstance* instance, HMENU popup, LPARAM lParam) {
   if (popup == g_resident.folderPopup) {
-    // The folder items are the folder-history's; until they are built the popup stays empty.
+    // Filled anew at each opening: the folder history changes in the other editors.
     for (int i = 0; i < kFolderItemsKept && GetMenuItemCount(popup) > 0; ++i) DeleteMenu(popup, 0, MF_BYPOSITION);
+    AppendFolderMenuItems(instance, popup);
     return;
   }
   HMENU menu = SystemMenu();

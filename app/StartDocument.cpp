@@ -128,6 +128,7 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   document->caretPlacedByLoad = 0;
   document->readOnlyForCut = 0;
   document->cutFilePath[0] = 0;
+  ForgetDocumentLoss(instance);
   // The rows are laid out with the tab width and wrap of the document's own type, then
   // with the open's own wrap and read-only options over them.
   ChooseDocumentConfig(instance);
@@ -195,9 +196,13 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   // Only the load tells a binary document: it takes the binary-mode configuration now.
   ReapplyFileTypeConfig(instance);
   NoteDocumentCut(instance, s->load.linesNotLoaded);
+  NoteDocumentLoss(instance, &s->load.stats, !LoadErrorsLoseBytes(text->encoding), s->settings.nullCharConv == 2);
   // The margin was sized for the rows there were when the window first painted: the
   // whole document's line count may need more digits (line 12345 would show as 2345).
   if (instance->hwndClient) AdjustWindowForNumberWidth(instance);
+  // The headline bar shows a part's range, and goes with a whole file (unless the settings
+  // keep it): the frame lays its bars out again.
+  if (instance->hwndFrame && (instance->document.partOfFile || instance->headlineBar)) RelayoutClient(instance, 0);
   // A fresh open whose text arrived in the background starts where the file was left,
   // unless the caret was moved meanwhile.
   if (instance->document.restoreCaretPending) {

@@ -11,6 +11,7 @@
 #include "platform/CommandSend.h"
 #include "shell/Addins.h"
 #include "platform/TextUtil.h"
+#include "app/Document.h"
 #include "app/Program.h"
 #include "shell/EditorProcesses.h"
 #include "config/CommandNumbers.h"
@@ -22,6 +23,7 @@
 #include "shell/ShellPaths.h"
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
+#include "config/RegistryApi.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/LateBound.h"
@@ -213,6 +215,56 @@ void CheckForcedTermination(EditorInstance* instance) {
     DeleteLeftoverSwapFiles(&instance->shared.link, swapFolder);
   }
   WriteHangCheck(value & 0xFFFF0000u, 0);
+}
+
+// Tells the user, once, what the INI settings library could not read of its file: a
+// file held by another program, too large or unreadable (the editor then runs on
+// defaults and the file is not written over), and every run of lines it left out.
+static void ReportSettingsFileTrouble(EditorInstance* instance) {
+  DWORD problem = 0;
+  char notice[4096];
+  DWORD parts = RegistryIniReadNotice(&problem, notice, sizeof notice);
+  if (!problem && !parts) return;
+  char* lineEnd = strstr(notice, "\r\n");
+  if (!lineEnd) return;
+  *lineEnd = 0;
+  const char* path = notice;
+  char format[512], text[6144];
+  text[0] = 0;
+  size_t used = 0;
+  if (problem) {
+    UINT id = problem == REGINI_FILE_HELD        ? IDS_SETTINGS_FILE_HELD
+              : problem == REGINI_FILE_TOO_LARGE ? IDS_SETTINGS_FILE_TOO_LARGE
+                                                 : IDS_SETTINGS_FILE_UNREADABLE;
+    LoadStringInternal(id, format, sizeof format);
+    used = static_cast<size_t>(snprintf(text, sizeof text, format, path));
+  } else {
+    LoadStringInternal(IDS_SETTINGS_FILE_DAMAGED, format, sizeof format);
+    used = static_cast<size_t>(snprintf(text, sizeof text, format, path));
+    char lineFormat[64], linesFormat[64];
+    LoadStringInternal(IDS_SETTINGS_FILE_LINE, lineFormat, sizeof lineFormat);
+    LoadStringInternal(IDS_SETTINGS_FILE_LINES, linesFormat, sizeof linesFormat);
+    for (char* p = lineEnd + 2; *p && used < sizeof text;) {
+      char* end = strstr(p, "\r\n");
+      if (!end) break;
+      *end = 0;
+      char* tab1 = strchr(p, '\t');
+      char* tab2 = tab1 ? strchr(tab1 + 1, '\t') : nullptr;
+      if (!tab2) break;
+      unsigned first = strtoul(p, nullptr, 10), last = strtoul(tab1 + 1, nullptr, 10);
+      int n = first == last ? snprintf(text + used, sizeof text - used, lineFormat, first, tab2 + 1)
+                            : snprintf(text + used, sizeof text - used, linesFormat, first, last, tab2 + 1);
+      if (n < 0) break;
+      used += static_cast<size_t>(n);
+      if (used + 1 < sizeof text) {
+        text[used++] = '\n';
+        text[used] = 0;
+      }
+      p = end + 2;
+    }
+  }
+  if (used >= sizeof text) text[sizeof text - 1] = 0;
+  AppMessageBox(instance, nullptr, text, nullptr, MB_SETFOREGROUND | MB_ICONWARNING | MB_OK);
 }
 
 // The editor windows of the user (the resident window not counted).
@@ -625,6 +677,12 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
   if (!instance->fResident || showCmd == 2 || showCmd == 7) ApplyOptions(instance, *options);
   if (showCmd == 2) instance->nWindowMode = 3;
 
+  // "/d": the window's current folder from the start (a tag jump names the folder of the
+  // tags file it read, against which a relative document name counts).
+  if (options->dirGiven && options->currentDir[0]) {
+    lstrcpynA(instance->currentDirectory, options->currentDir, sizeof instance->currentDirectory);
+    RestoreCurrentDirectory(instance);
+  }
   StartRequest request = {};
   int& state = request.state;
   if (options->fileNameTooLong) {
@@ -634,7 +692,8 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
     ShowMessage(instance, message);
   } else if ((request.openPattern = TakeOpenPattern(options->fileName)) != nullptr) {
     // Not a document: the window starts untitled and shows the open dialog there.
-  } else if (options->fileName[0] && !options->isUrl && !StartNameReachable(instance, options->fileName)) {
+  } else if (options->fileName[0] && !options->isUrl &&
+             (!StartNameReachable(instance, options->fileName) || !DocumentPathUsable(instance, options->fileName))) {
     // Said already; the window starts untitled rather than as a new file nobody can save.
   } else if (options->fileName[0]) {
     lstrcpynA(instance->edit.docPath, options->fileName, sizeof instance->edit.docPath);
@@ -727,6 +786,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   if (fresh || (!instance->fStandby && view->activationCount == 0 && view->stackingCount == 0 &&
                 !FindWindowW(EDITOR_FRAME_CLASS, nullptr)))
     CheckForcedTermination(instance);
+  ReportSettingsFileTrouble(instance);
   // 8. Files started together.
   NoteDoubleStart(instance, text);
   // 9. Resident or editor.

@@ -10,9 +10,11 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenRoutine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AlreadyOpenDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PartOfFileDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentLineLimit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentLoss.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSwap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentEncodingAsk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentClose.cpp
@@ -109,7 +111,13 @@ tw_add_test(AppTests
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
-add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
+add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key tw_fake_dwrite2 tw_preview_standin AddinStandIn_Mossgate
+  AddinStandIn_LinkscoutFull)
+# The settings that change what a window shows, changed in the dialogs of real editors and
+# looked at in their open windows and in an editor started again.
+tw_add_test(SeenSettingsTests ${CMAKE_CURRENT_LIST_DIR}/tests/SeenSettingsProcessTest.cpp
+            LIBS twdialogs psapi TIMEOUT 600 WINDOW SHARDS 3)
+add_dependencies(SeenSettingsTests Vessa tw_default_key twregini tarnmsub)
 
 # A test library that a test loads into a running editor to make it fault on its main
 # thread; never installed with the program.
@@ -168,10 +176,29 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/EncodingProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/StartOptionsProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 3)
+  LIBS twwindow twapp twedit psapi TIMEOUT 600 WINDOW SHARDS 5)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
 # The file manager add-in's stand-in (its classic open dialog).
 add_dependencies(DocumentTests AddinStandIn_Mossgate)
+
+# Real editors from a copy of the program with a settings file of its own that they
+# cannot read whole: held by another program, too large, damaged.
+tw_add_test(SettingsFileTests ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsFileProcessTest.cpp
+            LIBS twconfig psapi TIMEOUT 240 WINDOW)
+add_dependencies(SettingsFileTests Vessa tw_default_key twregini tarnmsub)
+
+# Saves to a full file system in real editors, by the menu and by the macro: a tmpfs of
+# 2 MB the set-up mounts (as root; without the right the tests skip and say so).
+tw_add_test(FullDiskTests ${CMAKE_CURRENT_LIST_DIR}/tests/FullDiskProcessTest.cpp
+            LIBS twconfig psapi TIMEOUT 240 WINDOW)
+add_dependencies(FullDiskTests Vessa tw_default_key twregini tarnmsub)
+set(TW_FULL_DISK_DIR ${CMAKE_BINARY_DIR}/fulldisk)
+add_test(NAME FullDiskMount COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/FullDisk.sh mount ${TW_FULL_DISK_DIR})
+add_test(NAME FullDiskUnmount COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/FullDisk.sh unmount ${TW_FULL_DISK_DIR})
+set_tests_properties(FullDiskMount PROPERTIES FIXTURES_SETUP FullDisk)
+set_tests_properties(FullDiskUnmount PROPERTIES FIXTURES_CLEANUP FullDisk)
+set_tests_properties(FullDiskTests PROPERTIES FIXTURES_REQUIRED FullDisk)
+set_property(TEST FullDiskTests APPEND PROPERTY ENVIRONMENT TW_FULL_DISK=${TW_FULL_DISK_DIR})
 
 # Printing on a real window of the test: the print service's exchange, the scope, the
 # senders it refuses, and the batch print's bounded wait for a turn another process holds.
@@ -195,14 +222,17 @@ add_test(NAME PrintingTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}
 set_tests_properties(PrintingTest PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
 tw_lane_test(PrintingTest)
 
-# The floors: no include points up, and no library of the shell, the windows and the
-# program calls up.
+# The floors: no include and no library edge points up, and no library calls into one it
+# does not link.
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
          $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
 set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")
 # Inside the window and the rooms below it the files stand in floors too.
 add_test(NAME RoomCheck COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-rooms)
 set_tests_properties(RoomCheck PROPERTIES TIMEOUT 60)
+# A command number has one name, in config/CommandNumbers.h.
+add_test(NAME NumberCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-numbers ${CMAKE_SOURCE_DIR})
+set_tests_properties(NumberCheck PROPERTIES TIMEOUT 60)
 # No test, test script or benchmark ends processes by name or a Wine server it did not make.
 add_test(NAME KillCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-kills ${CMAKE_SOURCE_DIR})
 set_tests_properties(KillCheck PROPERTIES TIMEOUT 60)
@@ -223,5 +253,5 @@ add_dependencies(ResidentTests Vessa tw_default_key twregini tarnmsub)
 tw_add_test(MacroProcessTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
+  LIBS twwindow twapp psapi TIMEOUT 600 WINDOW)
 add_dependencies(MacroProcessTests Vessa tw_default_key twregini tarnmsub)

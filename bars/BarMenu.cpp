@@ -386,7 +386,7 @@ int RunBarCommand(EditorInstance* instance, uint16_t command) {
       ToggleHeadlineBar(instance);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }
 

@@ -144,7 +144,7 @@ void ShowCharCountDialog(EditorInstance* instance, HWND owner) {
 }
 
 int RunCharCountCommand(EditorInstance* instance, uint16_t command) {
-  if (command != CMD_COUNT_CHARACTERS) return 0;
+  if (command != CMD_COUNT_CHARACTERS) return COMMAND_NOT_MINE;
   // A box has no count.
   if (instance->edit.selection == 2) MessageBeep(MB_OK);
   else ShowCharCountDialog(instance, instance->hwndFrame);

@@ -463,7 +463,7 @@ LRESULT CALLBACK HeadlineBarProc(HWND window, UINT message, WPARAM wParam, LPARA
       }
       const int code = HeadlineBarHitTest(instance, p);
       if (code == HEADLINE_PART_OF_FILE) {
-        instance->program->openCommand(instance, 1);
+        instance->program->changeFilePartRange(instance);
         return 0;
       }
       if (code == HEADLINE_NONE) return 0;
@@ -512,7 +512,7 @@ LRESULT CALLBACK HeadlineBarProc(HWND window, UINT message, WPARAM wParam, LPARA
       }
       bool inMarkers = false;
       const int code = HitTest(instance, p, &inMarkers);
-      if (code == HEADLINE_PART_OF_FILE) instance->program->openCommand(instance, 1);
+      if (code == HEADLINE_PART_OF_FILE) instance->program->changeFilePartRange(instance);
       else if (inMarkers) ShowMarkerMenu(instance, -1);
       else ShowOutlineMenu(instance, nullptr, code != HEADLINE_CLOSE, 1);
       return 0;

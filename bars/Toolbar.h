@@ -151,7 +151,7 @@ int ToolbarSearchBoxCommand(EditorInstance* instance);
 // The box's notifications at the docked bar, and the real-time search step (timer 1).
 void ToolbarSearchBoxNotify(ToolbarState* state, int code);
 void ToolbarRealTimeSearch(ToolbarState* state);
-// WMX_SEARCHBOX_STATE at the frame: 1 detaches the box (it keeps its own, empty text);
+// WMX_SAVE_SCROLL at the frame: 1 detaches the box (it keeps its own, empty text);
 // 0 keeps the caret's place, where the real-time search and Escape in the box return to,
 // when real-time search is on. Other values do nothing.
 void ToolbarSearchBoxState(ToolbarState* state, WPARAM what);

@@ -221,7 +221,7 @@ bool BoxKey(EditorInstance* instance, ToolbarState* state, UINT key) {
   }
   if (empty) {
     // An empty box stays empty until the next search instead of showing the old string.
-    if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WMX_SEARCHBOX_STATE, 1, 0);
+    if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WMX_SAVE_SCROLL, 1, 0);
     if (instance->hwndClient) SetFocus(instance->hwndClient);
     return true;
   }
@@ -238,7 +238,7 @@ LRESULT CALLBACK BoxEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPar
   if (state) {
     switch (message) {
       case WM_SETFOCUS:
-        if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WMX_SEARCHBOX_STATE, 0, 0);
+        if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WMX_SAVE_SCROLL, 0, 0);
         if (instance->bars->boxCompletion) instance->bars->boxCompletion(instance, state->comboBox, 1);
         break;
       case WM_KILLFOCUS:

@@ -425,7 +425,7 @@ void ApplyToolbarEnvironment(EditorInstance* instance) {
 }
 
 int RunToolbarCommand(EditorInstance* instance, uint16_t command) {
-  if (command != CMD_TOOLBAR) return 0;
+  if (command != CMD_TOOLBAR) return COMMAND_NOT_MINE;
   EnvFields& env = Env(instance);
   env.Smart = env.Smart ? 0 : 1;
   SetEnvFloat(instance, "Smart", env.Smart);

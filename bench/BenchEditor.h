@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "bench/BenchClock.h"
+#include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
@@ -85,6 +87,30 @@ struct BenchEditor {
       if (frame) text = BenchWindowOf(pi.dwProcessId, L"TW32CLIENT", frame);
     }
     return text != nullptr;
+  }
+
+  // ms from the start of the process until a typed character reaches the document (the
+  // window refuses typing while the document loads); -1 when it never did.
+  double Open(const std::wstring& file) {
+    const double t0 = BenchSeconds();
+    if (!Start(file)) return -1;
+    for (int i = 0; i < 600000; i++) {
+      SendMessageW(text, WM_CHAR, 'X', 1);
+      if (SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return (BenchSeconds() - t0) * 1000.0;
+      Sleep(1);
+    }
+    return -1;
+  }
+
+  // ms of Save until the window reads unmodified again.
+  double Save() {
+    const double t0 = BenchSeconds();
+    PostMessageW(frame, WM_COMMAND, CMD_SAVE, 0);
+    for (int i = 0; i < 600000; i++) {
+      if (!SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return (BenchSeconds() - t0) * 1000.0;
+      Sleep(1);
+    }
+    return -1;
   }
 
   // Waits until the document has loaded: typing reaches it (WMX_QUERY_MODIFIED answers 1

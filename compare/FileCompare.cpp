@@ -758,6 +758,6 @@ int RunCompareWalkCommand(EditorInstance* instance, uint16_t command) {
       StepCompare(instance, command);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }

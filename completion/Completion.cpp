@@ -1376,7 +1376,7 @@ void CompletionAfterTyping(EditorInstance* instance) {
 int RunCompletionCommand(EditorInstance* instance, uint16_t command) {
   if (!((command >= CMD_COMPLETE && command <= CMD_COMPLETE_9) || command == CMD_COMPLETE_UP ||
         command == CMD_COMPLETE_DOWN))
-    return 0;
+    return COMMAND_NOT_MINE;
   // A dialog box's context while its box has the focus, else the window's own.
   CompletionContext* c = Editor(instance);
   CompletionContext* active = instance->activeCompletion;

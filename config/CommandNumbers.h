@@ -486,6 +486,14 @@ constexpr bool IsUserMenuCommandNumber(int command) {
 }
 // The six external help files in order (help file 0-5).
 constexpr CommandNumber kHelpFileCommands[6] = {CMD_HELP1, CMD_HELP2, CMD_HELP3, CMD_HELP4, CMD_HELP5, CMD_HELP6};
+// What a command's family answers the dispatcher (window/CommandRow.h): it carried the
+// command out, it refuses it in the window's present state, or it has no such command.
+enum CommandAnswer : int {
+  COMMAND_NOT_MINE = -1,
+  COMMAND_NOT_NOW = 0,
+  COMMAND_DONE = 1,
+};
+
 // Network commands are greyed or left out while the network explorer add-in is missing.
 constexpr bool IsNetworkCommandNumber(int command) {
   return command == CMD_NETWORK_SETTINGS || (command >= CMD_NETWORK_FIRST && command <= CMD_NETWORK_LAST &&

@@ -30,7 +30,7 @@ struct PlainValue {
 #define LONG_(name, def) {#name, ENV_AT(name), kLong, def}
 
 const PlainValue kPlain[] = {
-    FLAG(Maniac, 0), FLAG(XPStyle, 1), FLAG(VertScroll, 1), FLAG(LastWinPos, 0), LONG_(WindowSizeX, 0),
+    FLAG(Maniac, 0), FLAG(XPStyle, 1), FLAG(VertScroll, 1), BYTE_(LastWinPos, 0), LONG_(WindowSizeX, 0),
     LONG_(WindowSizeY, 0), LONG_(AccelCursor, 0), FLAG(PasteCursorFix, 0), FLAG(LeaveTemp, 1),
     LONG_(LoadBack, 2), FLAG(Prefetch, 0), FLAG(NoKKCCtrl, 0), FLAG(CursorBreakCR, 1), FLAG(ExScroll, 0),
     FLAG(NewScroll, 0), FLAG(SmoothScroll, 0), LONG_(SmoothLevel, 5), FLAG(SmoothPage, 1), LONG_(FastScroll, 1),

@@ -3,6 +3,8 @@
 
 static HMODULE g_hRegIniLibrary = nullptr;
 static RegCopyrightFn s_regCopyright = nullptr;
+typedef DWORD(WINAPI* RegReadNoticeFn)(DWORD* problem, char* text, DWORD size);
+static RegReadNoticeFn s_regReadNotice = nullptr;
 
 static const char* const kRegIniExports[10] = {
     "TwRegOpenKeyEx",   "TwRegCreateKeyEx", "TwRegCloseKey", "TwRegQueryValueEx", "TwRegSetValueEx",
@@ -44,6 +46,13 @@ void BindSystemRegistryApi() {
   RegistryApiFromSystem(&RegistryApi);
   g_fRegIni = 0;
   s_regCopyright = nullptr;
+  s_regReadNotice = nullptr;
+}
+
+static void TakeOptionalExports(HMODULE library) {
+  s_regCopyright = reinterpret_cast<RegCopyrightFn>(reinterpret_cast<void*>(GetProcAddress(library, "TwRegCopyright")));
+  s_regReadNotice =
+      reinterpret_cast<RegReadNoticeFn>(reinterpret_cast<void*>(GetProcAddress(library, "TwRegReadNotice")));
 }
 
 int BindRegistryApiFrom(const char* libraryPath) {
@@ -57,8 +66,7 @@ int BindRegistryApiFrom(const char* libraryPath) {
     RegistryApi = table;
     g_fRegIni = 1;
     g_hRegIniLibrary = library;
-    s_regCopyright = reinterpret_cast<RegCopyrightFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "TwRegCopyright")));
+    TakeOptionalExports(library);
     return 1;
   }
   // A library without all ten functions would leave null entries that callers call
@@ -85,12 +93,18 @@ void BindRegistryApi() {
     RegistryApi = table;
     g_fRegIni = 1;
     g_hRegIniLibrary = library;
-    s_regCopyright = reinterpret_cast<RegCopyrightFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "TwRegCopyright")));
+    TakeOptionalExports(library);
     return;
   }
   if (library) FreeLibrary(library);
   BindSystemRegistryApi();
+}
+
+DWORD RegistryIniReadNotice(DWORD* problem, char* text, DWORD size) {
+  if (problem) *problem = 0;
+  if (text && size) text[0] = 0;
+  if (!g_fRegIni || !s_regReadNotice) return 0;
+  return s_regReadNotice(problem, text, size);
 }
 
 const char* RegistryIniCopyright() {

@@ -28,6 +28,14 @@ void RegistryApiFromSystem(RegistryApiTable* table);
 // or null when the system registry is bound or the library has none.
 const char* RegistryIniCopyright();
 
+// What the bound INI library could not read of its file (its optional export
+// "TwRegReadNotice"), handed out once per process: problem gets 0 (read whole),
+// REGINI_FILE_HELD, REGINI_FILE_TOO_LARGE or REGINI_FILE_UNREADABLE; text gets the
+// file's path and a line end, then "first<TAB>last<TAB>text" and a line end for each
+// run of lines it skipped. Returns the number of runs. 0 and empty in registry mode.
+enum RegIniProblem : DWORD { REGINI_FILE_HELD = 1, REGINI_FILE_TOO_LARGE = 2, REGINI_FILE_UNREADABLE = 3 };
+DWORD RegistryIniReadNotice(DWORD* problem, char* text, DWORD size);
+
 // RegDeleteKeyTree (platform/RegistryTable.h: the whole tree through RegistryApi, so
 // in INI mode it never touches the system registry) under the settings layer's name.
 inline LONG RegistryDeleteKeyTree(HKEY parent, const char* subkey) { return RegDeleteKeyTree(parent, subkey); }

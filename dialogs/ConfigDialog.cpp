@@ -8,6 +8,7 @@
 #include "config/FileTypeConfig.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
+#include "config/EnvSettings.h"
 #include "dialogs/ApplySettings.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/ConfigPages.h"
@@ -627,6 +628,23 @@ HWND ConfigPageWindow(SettingsContext* context, int index) {
   return context->configDialog->slots[index].window;
 }
 
+namespace {
+bool g_lineTabDrawingRequested;
+
+// The environment's tab drawing "Line", stored, applied and told to every editor.
+void TakeLineTabDrawingRequest(SettingsContext* context) {
+  if (!g_lineTabDrawingRequested) return;
+  g_lineTabDrawingRequested = false;
+  EnvFields& env = context->settings->live.fields.env;
+  env.TabEditExWord = (env.TabEditExWord & ~0xFFu) | 1;
+  SaveTabEditSettings(context->settings);
+  ApplyEnvironment(context, APPLY_PROCESS_WIDE, 0);
+  BroadcastToEditors(context->instance, WMX_ENV_CHANGED, 0);
+}
+}  // namespace
+
+void RequestLineTabDrawing() { g_lineTabDrawingRequested = true; }
+
 int OpenConfigDialog(SettingsContext* context, HWND owner, int startPage) {
   if (!context || !context->settings || context->configDialog) return 0;
   EditorInstance* instance = context->instance;
@@ -650,6 +668,7 @@ int OpenConfigDialog(SettingsContext* context, HWND owner, int startPage) {
   if (startPage == CONFIG_PAGE_LAST_SHOWN) SetConfigPreSelect(pages->currentIndex);
   context->configDialog = nullptr;
   free(pages);
+  TakeLineTabDrawingRequest(context);
 
   if (ending == IDOK) {
     char name[CONFIG_NAME_BYTES];

@@ -25,6 +25,7 @@ enum ConfigPageIndex : int {
   CONFIG_PAGE_FONT = 0,
   CONFIG_PAGE_INTERNATIONAL = 1,
   CONFIG_PAGE_MORE = 3,
+  CONFIG_PAGE_TAB = 4,   // SETTINGS_DOOR_CONFIG_TAB_PAGE
   CONFIG_PAGE_DESIGN = 6,
   CONFIG_PAGE_COMMENT = 8,
   CONFIG_PAGE_HILIGHT = 9,
@@ -87,3 +88,7 @@ INT_PTR RunConfigPage(const EnvPageRoutines& routines, SettingsContext* context,
                       WPARAM wParam, LPARAM lParam);
 // The page window of a row while the dialog runs (null otherwise or when not made).
 HWND ConfigPageWindow(SettingsContext* context, int index);
+// The Design page asks that the tab drawing become "Line" (a tab colour of the
+// configuration shows only with it); the dialog's opener does it once the dialog is
+// closed, whatever its ending.
+void RequestLineTabDrawing();

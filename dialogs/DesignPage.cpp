@@ -287,6 +287,24 @@ void StoreThreeState(SettingsContext* context, HWND page, int nameId, int overri
   m.Overrides[override] = 0;
 }
 
+// A tab colour of its own shows only with the tab drawings "Line" and "Face" (or button
+// tabs): the user is asked whether the drawing is to change.
+void AskForTabDrawing(SettingsContext* context, HWND page) {
+  constexpr uint32_t kDefaultTabText = 0x1000008, kDefaultTabBack = 0x1000005;
+  const SettingsRecord* live = LiveSettings(context);
+  const ColorEntry& tab = live->fields.config.Colors[52];
+  const EnvFields& env = live->fields.env;
+  const uint32_t drawing = env.TabEditExWord & 0xFF;
+  if ((static_cast<uint32_t>(tab.text) == kDefaultTabText && static_cast<uint32_t>(tab.back) == kDefaultTabBack) ||
+      drawing == 1 || drawing == 2 || (env.TabEdit & 2))
+    return;
+  if (AppMessageBox(context->instance, page,
+                    "If you want to Set Tab-color, Tab-Drawing setting have to set \"Line\" or \"Face\". Are you confirm "
+                    "to change it?",
+                    nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    RequestLineTabDrawing();
+}
+
 void DesignStore(SettingsContext* context, HWND page) {
   DesignWork* w = WorkOf(page);
   if (!w) return;
@@ -360,6 +378,7 @@ void DesignStore(SettingsContext* context, HWND page) {
   }
   StoreColorWork(context, live);
   ResolveColorTable(context->settings);
+  AskForTabDrawing(context, page);
   if (context->instance && context->instance->hwndClient) InvalidateRect(context->instance->hwndClient, nullptr, FALSE);
 }
 

@@ -377,6 +377,45 @@ void LoadDebugPage(SettingsContext* context, HWND page) {
 
 bool DebugCustom(HWND page) { return GetPropW(page, L"TwDebugCustom") != nullptr; }
 
+// The switches of the live record, or of the slider's row (safety scrolling on).
+void DebugSwitchesOf(SettingsContext* context, HWND page, uint32_t* s) {
+  const EnvFields& env = LiveSettings(context)->fields.env;
+  if (DebugCustom(page)) {
+    s[0] = env.NewScroll != 0;
+    s[1] = env.ExEnv2[55] != 0;
+    s[2] = env.BuggyTextOut != 0;
+    s[3] = env.BuggyRuler != 0;
+    s[4] = (env.SpecialFlags & kClipTextDrawing) != 0;
+    return;
+  }
+  const int row = DebugSliderRow(page);
+  const DebugLevel& l = kDebugLevels[row >= 0 && row <= 4 ? row : kDefaultDebugLevel];
+  s[0] = l.scroll;
+  s[1] = 1;
+  s[2] = l.cursor;
+  s[3] = l.ruler;
+  s[4] = l.textDrawing;
+}
+
+// "&Detail...": the switches one by one; OK puts them into the live record at once, and the
+// page shows the row they match, or "User customized".
+void DebugDetail(SettingsContext* context, HWND page) {
+  DebugSwitchesRecord record = {context, {}};
+  DebugSwitchesOf(context, page, record.switches);
+  if (OpenDebugSwitchesDialog(&record, page) != IDOK) return;
+  EnvFields& env = LiveSettings(context)->fields.env;
+  const uint32_t* s = record.switches;
+  env.NewScroll = s[0] ? 1 : 0;
+  env.ExEnv2[55] = s[1] ? 1 : 0;
+  env.BuggyTextOut = s[2] ? 1 : 0;
+  env.BuggyRuler = s[3] ? 1 : 0;
+  env.SpecialFlags = s[4] ? (env.SpecialFlags | kClipTextDrawing) : (env.SpecialFlags & ~kClipTextDrawing);
+  const int row = StoredDebugLevel(env);
+  SendDlgItemMessageW(page, 1054, TBM_SETPOS, TRUE, row < 0 ? kDefaultDebugLevel : row);
+  SetPropW(page, L"TwDebugCustom", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(row < 0)));
+  ShowDebugLevel(page, row < 0 ? kDefaultDebugLevel : row, row < 0);
+}
+
 void StoreDebugPage(SettingsContext* context, HWND page) {
   EnvFields& env = LiveSettings(context)->fields.env;
   // In custom mode the switches stay as they were set one by one.
@@ -403,6 +442,9 @@ void ResetDebugPage(SettingsContext*, HWND page) {
 
 bool DebugCommand(SettingsContext* context, HWND page, int id, int) {
   switch (id) {
+    case 1395:
+      DebugDetail(context, page);
+      return true;
     case 1414:
       OpenDebugDialog(context, page);
       return true;

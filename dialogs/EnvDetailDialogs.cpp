@@ -5,6 +5,7 @@
 
 // Before any header that brings the common dialogs in without the print dialog's interfaces.
 #include "platform/LateBound.h"
+#include "platform/Messages.h"
 #include "platform/ModalDialog.h"
 #include "platform/WideApi.h"
 #include "files/HistoryCombo.h"
@@ -13,6 +14,7 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
+#include "dialogs/ApplySettings.h"
 #include "dialogs/ColorSwatch.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
@@ -29,6 +31,7 @@
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
 #include "shell/NetExClient.h"
 #include "shell/RecentFiles.h"
 #include "window/WindowLayout.h"
@@ -776,6 +779,127 @@ INT_PTR OpenMenuTipDetailDialog(SettingsContext* context, HWND windowPage) {
 INT_PTR OpenPerformanceDetailDialog(PerformanceDetailRecord* record, HWND owner) {
   if (!record || !record->context) return 0;
   return AppDialogBoxOwnerParam(record->context->instance, IDD_PERFORMANCE_DETAIL, owner, PerformanceProc,
+                                reinterpret_cast<LPARAM>(record));
+}
+
+namespace {
+
+const int kBrowserRadios[] = {1145, 1146, 0};
+const int kMailerRadios[] = {1147, 1148, 0};
+const ControlBinding kBrowserMailer[] = {
+    BindRadio(kBrowserRadios, TW_FIELD(env.Mybrowser), 0, 0),    // "&Use official Web Browser" / "&Customize"
+    BindText(1143, TW_FIELD(env.MybrowserPath)),
+    BindRadio(kMailerRadios, TW_FIELD(env.Mymailer), 0, 0),      // "U&se official Mailer" / "Cus&tomize"
+    BindText(1149, TW_FIELD(env.MymailerPath)),
+    BindEnd(),
+};
+
+void BrowserMailerRules(HWND dialog) {
+  const bool browser = IsChecked(dialog, 1146), mailer = IsChecked(dialog, 1148);
+  EnableItem(dialog, 1143, browser);
+  EnableItem(dialog, 1144, browser);
+  EnableItem(dialog, 1149, mailer);
+  EnableItem(dialog, 1150, mailer);
+}
+
+// A program chosen with the open dialog into the edit.
+void ChooseProgramInto(HWND dialog, int edit) {
+  char path[MAX_PATH] = "";
+  GetDlgItemTextText(dialog, edit, path, sizeof path);
+  static const char kFilter[] = "Program (*.EXE)\0*.EXE\0All files (*.*)\0*.*\0";
+  OPENFILENAMEA record = {};
+  record.lStructSize = sizeof record;
+  record.hwndOwner = dialog;
+  record.lpstrFilter = kFilter;
+  record.lpstrFile = path;
+  record.nMaxFile = sizeof path;
+  record.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (GetOpenFileNameText(&record)) SetDlgItemTextText(dialog, edit, path);
+}
+
+INT_PTR BrowserMailerDialogProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      BeginMsgFilterHook();
+      SendDlgItemMessageW(dialog, 1143, EM_LIMITTEXT, 259, 0);
+      SendDlgItemMessageW(dialog, 1149, EM_LIMITTEXT, 259, 0);
+      BindingsLoad(dialog, LiveSettings(context), kBrowserMailer);
+      BrowserMailerRules(dialog);
+      return TRUE;
+    case WM_DESTROY:
+      EndMsgFilterHook();
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          BindingsStore(dialog, LiveSettings(context), kBrowserMailer);
+          SaveBrowserMailer(context->settings);
+          ApplyEnvironment(context, APPLY_PLAIN, 0);
+          BroadcastToEditors(context->instance, WMX_ENV_CHANGED, 0);
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case 1144:
+          ChooseProgramInto(dialog, 1143);
+          return TRUE;
+        case 1150:
+          ChooseProgramInto(dialog, 1149);
+          return TRUE;
+        default:
+          BrowserMailerRules(dialog);
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+const int kDebugSwitchBoxes[5] = {558, 2322, 261, 262, 1328};
+
+INT_PTR CALLBACK DebugSwitchesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* r = reinterpret_cast<DebugSwitchesRecord*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  switch (message) {
+    case WM_INITDIALOG:
+      r = reinterpret_cast<DebugSwitchesRecord*>(lParam);
+      SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+      BeginMsgFilterHook();
+      for (int i = 0; i < 5; ++i) SetChecked(dialog, kDebugSwitchBoxes[i], r->switches[i] != 0);
+      return TRUE;
+    case WM_DESTROY:
+      EndMsgFilterHook();
+      return FALSE;
+    case WM_COMMAND:
+      if (!r) return FALSE;
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          for (int i = 0; i < 5; ++i) r->switches[i] = IsChecked(dialog, kDebugSwitchBoxes[i]) ? 1 : 0;
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case IDC_PAGE_HELP:
+          if (r->context) ShowHelp(r->context, 49365);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+INT_PTR OpenBrowserMailerDialog(SettingsContext* context, HWND owner) {
+  return OpenDetail(context, IDD_BROWSER_MAILER, owner, PageWrapper<BrowserMailerDialogProc>);
+}
+
+INT_PTR OpenDebugSwitchesDialog(DebugSwitchesRecord* record, HWND owner) {
+  if (!record || !record->context) return 0;
+  return AppDialogBoxOwnerParam(record->context->instance, IDD_DEBUG_SWITCHES, owner, DebugSwitchesProc,
                                 reinterpret_cast<LPARAM>(record));
 }
 

@@ -5,6 +5,7 @@
 // whatever the environment dialog's own ending: Cancel of the environment dialog does not
 // take it back. "&Reset" (1007) sets the factory values without closing.
 #pragma once
+#include <stdint.h>
 #include <windows.h>
 
 #include "dialogs/PageRoutines.h"
@@ -52,3 +53,15 @@ struct PerformanceDetailRecord {
   PerformanceValues values;
 };
 INT_PTR OpenPerformanceDetailDialog(PerformanceDetailRecord* record, HWND owner);
+// The Debug page's "&Detail..." ("Debug", the first of the two): the five drawing
+// work-arounds of the record one by one (0 or 1 each); OK puts the boxes into the record,
+// which the page then takes.
+// The Link page's "&Browser...": the web browser and the mailer that open addresses, the
+// system's or a program of the user's. OK stores the four values at once, applies the
+// environment and tells every other editor.
+INT_PTR OpenBrowserMailerDialog(SettingsContext* context, HWND owner);
+struct DebugSwitchesRecord {
+  SettingsContext* context;
+  uint32_t switches[5];   // special scroll, safety scroll, cursor line, ruler, clipped text drawing
+};
+INT_PTR OpenDebugSwitchesDialog(DebugSwitchesRecord* record, HWND owner);

@@ -9,6 +9,7 @@
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
+#include "dialogs/HistoryOps.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
@@ -244,14 +245,46 @@ INT_PTR ImePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wP
   }
 }
 
+namespace {
+
+// The delete buttons stand enabled while their history holds anything.
+void SearchDialogPageShown(SettingsContext* context, HWND page) {
+  EnableItem(page, 1028, HasSearchHistory(context));
+  EnableItem(page, 1029, HasReplaceHistory(context));
+  KeepFocusUsable(page);
+}
+
+}  // namespace
+
 INT_PTR SearchDialogPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  if (message == WM_INITDIALOG) {
-    static const char* const kLimit[] = {"Auto", "Memory", "Always ON", "Always OFF", nullptr};
-    static const char* const kAsk[] = {"Default", "Type 2", "Type 3", nullptr};
-    AddComboTexts(page, 2189, kLimit);
-    AddComboTexts(page, 2161, kLimit);
-    AddComboTexts(page, 2337, kAsk);
+  switch (message) {
+    case WM_INITDIALOG: {
+      static const char* const kLimit[] = {"Auto", "Memory", "Always ON", "Always OFF", nullptr};
+      static const char* const kAsk[] = {"Default", "Type 2", "Type 3", nullptr};
+      AddComboTexts(page, 2189, kLimit);
+      AddComboTexts(page, 2161, kLimit);
+      AddComboTexts(page, 2337, kAsk);
+      break;
+    }
+    case WMX_PAGE_SHOWN:
+      SearchDialogPageShown(context, page);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case 1028:   // "Delete &Search history !"
+          DeleteSearchHistory(context, page, HISTORY_ALL);
+          SearchDialogPageShown(context, page);
+          return TRUE;
+        case 1029:   // "Delete &Replace history !"
+          DeleteReplaceHistory(context, page, HISTORY_ALL);
+          SearchDialogPageShown(context, page);
+          return TRUE;
+        case 1804:   // "Au&to complete..."
+          OpenCompleteAnyDialog(context, page);
+          return TRUE;
+      }
+      break;
   }
   return BoundPageDefault(context, page, message, wParam, lParam, kSearchDialogPage);
 }
@@ -327,6 +360,10 @@ INT_PTR EnvCompletionPageProc(SettingsContext* context, HWND page, UINT message,
   if (message == WM_INITDIALOG) FillAutoCompleteCombos(page);
   if (message == WM_COMMAND && LOWORD(wParam) == 1007) {   // the hidden "&Reset"
     BindingsReset(page, kAutoCompletePage);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == 1855) {   // "Complete at any dialogs..."
+    OpenCompleteAnyDialog(context, page);
     return TRUE;
   }
   return BoundPageDefault(context, page, message, wParam, lParam, kAutoCompletePage);

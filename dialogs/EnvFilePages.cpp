@@ -1,5 +1,6 @@
 // The environment dialog's "File" group: the File page and Open, Save, Encode 2, Fast
 // open, Auto save and Sharing.
+#include <stdio.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -23,10 +24,14 @@
 #include "platform/SharedMem.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "shell/Addins.h"
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/Addins.h"
+#include "shell/NetExClient.h"
+#include "shell/WindowWrappers.h"
 
 const ControlBinding* EnvWindowPageBindings(int templateId);
 const ControlBinding* EnvEditPageBindings(int templateId);
@@ -89,6 +94,120 @@ void FileFolderRule(HWND page) {
   EnableItem(page, 1811, IsChecked(page, 1809));
 }
 
+// The file-manager add-in's controls are shown only while its library is found.
+bool AddinControlsShown(HWND page) {
+  HWND use = GetDlgItem(page, 2237);
+  return use && (GetWindowLongW(use, GWL_STYLE) & WS_VISIBLE);
+}
+
+// "Use &Mossgate add-in" offers its radio; unchecked, the radio's choice goes back to the
+// system dialog it stood for.
+void MossgateBoxRule(HWND page) {
+  const bool use = IsChecked(page, 2237);
+  EnableItem(page, 2234, use);
+  if (!use && IsChecked(page, 2234)) {
+    SetChecked(page, 2234, false);
+    SetChecked(page, IsChecked(page, 2239) ? 517 : 515, true);
+  }
+  FileRadioRule(page);
+  EnableItem(page, 2238, use);
+  EnableItem(page, 2240, true);
+}
+
+void LoadMossgateControls(HWND page, const EnvFields& env) {
+  static const struct {
+    int id;
+    const char* caption;
+  } kControls[] = {{2234, "Mossgate"}, {1773, ">"}, {2237, "Use &Mossgate add-in"}, {2238, "Deta&il..."},
+                   {2240, "Ver&sion..."}};
+  for (const auto& c : kControls) {
+    SetDlgItemTextText(page, c.id, c.caption);
+    ShowWindow(GetDlgItem(page, c.id), SW_SHOW);
+    EnableItem(page, c.id, true);
+  }
+  SetChecked(page, 2239, env.OpenDlgKind == 5 || env.OpenDlgKind == 6);
+  SetChecked(page, 2237, env.ExplorerMossgate[0] != 0);
+  if (env.ExplorerMossgate[0] && env.ExplorerMossgate[1]) {
+    for (int id : {223, 225, 515, 517, 518}) SetChecked(page, id, false);
+    SetChecked(page, 2234, true);
+  }
+  if (!env.ExplorerMossgate[0]) EnableItem(page, 2234, false);
+  MossgateBoxRule(page);
+}
+
+// ">": which system dialog the add-in's dialog looks like.
+void ChooseMossgateLook(HWND page) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  const bool like2000 = IsChecked(page, 2239);
+  AppendMenuW(menu, MF_STRING | (like2000 ? MF_CHECKED : 0), 1, L"Windows2000 like(&1)");
+  AppendMenuW(menu, MF_STRING | (like2000 ? 0 : MF_CHECKED), 2, L"Windows95 like(&2)");
+  RECT r;
+  GetWindowRect(GetDlgItem(page, 1773), &r);
+  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, r.right, r.top, 0, page, nullptr);
+  DestroyMenu(menu);
+  if (chosen) SetChecked(page, 2239, chosen == 1);
+  SetFocus(GetDlgItem(page, 2234));
+  SendMessageW(GetParent(page), DM_SETDEFID, IDOK, 0);
+}
+
+void ShowMossgateDetail(SettingsContext* context, HWND page) {
+  if (CreateMossgateAddin(1) && MossgateShowDetail(page)) return;
+  AppMessageBox(context->instance, page, "No detail", nullptr, MB_OK | MB_ICONINFORMATION);
+}
+
+void ShowMossgateVersion(SettingsContext* context, HWND page) {
+  if (CreateMossgateAddin(0) && MossgateShowVersion(page)) return;
+  HMODULE library = LoadMossgateLibrary();
+  if (!library) return;
+  auto version = reinterpret_cast<uint32_t(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(library, "MossgateGetVersion")));
+  if (version) {
+    char text[32];
+    snprintf(text, sizeof text, "Version %08X", static_cast<unsigned>(version()));
+    AppMessageBox(context->instance, page, text, "Mossgate.dll", MB_OK);
+  }
+  FreeLibrary(library);
+}
+
+// The network explorer add-in is used only when it can be had.
+void NetExBoxRule(SettingsContext* context, HWND page) {
+  if (IsChecked(page, 1331)) {
+    NetExClient client;
+    InitNetExClient(&client);
+    if (!ProbeNetExAddin(&client)) {
+      AppMessageBox(context->instance, page, "Not found Skyvane Explorer addin.", nullptr, MB_OK);
+      SetChecked(page, 1331, false);
+    }
+  }
+  EnableItem(page, 1229, IsChecked(page, 1331));
+}
+
+// "&Version...": the add-in's About box, else its version in the page and a box.
+void ShowNetExVersion(SettingsContext* context, HWND page) {
+  HCURSOR kept = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+  NetExClient client;
+  InitNetExClient(&client);
+  if (ProbeNetExAddin(&client) && CreateNetExClient(&client, 0)) {
+    int shown = 0;
+    const NetExArg owner = NetExNumberArg(static_cast<int64_t>(reinterpret_cast<intptr_t>(page)));
+    NetExCallNumber(&client, "About", DISPATCH_METHOD, &owner, 1, &shown);
+    if (!shown) {
+      char version[64] = "", text[96] = "unknown", caption[64] = "";
+      if (NetExCallText(&client, "Version", DISPATCH_PROPERTYGET, nullptr, 0, version, sizeof version) && version[0])
+        snprintf(text, sizeof text, "Twnetex.dll %s", version);
+      SetDlgItemTextText(page, 1456, text);
+      ShowWindow(GetDlgItem(page, 1456), SW_SHOW);
+      GetDlgItemTextText(page, 1457, caption, sizeof caption);
+      AppMessageBox(context->instance, page, text, caption, MB_OK);
+    }
+  } else {
+    AppMessageBox(context->instance, page, "Skyvane Explorer not installed.", nullptr, MB_OK | MB_ICONINFORMATION);
+  }
+  FreeNetExClient(&client);
+  SetCursor(kept);
+  RefreshMouseCursor();
+}
+
 void LoadFilePage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   const EnvFields& env = live->fields.env;
@@ -109,9 +228,16 @@ void LoadFilePage(SettingsContext* context, HWND page) {
   FileFolderRule(page);
   char filter[260] = "";
   ReadOpenFilterSpec(context->settings, filter);
+  if (FindMossgateLibrary(nullptr)) LoadMossgateControls(page, env);
   SendDlgItemMessageW(page, 262, EM_LIMITTEXT, 259, 0);
   SetDlgItemTextText(page, 262, filter);
+  ShowWindow(GetDlgItem(page, 1457), SW_HIDE);
+  ShowWindow(GetDlgItem(page, 1456), SW_HIDE);
+  ShowWindow(GetDlgItem(page, 2086), SW_SHOW);
   EnableItem(page, 1229, IsChecked(page, 1331));
+  // Without the network add-in registered nothing of it can be chosen.
+  if (!IsNetExRegistered(0))
+    for (int id : {1331, 1229, 1457, 1456, 2086}) EnableItem(page, id, false);
 }
 
 void StoreFilePage(SettingsContext* context, HWND page) {
@@ -127,8 +253,12 @@ void StoreFilePage(SettingsContext* context, HWND page) {
     case 2234: env.OpenDlgKind = (IsChecked(page, 2239) ? 5 : 3) + (multi ? 1 : 0); break;
     default: break;   // no radio: unchanged
   }
-  env.ExplorerMossgate[1] = IsChecked(page, 2234);
-  env.ExplorerMossgate[0] = IsChecked(page, 2237);
+  // The add-in's boxes are shown and loaded only where its library is found: elsewhere
+  // they say nothing of the stored bits, which stay.
+  if (AddinControlsShown(page)) {
+    env.ExplorerMossgate[1] = IsChecked(page, 2234);
+    env.ExplorerMossgate[0] = IsChecked(page, 2237);
+  }
   if (TarnwickShareMem2ex* shared = context->instance->shared.link.view) {
     char folder[1040] = "";
     GetDlgItemTextText(page, 1810, folder, sizeof folder);
@@ -183,10 +313,25 @@ bool FileCommand(SettingsContext* context, HWND page, int id, int) {
       return true;
     }
     case 1331:
-      EnableItem(page, 1229, IsChecked(page, 1331));
+      NetExBoxRule(context, page);
       return true;
     case 1229:
       OpenNetExplorerDetailDialog(context, page);
+      return true;
+    case 2086:
+      ShowNetExVersion(context, page);
+      return true;
+    case 2237:
+      MossgateBoxRule(page);
+      return true;
+    case 1773:
+      ChooseMossgateLook(page);
+      return true;
+    case 2238:
+      ShowMossgateDetail(context, page);
+      return true;
+    case 2240:
+      ShowMossgateVersion(context, page);
       return true;
     default:
       return false;

@@ -1,6 +1,7 @@
 // The environment dialog's pages of the "User interface", "Environment" and "Other" groups:
 // User interface, Cursor operation, Print, Advanced Env, Reader, Other, Compare, Help, Tags
 // file, Associate and 64bit, Character Drawing and Bookmark.
+#include <stdio.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -21,10 +22,12 @@
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
+#include "draw/TextRenderer.h"
 #include "files/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/RegistryTable.h"
 #include "platform/ShellServices.h"
+#include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "shell/AppShell.h"
@@ -32,8 +35,11 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
 #include "markers/ColourMarkers.h"
+#include "print/PrintDialogs.h"
 #include "shell/ShellPaths.h"
+#include "shell/WindowWrappers.h"
 
 #include <commctrl.h>
 
@@ -52,10 +58,49 @@ void LoadPrintPage(SettingsContext* context, HWND page) {
   for (const int* id = kPrintRadios; *id; ++id) SetChecked(page, *id, false);
   if (env.PrintAddin) SetChecked(page, 1220, true);
   else SetChecked(page, env.PrintType == 3 ? 1206 : env.PrintType == 0 ? 1204 : env.PrintType == 2 ? 1161 : 1205, true);
+  EnableItem(page, 1206, true);
   ShowWindow(GetDlgItem(page, 1458), SW_HIDE);
-  // The print add-in is not part of this system: its radio and version button stay off.
-  EnableWindow(GetDlgItem(page, 1220), IsChecked(page, 1220));
-  for (int id : {1459, 1458, 2086}) EnableWindow(GetDlgItem(page, id), FALSE);
+  ShowWindow(GetDlgItem(page, 2086), SW_SHOW);
+  // The preview component is another product's: its version shows only once it is registered.
+  const bool registered = IsPreviewRegistered() != 0;
+  for (int id : {1459, 1458, 2086}) EnableItem(page, id, registered);
+}
+
+// "Use &Quillmark": only with the component there (it is registered from beside the program
+// when it is not yet); without it the system's newer dialog is chosen instead.
+void CheckPreviewChoice(SettingsContext* context, HWND page) {
+  if (!IsChecked(page, 1220)) return;
+  PreviewClient client = {context->instance, nullptr};
+  const bool found = CreatePreviewComponent(&client, 1) != 0;
+  ReleasePreviewClient(&client);
+  if (found) return;
+  AppMessageBox(context->instance, page, LoadResText(IDS_PRINT_ADDIN_MISSING), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  SetChecked(page, 1220, false);
+  SetChecked(page, 1206, true);
+}
+
+// "&Version...": the component's own About box over the page.
+void ShowPreviewAbout(SettingsContext* context, HWND page) {
+  HCURSOR kept = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+  PreviewClient client = {context->instance, nullptr};
+  if (CreatePreviewComponent(&client, 0)) PreviewAbout(&client, page);
+  else AppMessageBox(context->instance, page, "Twpv.dll not installed.", nullptr, MB_OK | MB_ICONINFORMATION);
+  ReleasePreviewClient(&client);
+  SetCursor(kept);
+  RefreshMouseCursor();
+}
+
+bool PrintPageCommand(SettingsContext* context, HWND page, int id, int) {
+  switch (id) {
+    case 1220:
+      CheckPreviewChoice(context, page);
+      return true;
+    case 2086:
+      ShowPreviewAbout(context, page);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void StorePrintPage(SettingsContext* context, HWND page) {
@@ -100,7 +145,8 @@ void ResetPrintPage(SettingsContext*, HWND page) {
   SetChecked(page, 1206, true);
 }
 
-const EnvPageRoutines kPrintRoutines = {LoadPrintPage, StorePrintPage, ResetPrintPage, nullptr, nullptr, nullptr};
+const EnvPageRoutines kPrintRoutines = {LoadPrintPage, StorePrintPage, ResetPrintPage, PrintPageCommand, nullptr,
+                                        nullptr};
 
 }  // namespace
 
@@ -626,9 +672,9 @@ INT_PTR X64PageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
 // The rendering options are one field, DWrite: 0x40 accelerated drawing, bits 1-3 the
 // antialias type, 8-11 the contrast and 12-15 the ClearType level (0 standard, else the
 // entry), 0x80 flicker-less drawing, 16-23 the proportional pitch extension in percent.
-// The accelerated renderer's support library is not part of this system: the page tells
-// so, its speed and detail buttons stay off, the preview is drawn with GDI, and the option
-// is saved off.
+// The accelerated renderer's support library (TwDWrite.dll beside the program) is another
+// product's: checking the option tries to load it and tells its version, or that it could
+// not be loaded; without it the option is saved off. The preview is drawn with GDI.
 namespace {
 
 const ControlBinding kCharacterDrawingPage[] = {
@@ -667,14 +713,53 @@ uint32_t ComposeDWrite(HWND page, uint32_t stored) {
   return v;
 }
 
-void CharacterDrawingEnabling(HWND page) {
+ViewDrawState* ViewOf(SettingsContext* context) { return context->instance ? &context->instance->view : nullptr; }
+
+// The support library, tried again at every ask (it may have been put beside the program
+// since the last).
+bool RendererLibraryLoaded(SettingsContext* context) { return LoadTextRendererLibrary(ViewOf(context), 1) != 0; }
+
+void CharacterDrawingEnabling(SettingsContext* context, HWND page) {
   if (!g_fVistaOrLater) return;
   const bool accelerated = IsChecked(page, 2252);
   for (const int* id = kAcceleratedControls + 1; *id; ++id) EnableItem(page, *id, accelerated);
-  // Their dialogs belong to the support library.
-  EnableItem(page, 2262, false);
-  EnableItem(page, 2277, false);
-  SetDlgItemTextText(page, 2260, accelerated ? "(Cannot load DirectWrite library)" : "");
+  if (!accelerated) {
+    SetDlgItemTextText(page, 2260, "");
+    return;
+  }
+  if (RendererLibraryLoaded(context)) {
+    char status[128];
+    snprintf(status, sizeof status, "TwDWrite Version %s", TextRendererVersionText());
+    SetDlgItemTextText(page, 2260, status);
+  } else {
+    SetDlgItemTextText(page, 2260, "(Cannot load DirectWrite library)");
+  }
+}
+
+// "Chec&k Speed..." and "Deta&il...": a renderer of the library set up as the page's choices
+// stand runs its own dialog over the page; the detail dialog's answer is the renderer's
+// configuration.
+void RunRendererDialog(SettingsContext* context, HWND page, int button) {
+  if (!RendererLibraryLoaded(context)) {
+    ShowMessageEx(context->instance, "Cannot load DirectWrite library.", page, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  TextRenderer* renderer = CreateLibraryRenderer();
+  if (!renderer) return;
+  EnvFields& env = LiveSettings(context)->fields.env;
+  const uint32_t v = ComposeDWrite(page, static_cast<uint32_t>(env.DWrite));
+  const TextRendererTable* t = renderer->table;
+  HWND text = context->instance ? context->instance->view.textWindow : nullptr;
+  t->initialise(renderer, text, static_cast<int>((v >> 1) & 7), static_cast<int>((v >> 8) & 15) - 1,
+                static_cast<int>((v >> 12) & 15) - 1);
+  t->setOption(renderer, static_cast<uint8_t>(v >> 16));
+  t->start(renderer, 1);
+  if (button == 2262) {
+    if (t->speedCheckDialog) t->speedCheckDialog(renderer, page);
+  } else if (t->detailDialog) {
+    env.DWriteConfig = static_cast<int32_t>(t->detailDialog(renderer, page, static_cast<uint32_t>(env.DWriteConfig)));
+  }
+  t->release(renderer);
 }
 
 void LoadCharacterDrawingPage(SettingsContext* context, HWND page) {
@@ -706,13 +791,13 @@ void LoadCharacterDrawingPage(SettingsContext* context, HWND page) {
   static const char* const kTabWidths[] = {"1-pixel", "1-space", nullptr};
   AddComboTexts(page, 2303, kTabWidths);
   BindingsLoad(page, LiveSettings(context), kCharacterDrawingPage);
-  CharacterDrawingEnabling(page);
+  CharacterDrawingEnabling(context, page);
 }
 
 void StoreCharacterDrawingPage(SettingsContext* context, HWND page) {
   EnvFields& env = LiveSettings(context)->fields.env;
   uint32_t v = ComposeDWrite(page, static_cast<uint32_t>(env.DWrite));
-  if (v & 0x41) {
+  if ((v & 0x41) && !RendererLibraryLoaded(context)) {
     ShowMessageEx(context->instance, "Cannot load DirectWrite library.", page, MB_OK | MB_ICONEXCLAMATION);
     v &= ~0x40u;
   }
@@ -720,20 +805,21 @@ void StoreCharacterDrawingPage(SettingsContext* context, HWND page) {
   BindingsStore(page, LiveSettings(context), kCharacterDrawingPage);
 }
 
-void ResetCharacterDrawingPage(SettingsContext*, HWND page) {
+void ResetCharacterDrawingPage(SettingsContext* context, HWND page) {
   if (g_fVistaOrLater) {
     SetChecked(page, 2252, false);
     for (int combo : {2254, 2261, 2257}) SendDlgItemMessageW(page, combo, CB_SETCURSEL, 0, 0);
-    CharacterDrawingEnabling(page);
+    CharacterDrawingEnabling(context, page);
   }
   SetChecked(page, 2258, false);
   BindingsReset(page, kCharacterDrawingPage);
 }
 
-bool CharacterDrawingCommand(SettingsContext*, HWND page, int id, int) {
-  if (id == 2252) CharacterDrawingEnabling(page);
+bool CharacterDrawingCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id == 2252) CharacterDrawingEnabling(context, page);
+  if (id == 2262 || id == 2277) RunRendererDialog(context, page, id);
   InvalidateRect(GetDlgItem(page, 2259), nullptr, FALSE);
-  return id == 2252;
+  return id == 2252 || id == 2262 || id == 2277;
 }
 
 // "AaWw123" in the window's font and colours, once at full size and, below it, its
@@ -810,8 +896,14 @@ bool BookmarkMenuShown(const MENUBAR_RECORD* record) {
 
 void LoadBookmarkPage(SettingsContext* context, HWND page) {
   SetChecked(page, 2145, BookmarkMenuShown(SharedMenuBar(context)));
-  // The bookmark editor is not part of this system yet.
-  EnableItem(page, 2146, false);
+  EnableItem(page, 2146, context->instance && context->instance->program);
+}
+
+// "&Edit bookmark...": the program's bookmark editor over the page; it stores on its own OK.
+bool BookmarkCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id != 2146) return false;
+  if (context->instance && context->instance->program) context->instance->program->editBookmarks(context->instance, page);
+  return true;
 }
 
 void StoreBookmarkPage(SettingsContext* context, HWND page) {
@@ -832,8 +924,8 @@ void StoreBookmarkPage(SettingsContext* context, HWND page) {
 
 void ResetBookmarkPage(SettingsContext*, HWND page) { SetChecked(page, 2145, false); }
 
-const EnvPageRoutines kBookmarkRoutines = {LoadBookmarkPage, StoreBookmarkPage, ResetBookmarkPage, nullptr, nullptr,
-                                           nullptr};
+const EnvPageRoutines kBookmarkRoutines = {LoadBookmarkPage, StoreBookmarkPage, ResetBookmarkPage, BookmarkCommand,
+                                           nullptr, nullptr};
 
 }  // namespace
 

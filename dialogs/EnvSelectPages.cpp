@@ -262,18 +262,26 @@ const int kUrlClickRadios[] = {1115, 1118, 1116, 1117, 1122, 0};
 
 void LinkRules(HWND page) {
   const bool on = IsChecked(page, 1113);
-  for (int id : {1115, 1118, 1116, 1117, 1122, 1195}) EnableItem(page, id, on);
+  for (int id : {1115, 1118, 1116, 1117, 1122, 1141, 1195}) EnableItem(page, id, on);
 }
 
-// The add-in is used only when it loads. Which of its entries answer its version and show
-// its settings is not known here: the version stays unshown and "&Detail..." off.
+// The add-in is used only when it loads; the page then shows its version.
 void LinkscoutRule(SettingsContext* context, HWND page) {
-  if (IsChecked(page, 2249) && !LoadLinkscoutApi()) {
-    AppMessageBox(context->instance, page, "Cannot load Linkscout.", nullptr, MB_OK | MB_ICONERROR);
-    SetChecked(page, 2249, false);
+  char version[48] = "";
+  if (IsChecked(page, 2249)) {
+    if (LoadLinkscoutApi()) {
+      const LinkscoutApiTable* api = LinkscoutApi();
+      const unsigned v = static_cast<unsigned>(api->entries[LINKSCOUT_VERSION_ENTRY](page, 0, 0));
+      const unsigned build = static_cast<unsigned>(api->entries[LINKSCOUT_BUILD_ENTRY](page, 0, 0));
+      const int n = snprintf(version, sizeof version, "Linkscout V%u.%02u", v / 100, v % 100);
+      if (build >= 1 && build <= 98 && n > 0) snprintf(version + n, sizeof version - n, "b%u", build);
+    } else {
+      AppMessageBox(context->instance, page, "Cannot load Linkscout.", nullptr, MB_OK | MB_ICONERROR);
+      SetChecked(page, 2249, false);
+    }
   }
-  EnableItem(page, 2251, false);
-  SetDlgItemTextText(page, 2253, "");
+  EnableItem(page, 2251, IsChecked(page, 2249));
+  SetDlgItemTextText(page, 2253, version);
 }
 
 void LoadLinkPage(SettingsContext* context, HWND page) {
@@ -307,6 +315,12 @@ bool LinkCommand(SettingsContext* context, HWND page, int id, int) {
       return true;
     case 2249:
       LinkscoutRule(context, page);
+      return true;
+    case 2251:   // "&Detail...": the add-in's own settings
+      if (LoadLinkscoutApi()) LinkscoutApi()->entries[LINKSCOUT_DETAIL_ENTRY](page, 0, 0);
+      return true;
+    case 1141:   // "&Browser..."
+      OpenBrowserMailerDialog(context, page);
       return true;
     default:
       return false;

@@ -209,6 +209,26 @@ void LoadArrangementOrders(SettingsContext* context, HWND page) {
   BindingsLoad(page, LiveSettings(context), kArrangementPage + 3);
   const bool tabMode = (env.TabEdit & 1) != 0;
   for (int id : {2181, 2182, 2106, 2105}) EnableItem(page, id, tabMode);
+  // A macro or a search forced the fixed tab order: "..." ends that.
+  const TarnwickShareMem2ex* shared = context->instance ? context->instance->shared.link.view : nullptr;
+  if (shared && shared->fixedSwitchOrder) {
+    EnableItem(page, 2181, false);
+    EnableItem(page, 2182, false);
+    ShowWindow(GetDlgItem(page, 2199), SW_SHOW);
+    EnableItem(page, 2199, true);
+  }
+}
+
+void EndForcedFixOrder(SettingsContext* context, HWND page) {
+  if (AppMessageBox(context->instance, page, "Tab mode order is force to 'Fix' by macro or search.\nCancel this mode?",
+                    nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  if (TarnwickShareMem2ex* shared = context->instance ? context->instance->shared.link.view : nullptr)
+    shared->fixedSwitchOrder = 0;
+  EnableItem(page, 2181, true);
+  EnableItem(page, 2182, true);
+  ShowWindow(GetDlgItem(page, 2199), SW_HIDE);
+  EnableItem(page, 2199, false);
 }
 
 void LoadArrangementPage(SettingsContext* context, HWND page) {
@@ -663,6 +683,9 @@ bool ArrangementCommand(SettingsContext* context, HWND page, int id, int code) {
       return true;
     case 1331: case 562: case 561: case 153:
       ArrangementEnabling(page);
+      return true;
+    case 2199:
+      EndForcedFixOrder(context, page);
       return true;
     default:
       return false;

@@ -33,6 +33,8 @@ int OpenEnvironment(EditorInstance* instance, HWND owner, int page, uint64_t hos
   return OpenEnvironmentDialog(ContextOfInstance(instance), owner, page, hostValue);
 }
 
+static_assert(CONFIG_PAGE_TAB == SETTINGS_DOOR_CONFIG_TAB_PAGE, "the windows open the Tab page by this number");
+
 int OpenConfig(EditorInstance* instance, HWND owner, int page) {
   return OpenConfigDialog(ContextOfInstance(instance), owner, page);
 }
@@ -111,7 +113,7 @@ int RunCommand(EditorInstance* instance, uint16_t command) {
       MacroRegistrationDialog(ContextOfInstance(instance));
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }
 

@@ -86,6 +86,8 @@
 #define IDD_HSCROLL_DETAIL 1681          // "Horizontal scroll bar detail" (Window page)
 #define IDD_MENU_TIP_DETAIL 1665         // "Right tip of menu bar" (Window page)
 #define IDD_PERFORMANCE_DETAIL 1574      // "Performance" (Performance page): the page stores its record
+#define IDD_BROWSER_MAILER 214           // the Link page's "&Browser...": the programs that open addresses
+#define IDD_DEBUG_SWITCHES 1578          // the first "Debug" dialog (Debug page's "&Detail..."): the page takes its record
 #define IDD_NETEX_DETAIL 1583            // "Detail of using Skyvane Explorer" (File page)
 #define IDD_MARKER_COLORS 1691           // "Colors" of the found-string markers (Find marker page)
 #define IDC_MARKER_LIST 1058

@@ -128,6 +128,16 @@ struct DcHolder {
   }
 };
 
+// Whether the face is installed in the character set.
+bool FaceHasCharset(CFontSet* fontSet, const char* face, int charset) {
+  ViewDrawState* view = fontSet->view;
+  DcHolder dc(view ? view->sessionDc : nullptr, fontSet->window);
+  if (!dc.dc) return true;
+  FontEnumState temp = {};
+  CollectCharsets(&temp, dc.dc, face, charset);
+  return ChooseCharset(temp.charsets, charset) != nullptr;
+}
+
 }  // namespace
 
 int InitFontSet(CFontSet* fontSet, EditorInstance* owner, int kind, SettingsRecord* settings) {
@@ -707,6 +717,14 @@ int ChangeFontForEncoding(CFontSet* fontSet, int encodingKind, int keepColumns) 
     slot = CharsetTableIndex(charset);
   }
   const char* slotFace = c.FontInternational[slot];
+  // Where the document's character set has no font of the face kept for it, nor of the
+  // configuration's own face (a system without fonts of that script), a switch would only
+  // undo the face the user chose: the face and its set stay, as the configuration
+  // dialog's OK leaves them.
+  if (!unicode) {
+    if (slotFace[0] && !FaceHasCharset(fontSet, slotFace, charset)) slotFace = "";
+    if (!slotFace[0] && c.FontFace[0] && !FaceHasCharset(fontSet, c.FontFace, charset)) return 0;
+  }
   const bool faceKept = !slotFace[0] || strcmp(slotFace, fontSet->faceName) == 0;
   if ((unicode || charset == fontSet->charset) && faceKept) {
     c.more.FontCharset = unicode ? MarkCharset(fontSet->charset) : fontSet->charset;

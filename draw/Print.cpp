@@ -322,13 +322,21 @@ void BeginPrintFonts(PrintState* s, int measure) {
     if (s->key.spacing) s->lineHeight += s->lineHeight / 4;
   }
   if (s->lineHeight <= 0) s->lineHeight = 1;
-  // Proportional widths wrap differently on paper: the rows follow the printer's widths
-  // for as long as its fonts stand.
-  if (s->fontsKept && (fs->proportional || s->fontsKept->proportional) && host->relayoutDocument) {
-    host->relayoutDocument(host);
-    s->relaidForFonts = 1;
-    s->paginationValid = 0;
-  }
+  RelayoutForPrintFont(s);
+}
+
+void RelayoutForPrintFont(PrintState* s) {
+  PrintHost* host = s->host;
+  CFontSet* fs = host->fontSet;
+  const CFontSet* kept = s->fontsKept;
+  if (!kept || !host->relayoutDocument) return;
+  if (!fs->proportional && !kept->proportional && fs->charset == kept->charset &&
+      strcmp(fs->faceName, kept->faceName) == 0)
+    return;
+  ClearWidthCaches(fs);
+  host->relayoutDocument(host);
+  s->relaidForFonts = 1;
+  s->paginationValid = 0;
 }
 
 void EndPrintFonts(PrintState* s) {

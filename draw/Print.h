@@ -163,6 +163,11 @@ void KeyFromSettings(PrintState* state, const PrintSettings* settings, int dpi);
 // measure 1 takes the average width from the DC's metrics.
 void BeginPrintFonts(PrintState* state, int measure);
 void EndPrintFonts(PrintState* state);
+// Inside BeginPrintFonts, once the printer's fonts stand: the document's rows are wrapped
+// again for their widths (and the pagination redone) unless both the printer's and the
+// window's fonts are fixed-pitch of the same face and character set; EndPrintFonts wraps
+// them back for the window's fonts.
+void RelayoutForPrintFont(PrintState* state);
 // The vertical choice applied to the configuration; returns the vertical flag in force.
 int ApplyPrintVertical(PrintState* state);
 

@@ -112,6 +112,11 @@ const char* TextRendererVersionText() {
   return text ? text : "";
 }
 
+TextRenderer* CreateLibraryRenderer() {
+  if (!g_hLibrary || g_hLibrary == kLoadFailed || !g_Api.create) return nullptr;
+  return g_Api.create();
+}
+
 void RecreateTextRenderer(ViewDrawState* v) {
   TextRenderer* before = v->renderer;
   if (v->backDc) DeleteDC(v->backDc);

@@ -48,8 +48,10 @@ struct TextRendererTable {
   int (*measureInternal)(TextRenderer* r, const char* text, int count);    // 23
   void (*start)(TextRenderer* r, int on);                                  // 24 once after initialise
   void* slot25;
-  void* slot26;
-  void* windowDetails;                                                     // 27 (settings dialog)
+  void (*speedCheckDialog)(TextRenderer* r, HWND owner);                   // 26 its speed check
+  // 27: its detail dialog over owner, starting from the configuration (DWriteConfig); the
+  // configuration chosen, or the one given when cancelled.
+  uint32_t (*detailDialog)(TextRenderer* r, HWND owner, uint32_t config);
   int (*setOption)(TextRenderer* r, uint8_t option);                       // 28 non-zero: output changed
   void* slot29;
   void (*setConfiguration)(TextRenderer* r, uint32_t config);              // 30 DWriteConfig
@@ -108,6 +110,9 @@ int LoadTextRendererLibraryFrom(ViewDrawState* view, const WCHAR* path, int forc
 void UnloadTextRendererLibrary();
 // The library's version text, empty when it is not loaded.
 const char* TextRendererVersionText();
+// A renderer object of the loaded library, unset up; null without the library. The caller
+// releases it.
+TextRenderer* CreateLibraryRenderer();
 
 // Makes or drops the view's renderer by DWrite, the writing direction, suspension and
 // failure, and hands it the view's fonts; width caches follow a change.

@@ -77,7 +77,7 @@ int RunCaretCommand(TextView* v, int command, int count) {
       if (down > 0) CaretDown(v, down);
       break;
     }
-    default: return 0;
+    default: return COMMAND_NOT_MINE;
   }
   return 1;
 }

@@ -9,7 +9,7 @@
 
 // Runs command (a CMD_ number) count times where a count applies (count < 1 counts 1).
 // 1 when the command is a caret command (it ran, or beeped because it could not move);
-// 0 for any other command, the view untouched.
+// 0 without a view to move; COMMAND_NOT_MINE for any other command, the view untouched.
 int RunCaretCommand(TextView* v, int command, int count);
 
 // The built-in meaning of a caret key that the key assignment left free: the command of

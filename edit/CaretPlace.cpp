@@ -397,7 +397,7 @@ void UpdateCaret(TextView* v, int checkDetached) {
   if (v->host->caretPlaced) v->host->caretPlaced(v->host);
 }
 
-void RelayoutCaretAfterResize(TextView* v) {
+void RelayoutPosDisplayAfterResize(TextView* v) {
   if (!v->view->fontSet || !v->text || !v->text->store) return;
   if (VisibleRows(v) > 0) {
     InvalidatePosDisplay(v);
@@ -405,6 +405,11 @@ void RelayoutCaretAfterResize(TextView* v) {
   } else {
     v->cxPosDisplay = 0;
   }
+}
+
+void RelayoutCaretAfterResize(TextView* v) {
+  if (!v->view->fontSet || !v->text || !v->text->store) return;
+  RelayoutPosDisplayAfterResize(v);
   UpdateScrollMargins(v, 0);
   const int32_t want = v->nWantCol, wantX = v->xWant;
   if (v->nFoundSelLen || v->fFoundSel) {

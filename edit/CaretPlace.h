@@ -58,6 +58,9 @@ int32_t HorizontalScrollNeeded(TextView* v);
 void UpdateCaret(TextView* v, int checkDetached);
 // After the window or the font changed: margins again, the caret placed at its wanted column.
 void RelayoutCaretAfterResize(TextView* v);
+// Its first step alone (a resize of the text window): the menu bar's caret position placed
+// and drawn again for the frame's new width, or none (width 0) without visible rows.
+void RelayoutPosDisplayAfterResize(TextView* v);
 // Accessibility clients and the cursor-moved event macro are told of a move (once per
 // MoveCaretEx, not while the window is busy).
 void ScheduleCursorEvent(TextView* v);

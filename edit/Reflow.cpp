@@ -200,6 +200,9 @@ int ReflowWholeDocument(CText* t, TextView* caret, ViewDrawState* view, const Re
   const uint32_t lastOld = s->lastRow;
   g_fSwapErrorShown = 0;
 
+  // One append for the whole pass: opened line by line, each line would walk back over the
+  // rows of the last page to find its start, and a page holds any number of empty rows.
+  const bool appendOpened = !s->appendPage && OpenAppendPage(s);
   int result = REFLOW_DONE;
   for (uint32_t i = 0; i <= lastOld;) {
     if (options && options->step && options->step(options->context, i, lastOld)) {
@@ -249,6 +252,7 @@ int ReflowWholeDocument(CText* t, TextView* caret, ViewDrawState* view, const Re
                             (s->rows[lastOld].flags & ROW_CHANGED);
     }
   }
+  if (appendOpened) CloseAppendPage(s);
   TW_FREE(w.line);
   if (w.wide) TW_FREE(w.wide);
 

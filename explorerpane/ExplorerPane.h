@@ -93,14 +93,6 @@ enum ExplorerCommand : int {
   ECMD_SHELL_LAST = 0x7FFF,
 };
 
-// Editor commands the pane posts to the editor frame.
-enum EditorCommandForPane : int {
-  EDITOR_CMD_EDIT_BOOKMARKS = 456,
-  EDITOR_CMD_SAVE_PROJECT_AS = 469,
-  EDITOR_CMD_OPEN_PROJECT = 470,
-  EDITOR_CMD_NEXT_PANE = 339,
-  EDITOR_CMD_PREVIOUS_PANE = 474,
-};
 
 // Control ids of the views, and the toolbar's two buttons.
 enum ExplorerControlId : int {

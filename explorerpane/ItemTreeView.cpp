@@ -1,6 +1,7 @@
 // Modes 4 (the editor's bookmark list, kept in the shared block) and 5 (one project
 // file): one item tree, loaded and saved through the bookmark code, the project's
 // modified state, the commands and dropped files.
+#include "config/CommandNumbers.h"
 #include "explorerpane/ExplorerPane.h"
 #include "platform/CommandSend.h"
 
@@ -239,13 +240,13 @@ void ItemTreeCommand(EXPLORERPANE_SV* pane, int command) {
   const BookmarkDialogHost host = DialogHost(pane);
   switch (command) {
     case ECMD_EDIT_BOOKMARKS:
-      if (frame) RunCommandIn(frame, EDITOR_CMD_EDIT_BOOKMARKS, COMMAND_QUEUED);
+      if (frame) RunCommandIn(frame, CMD_EDIT_BOOKMARK, COMMAND_QUEUED);
       return;
     case ECMD_OPEN_PROJECT:
-      if (frame) RunCommandIn(frame, EDITOR_CMD_OPEN_PROJECT, COMMAND_QUEUED);
+      if (frame) RunCommandIn(frame, CMD_OPEN_PROJECT, COMMAND_QUEUED);
       return;
     case ECMD_SAVE_PROJECT_AS:
-      if (frame) RunCommandIn(frame, EDITOR_CMD_SAVE_PROJECT_AS, COMMAND_QUEUED);
+      if (frame) RunCommandIn(frame, CMD_SAVE_AS_PROJECT, COMMAND_QUEUED);
       return;
     case ECMD_SAVE_PROJECT:
       if (HasProjectPath(pane)) SaveItemTree(pane, false);

@@ -7,6 +7,7 @@
 // pane and thread of that process shares.
 #include <string.h>
 
+#include "config/CommandNumbers.h"
 #include "explorerpane/ExplorerPane.h"
 #include "platform/CommandSend.h"
 #include "explorerpane/ShellItems.h"
@@ -450,18 +451,19 @@ bool HandlePaneKey(EXPLORERPANE_SV* pane, bool alt, int key) {
   int command = 0;
   if (ITsrTarnwick* services = EnsureHostServices(&pane->links)) command = services->TranslateKey(key, alt, ctrl, shift);
   if (!command) command = FallbackKeyCommand(alt, ctrl, shift, key);
-  if (!command || IsPaneKeptCommand(command) || command == 35 || command == 36 || command == 40 || command == 41 || command == 42)
+  if (!command || IsPaneKeptCommand(command) || command == CMD_UNDO || command == CMD_REDO || command == CMD_COPY ||
+      command == CMD_PASTE || command == CMD_CUT)
     return false;
   DropPendingChars(GetFocus());
   HWND focus = GetFocus();
   HWND frame = FindEditorFrame(pane->paneWindow);
-  if (command == EDITOR_CMD_NEXT_PANE) {
+  if (command == CMD_SWITCH_PANE_FOCUS) {
     if (address) SetPaneFocus(pane, TreeIfVisible(pane) ? TreeIfVisible(pane) : pane->fileList);
     else if (focus && focus == pane->folderTree && pane->fileList) SetPaneFocus(pane, pane->fileList);
     else if (frame) RunCommandIn(frame, command, COMMAND_QUEUED);
     return true;
   }
-  if (command == EDITOR_CMD_PREVIOUS_PANE) {
+  if (command == CMD_SWITCH_PANE_FOCUS_BACK) {
     if (focus && focus == pane->fileList && (TreeIfVisible(pane) || pane->addressEdit))
       SetPaneFocus(pane, TreeIfVisible(pane) ? TreeIfVisible(pane) : pane->addressEdit);
     else if (focus && focus == pane->folderTree && pane->addressEdit) SetPaneFocus(pane, pane->addressEdit);

@@ -5,6 +5,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include "config/CommandNumbers.h"
 #include "files/DragDrop.h"
 #include "platform/CommandSend.h"
 
@@ -26,7 +27,6 @@ namespace {
 constexpr int MAX_FORMATS = 6;
 constexpr DWORD KEYS_MODIFIER = MK_SHIFT | MK_CONTROL | MK_ALT;
 enum { MENU_COPY = 7000, MENU_MOVE = 7001, MENU_CANCEL = 7002 };
-constexpr WPARAM CMD_QUIT_WITHOUT_SAVING = 133;
 
 // Process-wide drag state: the drag began with the right button; the data offers a web address.
 bool g_rightDrag = false;

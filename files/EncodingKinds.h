@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "config/CommandNumbers.h"
+
 // The kind of a file's encoding. 0 means not decided yet / detect automatically.
 enum EncodingKind : uint8_t {
   ENC_DETECT = 0,
@@ -52,6 +54,11 @@ constexpr uint8_t LINEEND_CRLF = 0xC0;
 inline int EncodeByteKind(uint8_t encodeByte) { return encodeByte & ENCODE_KIND_MASK; }
 inline int EncodeByteLineEnd(uint8_t encodeByte) { return encodeByte & 0xC0; }
 inline uint8_t MakeEncodeByte(int kind, int lineEnd) { return (uint8_t)((kind & ENCODE_KIND_MASK) | (lineEnd & 0xC0)); }
+// The command that marks or reloads a kind (CMD_ENC_SJIS .. CMD_ENC_UTF32BE); 0 for none.
+inline int EncodingKindCommand(int kind) {
+  return kind == ENC_UTF32LE ? CMD_ENC_UTF32 : kind == ENC_UTF32BE ? CMD_ENC_UTF32BE
+         : kind > 0 && kind <= ENC_BINARY ? CMD_RELOAD_AUTO + kind : 0;
+}
 
 // One row of the kind table: display-name string id, font charset (-1: none) and the
 // code page the file manager's writer converts to (0: not a code-page kind).

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "config/CommandNumbers.h"
 #include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
@@ -607,11 +608,11 @@ int CheckLostCharacters(FileDialogContext* fd, HWND owner, int fromSaveAs) {
       if (host && host->renameDocument) host->renameDocument(host, fd->path);
       int kind = fd->encode & ENCODE_KIND_MASK;
       if (host && host->runCommand) {
-        if (kind) host->runCommand(host, 306 + kind);
+        if (EncodingKindCommand(kind)) host->runCommand(host, EncodingKindCommand(kind));
         int bits = fd->encode & 0xC0;
-        if (bits == 0xC0) host->runCommand(host, 333);
-        else if (bits == 0x80) host->runCommand(host, 334);
-        else if (bits == 0x40) host->runCommand(host, 335);
+        if (bits == 0xC0) host->runCommand(host, CMD_RETURN_CRLF);
+        else if (bits == 0x80) host->runCommand(host, CMD_RETURN_CR);
+        else if (bits == 0x40) host->runCommand(host, CMD_RETURN_LF);
       }
       if (IsUnicodeEncodingKind(kind) && host && host->setDocumentBom && fd->bomChoice)
         host->setDocumentBom(host, fd->bomChoice == 1);

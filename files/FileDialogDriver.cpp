@@ -200,7 +200,12 @@ int FileDialogRequestFor(int mode) {
 }
 
 int RunCommandFileDialog(FileDialogContext* fd, int mode) {
-  if (mode == FDMODE_OPEN || mode == FDMODE_CLOSEOPEN) ResetOpenOptions(fd);
+  if (mode == FDMODE_OPEN || mode == FDMODE_CLOSEOPEN) {
+    // The part-of-file form is the command's (File > Open part of file): it outlives the reset.
+    const uint32_t partForm = fd->partOfFile;
+    ResetOpenOptions(fd);
+    fd->partOfFile = mode == FDMODE_OPEN ? partForm : 0;
+  }
   fd->mode = static_cast<uint32_t>(mode);
   switch (FileDialogRouteFor(OpenDialogType(fd), mode)) {
     case FDROUTE_OWN_MULTI: return OldMultiOpenDialog(fd);

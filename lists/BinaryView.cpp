@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include "config/CommandNumbers.h"
 #include "highlight/ColorLookup.h"
 #include "lists/Clist.h"
 #include "highlight/ColorView.h"
@@ -278,8 +279,8 @@ LRESULT CALLBACK BinaryViewProc(HWND window, UINT message, WPARAM wParam, LPARAM
       static const struct {
         UINT key;
         int command;
-      } kKeys[] = {{VK_UP, CMD_CARET_UP},     {VK_DOWN, CMD_CARET_DOWN}, {VK_RIGHT, CMD_CARET_RIGHT},
-                   {VK_LEFT, CMD_CARET_LEFT}, {VK_NEXT, CMD_PAGE_DOWN},  {VK_PRIOR, CMD_PAGE_UP}};
+      } kKeys[] = {{VK_UP, CMD_CURSOR_UP},     {VK_DOWN, CMD_CURSOR_DOWN}, {VK_RIGHT, CMD_WORD_RIGHT},
+                   {VK_LEFT, CMD_WORD_LEFT}, {VK_NEXT, CMD_NEXT_PAGE},  {VK_PRIOR, CMD_PREVIOUS_PAGE}};
       for (const auto& k : kKeys)
         if (k.key == wParam) {
           if (h->executeCommand) h->executeCommand(h, k.command);

@@ -9,12 +9,6 @@
 
 struct CLIST;
 
-// The text window's caret commands the view runs for its keys.
-enum BinaryViewCommand {
-  CMD_CARET_UP = 14, CMD_CARET_DOWN = 15, CMD_CARET_RIGHT = 18, CMD_CARET_LEFT = 19, CMD_PAGE_DOWN = 25,
-  CMD_PAGE_UP = 26,
-};
-
 struct BINARY_VIEW {
   CLIST* clist;                  // its host gives the document and the caret
   HFONT font;                    // from WM_SETFONT, null until then

@@ -163,7 +163,7 @@ static LRESULT CALLBACK ListViewSubclassProc(HWND list, UINT message, WPARAM wPa
       }
       break;
     case WM_COMMAND:
-      if (LOWORD(wParam) == CMD_COPY_LIST && d->clist) {
+      if (LOWORD(wParam) == TREE_CMD_COPY && d->clist) {
         if (!d->clist->host->specialEditMode && ClistItemCount(d->clist, list) > 0) CopyClistItems(d->clist, list);
         return 0;
       }

@@ -26,7 +26,6 @@ struct RowEntry;
 // Control and item ids of the lists.
 enum ListIds {
   IDC_CLIST = 255,                 // the list control of a pane or of the list window
-  CMD_COPY_LIST = 7171,            // "Copy list\tCtrl+Shift+C"
   WMX_OUTLINE_SELECT_CARET = 1218, // to the outline pane: select the entry at the caret
 };
 

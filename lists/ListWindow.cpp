@@ -1,6 +1,7 @@
 // The list window. The dialog's GWLP_USERDATA holds the caller's CLIST and its DWLP_USER
 // the window's own record (the layout, the sort flag and the filter hook). The list
 // control is made over a hidden placeholder whenever the mode changes.
+#include "config/CommandNumbers.h"
 #include "lists/ListWindow.h"
 
 #include <commctrl.h>
@@ -16,9 +17,6 @@
 #include "platform/ModalDialog.h"
 
 namespace {
-
-// The search commands whose keys the list passes to the search buttons.
-enum { CMD_FIND = 62, CMD_FIND_NEXT = 63, CMD_FIND_PREV = 64 };
 
 struct LIST_WINDOW {
   DLGLAYOUT layout;
@@ -188,7 +186,7 @@ BOOL InitWindow(HWND dialog, CLIST* c) {
     return TRUE;
   }
   int f1 = h->keyToCommand ? h->keyToCommand(h, VK_F1, 0) : 0;
-  if (f1 != CMD_FIND && f1 != CMD_FIND_NEXT && f1 != CMD_FIND_PREV && h->dialogKeyFilter) {
+  if (f1 != CMD_FIND && f1 != CMD_FIND_NEXT && f1 != CMD_FIND_PREVIOUS && h->dialogKeyFilter) {
     h->dialogKeyFilter(h, 1);
     w->filterInstalled = 1;
   }
@@ -293,7 +291,7 @@ BOOL OnNotify(HWND dialog, CLIST* c, NMHDR* n) {
       if (k->wVKey <= 0x40 || !h->keyToCommand) return FALSE;
       int command = h->keyToCommand(h, k->wVKey, 1);
       int button = command == CMD_FIND ? IDC_LW_FIND : command == CMD_FIND_NEXT ? IDC_LW_FIND_NEXT
-                   : command == CMD_FIND_PREV ? IDC_LW_FIND_PREV : 0;
+                   : command == CMD_FIND_PREVIOUS ? IDC_LW_FIND_PREV : 0;
       if (!button) return FALSE;
       SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, button));
       SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);

@@ -168,7 +168,8 @@ enum MacroAction {
                                   // fonts, store the charset made back, follow it with the encoding
   MACRO_ACT_APPLY_VIEW_CONFIG,    // n0 the font-change mode, n1 the font-update argument
   MACRO_ACT_CONFIG_CHANGED,       // the configuration was changed by a macro (mark it, rebuild colours)
-  MACRO_ACT_FOCUS_CHILD,          // setfocus 2-5: n0 -> the child window's handle as the answer
+  MACRO_ACT_FOCUS_CHILD,          // setfocus and getfocus: n0 2-5 -> the window it names as the answer;
+                                  // n0 0 -> the focus as this window sees it (null: none or a hidden tab)
   MACRO_ACT_RULER_HEIGHT,         // the Ruler setting changed
   MACRO_ACT_LEFT_MARGIN,          // the folding twig bar changed
   MACRO_ACT_COLUMN_SEPARATOR,     // the tab setting changed
@@ -276,7 +277,6 @@ struct MacroHost {
   int32_t varMemory;        // macro variable memory in units of 2 MB
   uint8_t mixWarningOff;    // the environment turns the and/or/not warning off
   uint8_t keepSelectionAfterCopy;
-  uint8_t pasteOption;      // the window's own paste option byte
   uint8_t* foundHighlight;  // the window's found-string highlighting switch (may be null)
 
   // --- callbacks ----------------------------------------------------------------------

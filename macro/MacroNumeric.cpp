@@ -144,17 +144,27 @@ int64_t Platform(MACRO_RUN_STATE*) {
   return v;
 }
 
+// The window names the focus (none while it is a tab behind another) and the search box
+// and pane hosts; a window inside a pane host counts as the pane, the host itself does not.
 int64_t FocusValue(MacroHost* host) {
-  HWND f = GetFocus();
+  HWND f = host->editorAction ? reinterpret_cast<HWND>(static_cast<intptr_t>(MacroHostAction1(host, MACRO_ACT_FOCUS_CHILD, 0)))
+                              : GetFocus();
   if (!f) return 0;
   if (f == host->textWindow) return 1;
   MacroViewState v;
   MacroHostViewState(host, &v);
   if (v.outlinePane && (f == v.outlinePane || IsChild(v.outlinePane, f))) return 2;
-  for (int i = 3; i <= 5; ++i) {
-    HWND child = reinterpret_cast<HWND>(static_cast<intptr_t>(MacroHostAction1(host, MACRO_ACT_FOCUS_CHILD, i)));
-    if (child && (f == child || IsChild(child, f))) return i;
-  }
+  auto child = [&](int n) { return reinterpret_cast<HWND>(static_cast<intptr_t>(MacroHostAction1(host, MACRO_ACT_FOCUS_CHILD, n))); };
+  if (HWND box = child(3))
+    if (f == box || IsChild(box, f)) return 3;
+  // Up to three levels above the focus for the explorer pane, two for the output pane.
+  HWND above[3] = {GetParent(f), nullptr, nullptr};
+  for (int i = 1; i < 3; ++i) above[i] = above[i - 1] ? GetParent(above[i - 1]) : nullptr;
+  const HWND explorer = child(4), output = child(5);
+  for (int i = 0; i < 3; ++i)
+    if (explorer && above[i] == explorer) return 4;
+  for (int i = 0; i < 2; ++i)
+    if (output && above[i] == output) return 5;
   return static_cast<int64_t>(reinterpret_cast<intptr_t>(f));
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "config/CommandNumbers.h"
+#include "config/SettingsRecord.h"
 #include "platform/Messages.h"
 #include "macro/MacroEditorState.h"
 #include "macro/MacroErrors.h"
@@ -717,6 +718,6 @@ int PasteModeOverride(MACRO_RUN_STATE* rs) {
   switch ((rs->runFlags & MACRO_RUNFLAG_PASTE_MASK) >> 12) {
     case 1: return 0x1001;
     case 2: return 0x2000;
-    default: return rs->host->pasteOption;
+    default: return rs->host->settings ? rs->host->settings->live.fields.env.PasteCursorFix : 0;
   }
 }

@@ -26,6 +26,7 @@
 #include "macro/MacroValueArgs.h"
 #include "macro/MacroWindows.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/ModalDialog.h"
@@ -419,8 +420,11 @@ int FileTypeValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   int64_t n;
   if (!MacroWindowArg(rs, c, &has, &n)) return 0;
   HWND w = has ? ResolveEditorWindow(rs, n, false) : rs->host->frame;
-  if (w != rs->host->frame) return StringResult(rs, "");
-  return ActionText(rs, MACRO_ACT_CONFIG_NAME, 1, nullptr);
+  if (w == rs->host->frame) return ActionText(rs, MACRO_ACT_CONFIG_NAME, 1, nullptr);
+  // Another editor window (of this process or another) names its own configuration.
+  char name[260] = "";
+  if (!w || !RequestTextViaMapping(w, WMX_QUERY_CONFIGNAME, name, sizeof name) || name[0] == '\xFF') name[0] = 0;
+  return StringResult(rs, name);
 }
 
 void StripSlash(char* s) {
@@ -788,47 +792,30 @@ int FindWindowValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
 // sendmessage: each text argument gets a buffer of its own for the message's duration,
 // and text goes only to a window of this process, since the address would mean nothing
 // (or something else) in another one.
+// sendmessage(window, message, wparam, lparam): a text parameter goes as the address of the
+// run's one pointer buffer, so two texts in one call both name the second. An address of
+// this process means nothing to another one: a text goes only to this process's windows.
 int SendMessageValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   int64_t window, message;
   if (!MacroArgNumber(rs, c, &window) || !MacroArgNumber(rs, c, &message)) return 0;
-  char* texts[2] = {nullptr, nullptr};
   int64_t params[2] = {0, 0};
-  int ok = 1;
-  for (int i = 0; i < 2 && ok; ++i) {
-    if (!EvaluateAnyArgument(rs, c)) {
-      ok = 0;
-      break;
-    }
-    unsigned kind = rs->kinds[rs->level];
-    if ((kind & MACRO_KIND_STRING) && !(kind & MACRO_KIND_NUMBER)) {
-      const char* s = ReadLevelString(rs, rs->level);
-      size_t n = strlen(s);
-      texts[i] = MacroTempAlloc(rs, static_cast<uint32_t>(n + 1 < 1024 ? 1024 : n + 1));
-      if (!texts[i]) {
-        ReportMacroError(rs, MACRO_STR_NO_MEMORY);
-        ok = 0;
-        break;
-      }
-      memcpy(texts[i], s, n + 1);
-      params[i] = static_cast<int64_t>(reinterpret_cast<intptr_t>(texts[i]));
-    } else {
-      params[i] = ReadLevelNumber(rs, rs->level);
-    }
+  for (int64_t& param : params) {
+    if (!EvaluatePointerArgument(rs, c)) return 0;
+    param = rs->number;
   }
-  if (ok) MacroSkipMoreArgs(rs, c);
+  MacroSkipMoreArgs(rs, c);
+  const int64_t buffer = static_cast<int64_t>(reinterpret_cast<intptr_t>(rs->pointerBuffer));
+  const bool text = buffer && (params[0] == buffer || params[1] == buffer);
   int64_t answer = -1;
   HWND w = reinterpret_cast<HWND>(static_cast<intptr_t>(window));
-  if (ok && IsWindow(w)) {
+  if (IsWindow(w)) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    bool text = texts[0] || texts[1];
     if (!text || pid == GetCurrentProcessId())
       answer = static_cast<int32_t>(SendMessageA(w, static_cast<UINT>(message), static_cast<WPARAM>(params[0]),
                                                   static_cast<LPARAM>(params[1])));
   }
-  for (char* t : texts)
-    if (t) MacroTempFree(rs, t);
-  return ok ? SetNumberValue(rs, answer) : 0;
+  return SetNumberValue(rs, answer);
 }
 
 int KeyDown(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {

@@ -494,7 +494,7 @@ int RunColorMarkerCommand(EditorInstance* instance, uint16_t command) {
       ColorMarkerCommand(instance, command, 0, MARKER_LAYER_TEMPORARY, 0, nullptr);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }
 

@@ -376,7 +376,8 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
   // Any other key: what the editor's key assignment gives it.
   ListHost* h = p->clist.host;
   int command = h && h->keyToCommand ? h->keyToCommand(h, key, 1) : 0;
-  if (ctrl && !shift && !alt && ((key == VK_RIGHT && (command == 18 || command == 200)) || (key == VK_LEFT && command == 19)))
+  if (ctrl && !shift && !alt && ((key == VK_RIGHT && (command == CMD_WORD_RIGHT || command == CMD_WORD_RIGHT_2)) ||
+                                  (key == VK_LEFT && command == CMD_WORD_LEFT)))
     command = 0;
   if (!command) {
     if (alt && key == VK_OEM_4) command = CMD_RANGE_EDIT_IN;

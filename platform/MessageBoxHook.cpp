@@ -1,5 +1,7 @@
 #include "platform/MessageBoxHook.h"
 
+#include "platform/WindowUtil.h"
+
 #include <atomic>
 
 static std::atomic<PlatformMessageBoxHookFn> g_messageBoxHook{nullptr};
@@ -14,7 +16,9 @@ int PlatformMessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UIN
     int answer = hook(owner, text, caption, flags);
     if (answer != 0) return answer;
   }
-  return MessageBoxW(owner, text, caption, flags);
+  const int answer = MessageBoxW(owner, text, caption, flags);
+  RepaintFrameAfterPopup(owner);
+  return answer;
 }
 
 // Narrow boxes carry ANSI texts; they are widened here as the system's narrow box would

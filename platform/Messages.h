@@ -111,10 +111,10 @@ enum TarnwickMessage : UINT {
   WMX_CLIPHIST_QUERY = WM_USER + 191,  // 1215: resident window
   WMX_PAGE_SHOWN = WM_USER + 192,  // 1216: a settings page that has just become the visible one
   WMX_OPEN_CMDLINE_FILES = WM_USER + 198,  // 1222: own frame window
-  WMX_SAVE_SCROLL = WM_USER + 199,  // 1223: frame
-  // 1223 from the toolbar's search box: wParam 1 the box stays empty (detached), 0 the caret
-  // is where typing in the box returns to (with real-time search)
-  WMX_SEARCHBOX_STATE = WMX_SAVE_SCROLL,
+  // 1223: frame. wParam 1: the place is kept for the search box (it stays empty, detached,
+  // until the next search); 0: the caret's row and column are remembered, where real-time
+  // search and Escape in the box return to (with real-time search on); others: nothing
+  WMX_SAVE_SCROLL = WM_USER + 199,
   WMX_COMMAND_DROPDOWN = WM_USER + 200,  // 1224: text window
   WMX_HELP_OPEN = WM_USER + 202,  // 1226: resident window; common frame
   WMX_GREP_HANDOVER_CHECK = WM_USER + 203,  // 1227: frame that sent WMX_GREP_HANDOVER: lParam the mapping's token

@@ -25,18 +25,24 @@ INT_PTR RunModalDialog(HMODULE module, const WCHAR* id, HWND owner, DLGPROC proc
     if (!WideCharToMultiByte(CP_ACP, 0, id, -1, name, sizeof name, nullptr, nullptr)) return -1;
     return RunModalDialogA(module, name, owner, proc, param);
   }
-  return DialogBoxParamW(module, id, owner, proc, param);
+  const INT_PTR result = DialogBoxParamW(module, id, owner, proc, param);
+  RepaintFrameAfterPopup(owner);
+  return result;
 }
 
 INT_PTR RunModalDialogA(HMODULE module, const char* id, HWND owner, DLGPROC proc, LPARAM param) {
-  return ApiPointerTable.DialogBoxParamA(OrProgram(module), id, owner, proc, param);
+  const INT_PTR result = ApiPointerTable.DialogBoxParamA(OrProgram(module), id, owner, proc, param);
+  RepaintFrameAfterPopup(owner);
+  return result;
 }
 
 INT_PTR RunModalDialogTemplate(HMODULE module, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc, LPARAM param,
                                unsigned flags) {
   module = OrProgram(module);
-  if (flags & MODAL_NARROW) return ApiPointerTable.DialogBoxIndirectParamA(module, dialog, owner, proc, param);
-  return DialogBoxIndirectParamW(module, dialog, owner, proc, param);
+  const INT_PTR result = (flags & MODAL_NARROW) ? ApiPointerTable.DialogBoxIndirectParamA(module, dialog, owner, proc, param)
+                                                : DialogBoxIndirectParamW(module, dialog, owner, proc, param);
+  RepaintFrameAfterPopup(owner);
+  return result;
 }
 
 namespace {

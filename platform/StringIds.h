@@ -52,4 +52,18 @@ enum ProgramStringId : unsigned {
   IDS_CRASH_SEE_DUMP = 651,          // "Tarnwick error. ... dump.txt ..." (a fault of the program)
   IDS_DEBUG_SEE_DUMP = 652,          // the same, after a debug report the program wrote itself
   IDS_CLIPBOARD_OPEN_FAILED = 681,   // "Error at OpenClipboard"
+  IDS_PART_NO_ALIGN_QUESTION = 653,  // "When not use 'Line alignment', the content of the file might break. ..."
+  IDS_PART_OF_FILE_TITLE = 654,      // "Open part of file": the caption of that question
+  // The settings file the INI library could not read whole (%s: its path).
+  IDS_SETTINGS_FILE_HELD = 1960,       // "The settings file is in use by another program: ..."
+  IDS_SETTINGS_FILE_TOO_LARGE = 1961,  // "The settings file is too large to read: ..."
+  IDS_SETTINGS_FILE_UNREADABLE = 1962, // "The settings file could not be read: ..."
+  IDS_SETTINGS_FILE_DAMAGED = 1963,    // "These parts of the settings file could not be read ..."
+  IDS_SETTINGS_FILE_LINE = 1964,       // "Line %u: %s"
+  IDS_SETTINGS_FILE_LINES = 1965,      // "Lines %u-%u: %s"
+  // A document whose load changed bytes of its file.
+  IDS_LOSSY_LOAD_MARK = 1970,          // "(Not as in the file)": the title's mark
+  IDS_LOSSY_SAVE_QUESTION = 1971,      // "%s ... %s ... Save over the file?" (the path, the changes)
+  IDS_LOSSY_LOAD_ERRORS = 1972,        // "- %u bytes ... (the first on line %u) ..."
+  IDS_LOSSY_LOAD_NULS = 1973,          // "- %u NUL characters (the first on line %u) became spaces."
 };

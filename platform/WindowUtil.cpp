@@ -1021,3 +1021,26 @@ void DrawCloseButton(HDC dc, const RECT* r, UINT state) {
     DeleteObject(pen);
   }
 }
+
+namespace {
+
+BOOL CALLBACK FindOtherProcessChild(HWND child, LPARAM found) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(child, &pid);
+  if (pid == GetCurrentProcessId() || !IsWindowVisible(child)) return TRUE;
+  *reinterpret_cast<bool*>(found) = true;
+  return FALSE;
+}
+
+}  // namespace
+
+void RepaintFrameAfterPopup(HWND window) {
+  if (!window || !IsWindow(window)) return;
+  HWND frame = GetAncestor(window, GA_ROOT);
+  if (!frame) return;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  bool other = pid != GetCurrentProcessId();
+  if (!other) EnumChildWindows(frame, FindOtherProcessChild, reinterpret_cast<LPARAM>(&other));
+  if (other) RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}

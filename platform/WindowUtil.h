@@ -76,6 +76,11 @@ void SetMenuItemChecked(HMENU menu, UINT command, BOOL checked);
 void SetMenuItemEnabled(HMENU menu, UINT command, BOOL enabled);
 void SetMenuItemRadio(HMENU menu, UINT command, BOOL checked);
 void SetBigIcon(HWND window);
+// After a popup (a dialog, a message box, a menu) closed over the frame that holds window:
+// when the frame, or a window inside it, belongs to another process, the whole frame is
+// repainted. The system tells such a child to paint, but leaves the part the popup covered
+// showing the parent's background; a frame of this process alone is left as it is.
+void RepaintFrameAfterPopup(HWND window);
 // Colours of an owner-drawn list item; returns the last colour read.
 COLORREF GetListItemColors(const DRAWITEMSTRUCT* item, COLORREF* text, COLORREF* back);
 // text is internal text. Returns the width of the check square.

@@ -42,7 +42,12 @@ void HostSetWrapColumn(PrintHost* host, int column) {
   instance->printHost->reflowWholeDocument(instance);
 }
 
-void HostRelayout(PrintHost* host) { Owner(host)->printHost->reflowWholeDocument(Owner(host)); }
+// The wrap column the fonts give (a column fitted to the window follows their widths).
+void HostRelayout(PrintHost* host) {
+  EditorInstance* instance = Owner(host);
+  EffectiveWrapColumn(&instance->config, 0);
+  instance->printHost->reflowWholeDocument(instance);
+}
 
 int HostMessageBox(PrintHost* host, const char* text, UINT flags) {
   return AppMessageBox(Owner(host), nullptr, text, nullptr, flags);
@@ -108,8 +113,14 @@ int EndPrintScope(EditorInstance* instance, PrintState* state) {
   const ConfigFields& now = instance->config.live.fields.config;
   const ConfigFields& before = snapshot->settings.fields.config;
   // Re-wrapping keeps the caret, the selection and the top row on their text: only a wrap
-  // column fitted to the paper needs the rows made again.
-  const bool relayout = now.WrapColumn != before.WrapColumn || now.EffectiveWrapColumn != before.EffectiveWrapColumn;
+  // column fitted to the paper, or fonts not given back as they were, need the rows made
+  // again.
+  const CFontSet& fonts = instance->fontSet;
+  const CFontSet& fontsBefore = snapshot->fonts;
+  const bool relayout = now.WrapColumn != before.WrapColumn || now.EffectiveWrapColumn != before.EffectiveWrapColumn ||
+                        fonts.proportional != fontsBefore.proportional || fonts.charset != fontsBefore.charset ||
+                        strcmp(fonts.faceName, fontsBefore.faceName) != 0 || fonts.rowPitch != fontsBefore.rowPitch ||
+                        fonts.charWidth != fontsBefore.charWidth;
   CopySettingsRecord(&snapshot->settings, &instance->config.live, &instance->config);
   FreeCompiledPatterns(&snapshot->settings, &instance->config.host);
   FreeSettingsRecord(&snapshot->settings);

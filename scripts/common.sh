@@ -11,7 +11,6 @@ TW_PACKAGES="$TW_PACKAGES procps python3"
 # The tests' printer: the print server, Ghostscript and the font tables for its PDF
 # backend (scripts/print-backend), and poppler's pdftotext and pdftoppm to read the PDFs.
 TW_PACKAGES="$TW_PACKAGES cups ghostscript python3-fonttools poppler-utils"
-export WINEPREFIX="$TW_BUILD/wineprefix"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all
 # No .NET or HTML engine to install, and no menu builder: Wine runs it whenever a program
 # adds a recent document or a shortcut, and it would outlive the program that started it.
@@ -38,6 +37,79 @@ tw_install() {
     tw_log "generating the ja_JP.UTF-8 locale"
     $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 >/dev/null 2>&1 || true
   fi
+  if [ "$TW_WINE" = 10 ]; then tw_wine10_root; fi
+}
+
+# The test bed's Wine: the host's (Wine 8 on Debian 12) by default; TW_WINE=10 takes Wine 10
+# from a Debian 13 root made once beside the host (tw_wine10_root) and reached through
+# scripts/wine-run. Each Wine has prefixes of its own: a prefix that Wine 10 has updated is
+# not one for Wine 8, and the two servers do not speak to each other's programs.
+TW_WINE="${TW_WINE:-}"
+export TW_WINE
+TW_WINE10_ROOT="${TW_WINE10_ROOT:-/var/cache/tarnwick/wine10-root}"
+export TW_WINE10_ROOT
+TW_PREFIX_NAME=wineprefix
+[ "$TW_WINE" = 10 ] && TW_PREFIX_NAME=wineprefix-wine10
+export WINEPREFIX="$TW_BUILD/$TW_PREFIX_NAME"
+# What the root holds: Wine 10 and its 64-bit loader, the Japanese fonts, the locale, and
+# xdotool, which tests run from inside Wine (through /bin/sh) to type and click. The
+# display, the screenshots and the rest of the display tools stay the host's.
+TW_WINE10_PACKAGES="wine wine64 fonts-ipafont locales xdotool"
+
+# The package source of the host (its first Debian source), for the root.
+tw_debian_source() {
+  local u=""
+  u="$(grep -hsE '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2; exit}')"
+  [ -n "$u" ] || u="$(grep -hsE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    awk '{ for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }')"
+  echo "$u"
+}
+
+# The root's packages and locale, installed from inside it: in a mount namespace of its
+# own, whose mounts of /proc and /dev go with it.
+tw_wine10_packages() {
+  local dir="$1" sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo unshare -m sh -c '
+    root="$1"; shift
+    mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" || exit 1
+    chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@" &&
+    chroot "$root" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 &&
+    chroot "$root" apt-get clean' sh "$dir" $TW_WINE10_PACKAGES >>"$TW_WINE10_ROOT.log" 2>&1 ||
+    { tail -20 "$TW_WINE10_ROOT.log" >&2; tw_log "the Wine 10 root took not all of its packages (see $TW_WINE10_ROOT.log)"; return 1; }
+}
+
+# Makes the Debian 13 root with Wine 10 once (debootstrap, minbase; about 1.2 GB), in a
+# folder outside the checkout that later runs reuse. It is made under a name of its own and
+# renamed when complete, so a run stopped half-way leaves nothing a later run takes for a
+# root. Its mark holds the list of its packages: a root made with an older list gets what
+# it lacks. Remove the folder ($TW_WINE10_ROOT) to have it made anew.
+tw_wine10_root() {
+  local root="$TW_WINE10_ROOT" part="$TW_WINE10_ROOT.part" source sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  if [ -x "$root/usr/lib/wine/wine64" ] && [ -f "$root/.tw-ready" ]; then
+    [ "$(cat "$root/.tw-ready")" = "$TW_WINE10_PACKAGES" ] && return 0
+    tw_log "adding to the Wine 10 root: $TW_WINE10_PACKAGES"
+    tw_wine10_packages "$root" || return 1
+    echo "$TW_WINE10_PACKAGES" | $sudo tee "$root/.tw-ready" >/dev/null
+    return 0
+  fi
+  command -v debootstrap >/dev/null || {
+    tw_log "installing: debootstrap"
+    $sudo apt-get update -qq >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq debootstrap >/dev/null
+  }
+  source="$(tw_debian_source)"
+  [ -n "$source" ] || { tw_log "no Debian package source found in /etc/apt for the Wine 10 root"; return 1; }
+  tw_log "making the Wine 10 root in $root (once; a few minutes)"
+  $sudo rm -rf "$part"
+  $sudo mkdir -p "$(dirname "$root")"
+  $sudo debootstrap --variant=minbase trixie "$part" "$source" >"$root.log" 2>&1 ||
+    { tail -20 "$root.log" >&2; tw_log "debootstrap failed (see $root.log)"; return 1; }
+  tw_wine10_packages "$part" || return 1
+  echo "$TW_WINE10_PACKAGES" | $sudo tee "$part/.tw-ready" >/dev/null
+  $sudo rm -rf "$root"
+  $sudo mv "$part" "$root"
 }
 
 # The cores this run may use: nproc (the CPUs the process may run on), capped by a CPU quota
@@ -94,9 +166,9 @@ tw_stop() {
   if [ -n "$TW_STARTED_CUPSD" ]; then kill "$TW_STARTED_CUPSD" 2>/dev/null || true; wait "$TW_STARTED_CUPSD" 2>/dev/null || true; TW_STARTED_CUPSD=""; fi
   # Only servers this run started: the build's prefix when no server ran for it before,
   # and the lanes' prefixes, which the run made.
-  if [ -n "$TW_STARTED_WINESERVER" ]; then wineserver -k >/dev/null 2>&1 || true; TW_STARTED_WINESERVER=""; fi  # tw-own-prefix
+  if [ -n "$TW_STARTED_WINESERVER" ]; then "$TW_ROOT/scripts/wine-run" --server -k >/dev/null 2>&1 || true; TW_STARTED_WINESERVER=""; fi  # tw-own-prefix
   local p
-  for p in $TW_LANE_PREFIXES; do WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; done  # tw-own-prefix
+  for p in $TW_LANE_PREFIXES; do WINEPREFIX="$p" "$TW_ROOT/scripts/wine-run" --server -k >/dev/null 2>&1 || true; done  # tw-own-prefix
   TW_LANE_PREFIXES=""
   for p in $TW_LANE_XVFBS; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   TW_LANE_XVFBS=""
@@ -108,7 +180,11 @@ tw_stop() {
 # The face names a Japanese Windows gives its dialogs and bars, mapped to the installed
 # Japanese fonts (the prefix's font substitutes): Wine would otherwise serve "MS Shell Dlg"
 # with a Latin face and the Japanese glyphs from a wider fallback, and labels laid out for
-# the real dialog font would not fit. Written once per prefix (the mark file says so).
+# the real dialog font would not fit. With the Shift-JIS character set (",128") too, as a
+# Japanese Windows has them: the bitmap faces (FixedSys, System, Terminal) asked for with
+# it would otherwise be Wine's bitmap fonts, which have no kana or kanji, and Japanese text
+# drawn in them would be boxes. Written once per prefix (the mark file says so; a new list
+# gets a new mark, and prefixes made before it take the list again).
 TW_FONT_SUBSTITUTES="MS Shell Dlg=IPAPGothic
 MS Shell Dlg 2=IPAPGothic
 MS UI Gothic=IPAPGothic
@@ -122,16 +198,29 @@ MS PMincho=IPAPMincho
 ＭＳ Ｐ明朝=IPAPMincho
 Meiryo=IPAPGothic
 Meiryo UI=IPAPGothic
-メイリオ=IPAPGothic"
+メイリオ=IPAPGothic
+FixedSys,128=IPAGothic,128
+System,128=IPAGothic,128
+Terminal,128=IPAGothic,128
+MS Gothic,128=IPAGothic,128
+ＭＳ ゴシック,128=IPAGothic,128
+MS PGothic,128=IPAPGothic,128
+ＭＳ Ｐゴシック,128=IPAPGothic,128
+MS UI Gothic,128=IPAPGothic,128
+MS Mincho,128=IPAMincho,128
+ＭＳ 明朝,128=IPAMincho,128
+MS PMincho,128=IPAPMincho,128
+ＭＳ Ｐ明朝,128=IPAPMincho,128"
+TW_FONTS_MARK=.tw-fonts-2
 tw_prefix_fonts() {
   local prefix="$1" log="$2" line
-  [ -f "$prefix/.tw-fonts" ] && return 0
+  [ -f "$prefix/$TW_FONTS_MARK" ] && return 0
   while IFS= read -r line; do
     WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" reg add \
       'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
       /v "${line%%=*}" /t REG_SZ /d "${line#*=}" /f >>"$log" 2>&1 </dev/null || return 0
   done <<<"$TW_FONT_SUBSTITUTES"
-  touch "$prefix/.tw-fonts"
+  touch "$prefix/$TW_FONTS_MARK"
 }
 
 # The prefix is made once; crashes must end the process instead of waiting in a dialog.
@@ -139,7 +228,7 @@ tw_start_wine() {
   mkdir -p "$WINEPREFIX"
   # wineserver -p answers non-zero when a server for the prefix already runs (a person's
   # editors of scripts/run, say): that one is used, and left running at the end.
-  if wineserver -p >"$TW_BUILD/wineserver.log" 2>&1 </dev/null; then TW_STARTED_WINESERVER=1; fi
+  if "$TW_ROOT/scripts/wine-run" --server -p >"$TW_BUILD/wineserver.log" 2>&1 </dev/null; then TW_STARTED_WINESERVER=1; fi
   if [ ! -f "$WINEPREFIX/.tw-ready" ]; then
     tw_log "creating the Wine prefix"
     "$TW_ROOT/scripts/wine-run" wineboot -i >"$TW_BUILD/wineboot.log" 2>&1 </dev/null || true
@@ -173,7 +262,7 @@ tw_start_wine() {
 tw_boot_prefix() {
   local prefix="$1" log="$2"
   mkdir -p "$prefix"
-  WINEPREFIX="$prefix" wineserver -p >>"$log" 2>&1 </dev/null || true
+  WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" --server -p >>"$log" 2>&1 </dev/null || true
   if [ ! -f "$prefix/.tw-ready" ]; then
     WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" wineboot -i >>"$log" 2>&1 </dev/null || true
     WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$log" 2>&1 </dev/null
@@ -223,14 +312,15 @@ tw_start_lanes() {
     local w
     for w in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
     echo ":$n" >"$dir/display"
-    TW_LANE_PREFIXES="$TW_LANE_PREFIXES $dir/wineprefix"
+    echo "$dir/$TW_PREFIX_NAME" >"$dir/prefix"
+    TW_LANE_PREFIXES="$TW_LANE_PREFIXES $dir/$TW_PREFIX_NAME"
   done
   # The prefixes boot side by side (the first boot of a prefix takes a while).
   local boots=""
   for i in $(seq 1 "$count"); do
     dir="$TW_LANES/$i"
     ( taskset -cp "$(cat "$dir/cpu")" "$BASHPID" >/dev/null
-      DISPLAY="$(cat "$dir/display")" tw_boot_prefix "$dir/wineprefix" "$dir/wine.log" ) &
+      DISPLAY="$(cat "$dir/display")" tw_boot_prefix "$dir/$TW_PREFIX_NAME" "$dir/wine.log" ) &
     boots="$boots $!"
   done
   for i in $boots; do wait "$i"; done
@@ -269,22 +359,33 @@ tw_start_xvfb() {
   export DISPLAY=":$n"
 }
 
-# The tests' print server: a CUPS server of its own (configuration, spool, logs and socket
-# under the build folder, no network port, so a print server of the machine is not
-# touched) with one PDF printer, "TarnwickPDF", as its default. Wine's programs find it
-# through CUPS_SERVER; the PDFs of the jobs land in TW_PRINT_OUT. The server runs as root
-# (its backend writes the PDFs as root): without root or cupsd the printing tests skip.
+# The print server of the tests and of scripts/run: a CUPS server of its own (configuration,
+# spool, logs and socket in the folder $1, default build/printserver; no network port, so a
+# print server of the machine is not touched) with one PDF printer, "TarnwickPDF", as its
+# default. Wine's programs find it through CUPS_SERVER; the PDFs of the jobs land in the
+# folder $2 (default: "out" in the server's folder), exported as TW_PRINT_OUT. Run by root
+# it is a server as the system's would be; run by anyone else it runs as that user, and the
+# backend with it. Without cupsd the printing tests skip.
 tw_start_print_server() {
-  local d="$TW_BUILD/printserver" f i
-  if ! command -v cupsd >/dev/null || [ "$(id -u)" != 0 ]; then
-    tw_log "no print server (cupsd as root): the printing tests skip"
+  local d="${1:-$TW_BUILD/printserver}" out="${2:-}" f i
+  [ -n "$out" ] || out="$d/out"
+  if ! command -v cupsd >/dev/null; then
+    tw_log "no print server (cupsd is missing): the printing tests skip"
     return 0
   fi
   rm -rf "$d"
-  mkdir -p "$d/conf" "$d/spool" "$d/tmp" "$d/cache" "$d/state" "$d/log" "$d/bin/backend" "$d/out"
+  mkdir -p "$d/conf" "$d/spool" "$d/tmp" "$d/cache" "$d/state" "$d/log" "$d/bin/backend" "$out"
   for f in /usr/lib/cups/*; do [ "$(basename "$f")" = backend ] || ln -s "$f" "$d/bin/"; done
   cp "$TW_ROOT/scripts/print-backend" "$d/bin/backend/tarnpdf"
+  # A backend only its owner may run is run as root by a root server; any other server
+  # runs it as its own user.
   chmod 700 "$d/bin/backend/tarnpdf"
+  local user=""
+  if [ "$(id -u)" != 0 ]; then
+    user="User $(id -un)
+Group $(id -gn)
+SystemGroup $(id -gn)"
+  fi
   cat >"$d/conf/cupsd.conf" <<CONF
 Listen $d/cups.sock
 LogLevel warn
@@ -314,14 +415,15 @@ PageLog $d/log/page_log
 Printcap $d/printcap
 ServerBin $d/bin
 DataDir /usr/share/cups
+$user
 CONF
   cupsd -f -c "$d/conf/cupsd.conf" -s "$d/conf/cups-files.conf" >"$d/cupsd.log" 2>&1 </dev/null &
   TW_STARTED_CUPSD=$!
   for i in $(seq 1 100); do [ -S "$d/cups.sock" ] && break; sleep 0.1; done
-  if ! CUPS_SERVER="$d/cups.sock" lpadmin -p TarnwickPDF -E -v "tarnpdf:$d/out" -m raw >>"$d/cupsd.log" 2>&1 ||
+  if ! CUPS_SERVER="$d/cups.sock" lpadmin -p TarnwickPDF -E -v "tarnpdf:$out" -m raw >>"$d/cupsd.log" 2>&1 ||
      ! CUPS_SERVER="$d/cups.sock" lpadmin -d TarnwickPDF >>"$d/cupsd.log" 2>&1; then
     tw_log "the print server did not take its printer (see $d/cupsd.log): the printing tests skip"
     return 0
   fi
-  export CUPS_SERVER="$d/cups.sock" TW_PRINT_OUT="$d/out"
+  export CUPS_SERVER="$d/cups.sock" TW_PRINT_OUT="$out"
 }

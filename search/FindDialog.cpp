@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <string.h>
 
+#include "config/CommandNumbers.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "search/ButtonGlyphs.h"
@@ -540,7 +541,7 @@ void TakeText(SEARCH_STATE* st, HWND dialog) {
 void GoToEnd(SEARCH_STATE* st, int bottom) {
   SearchHost* h = st->host;
   SearchCancelSelection(st, 1);
-  if (h->sendCommand) h->sendCommand(h, nullptr, bottom ? CMD_SEARCH_GO_BOTTOM : CMD_SEARCH_GO_TOP, 0);
+  if (h->sendCommand) h->sendCommand(h, nullptr, bottom ? CMD_BOTTOM_OF_FILE : CMD_TOP_OF_FILE, 0);
   SearchGetCaret(st);
   st->dialog.opening = st->caret;
   st->takeRow = st->caret.row;
@@ -608,13 +609,13 @@ BOOL FindCommand(SEARCH_STATE* st, HWND dialog, int id, int code) {
     case IDC_SD_RULE_BUTTON: SearchDialogRuleButton(st, dialog); return TRUE;
     case IDC_SD_RULE: SearchDialogRuleBoxClick(st, dialog); return TRUE;
     case SDCMD_RANGE_IN:
-      if (h->sendCommand) h->sendCommand(h, nullptr, CMD_SEARCH_RANGE_IN, 0);
+      if (h->sendCommand) h->sendCommand(h, nullptr, CMD_RANGE_EDIT_IN, 0);
       CheckBox(dialog, IDC_SD_LIMIT, 0);
       EnableDlgItem(dialog, IDC_SD_LIMIT, FALSE);
       return TRUE;
     case IDC_SD_CLOSE: CloseButtonText(dialog); return TRUE;
     case SDCMD_RANGE_OUT:
-      if (h->sendCommand) h->sendCommand(h, nullptr, CMD_SEARCH_RANGE_OUT, 0);
+      if (h->sendCommand) h->sendCommand(h, nullptr, CMD_RANGE_EDIT_OUT, 0);
       return TRUE;
     case IDC_SD_MULTILINE: MultiLineClick(st, dialog); return TRUE;
     case IDC_SD_SEARCH_HISTORY: HistoryBoxNotice(st, dialog, code); return TRUE;

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "config/CommandNumbers.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "search/SearchCommands.h"
@@ -427,8 +428,8 @@ INT_PTR CALLBACK ReplaceAllProgressProc(HWND dialog, UINT message, WPARAM wParam
         case SEARCHDLG_PREVIOUS_WINDOW:
           if (st->host->sendCommand)
             st->host->sendCommand(st->host, nullptr,
-                                  LOWORD(wParam) == SEARCHDLG_NEXT_WINDOW ? CMD_SEARCH_NEXT_WINDOW
-                                                                          : CMD_SEARCH_PREVIOUS_WINDOW, 0);
+                                  LOWORD(wParam) == SEARCHDLG_NEXT_WINDOW ? CMD_NEXT_EDITOR
+                                                                          : CMD_PREVIOUS_EDITOR, 0);
           return TRUE;
       }
       return FALSE;

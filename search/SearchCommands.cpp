@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "config/CommandNumbers.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
@@ -420,14 +421,14 @@ void ApplyFindDialogResult(SEARCH_STATE* st, int result, int up, int keepRange) 
       }
       break;
     case SEARCHDLG_CANCEL:
-      if (!MacroRunsAnywhere(st) && st->exchange == 2 && h->sendCommand) h->sendCommand(h, nullptr, CMD_SEARCH_REPLACE, 1);
+      if (!MacroRunsAnywhere(st) && st->exchange == 2 && h->sendCommand) h->sendCommand(h, nullptr, CMD_REPLACE, 1);
       if (MacroRunsAnywhere(st)) st->result = -2;
       break;
     case SEARCHDLG_NEXT_WINDOW:
     case SEARCHDLG_PREVIOUS_WINDOW:
       if (h->sendCommand) {
-        h->sendCommand(h, nullptr, result == SEARCHDLG_NEXT_WINDOW ? CMD_SEARCH_NEXT_WINDOW : CMD_SEARCH_PREVIOUS_WINDOW, 0);
-        h->sendCommand(h, SEARCH_TARGET_FOREGROUND, up ? CMD_SEARCH_CONTINUE_UP : CMD_SEARCH_CONTINUE_DOWN, 1);
+        h->sendCommand(h, nullptr, result == SEARCHDLG_NEXT_WINDOW ? CMD_NEXT_EDITOR : CMD_PREVIOUS_EDITOR, 0);
+        h->sendCommand(h, SEARCH_TARGET_FOREGROUND, up ? CMD_FIND_DIALOG_UP : CMD_FIND_DIALOG_DOWN, 1);
       }
       break;
     case SEARCHDLG_HIGHLIGHT:
@@ -444,7 +445,7 @@ void ApplyFindDialogResult(SEARCH_STATE* st, int result, int up, int keepRange) 
       }
       SearchRecord(st, SEARCH_RECORD_SETSEARCH, PackSearchOptions(st, 1));
       if (result == SEARCHDLG_SELECT_ALL) {
-        SearchRecord(st, SEARCH_RECORD_COMMAND, CMD_SEARCH_SELECT_ALL_FOUND);
+        SearchRecord(st, SEARCH_RECORD_COMMAND, CMD_SELECT_ALL_FOUND);
         SelectAllFound(st);
       } else {
         SearchRecord(st, SEARCH_RECORD_CODE, MACRO_CODE_COLORMARKERALLFOUND);
@@ -455,7 +456,7 @@ void ApplyFindDialogResult(SEARCH_STATE* st, int result, int up, int keepRange) 
       if (h->sendCommand && st->otherWindow && IsWindow(st->otherWindow)) {
         if (!h->tabbed) SetActiveWindow(st->otherWindow);
         if (uint64_t* next = h->shared.linkNextWindow) *next = 0;
-        h->sendCommand(h, st->otherWindow, up ? CMD_SEARCH_CONTINUE_UP : CMD_SEARCH_CONTINUE_DOWN, 1);
+        h->sendCommand(h, st->otherWindow, up ? CMD_FIND_DIALOG_UP : CMD_FIND_DIALOG_DOWN, 1);
       }
       break;
     default:
@@ -486,7 +487,7 @@ int ReplaceDialogCommand(SEARCH_STATE* st, int textSource) {
   int result = h->runReplaceDialog ? h->runReplaceDialog(h, st) : 0;
   if (result == 0) return 0;
   if (result == SEARCHDLG_CANCEL) {
-    if (!MacroRunsAnywhere(st) && st->exchange == 1 && h->sendCommand) h->sendCommand(h, nullptr, CMD_SEARCH_FIND, 1);
+    if (!MacroRunsAnywhere(st) && st->exchange == 1 && h->sendCommand) h->sendCommand(h, nullptr, CMD_FIND, 1);
     if (MacroRunsAnywhere(st)) st->result = -2;
     return result;
   }
@@ -565,32 +566,32 @@ int SelectAllFound(SEARCH_STATE* st) {
 
 int RunSearchCommand(SEARCH_STATE* st, int command) {
   switch (command) {
-    case CMD_SEARCH_FIND: FindDialogCommand(st, 0, 0, 0); return 1;
-    case CMD_SEARCH_FIND_UP: FindDialogCommand(st, 1, 0, 0); return 1;
-    case CMD_SEARCH_FIND_WORD: FindDialogCommand(st, 0, 0, 1); return 1;
-    case CMD_SEARCH_CONTINUE_DOWN: FindDialogCommand(st, 0, 1, 0); return 1;
-    case CMD_SEARCH_CONTINUE_UP: FindDialogCommand(st, 1, 1, 0); return 1;
-    case CMD_SEARCH_FIND_NEXT:
-    case CMD_SEARCH_FIND_PREVIOUS:
+    case CMD_FIND: FindDialogCommand(st, 0, 0, 0); return 1;
+    case CMD_FIND_UP: FindDialogCommand(st, 1, 0, 0); return 1;
+    case CMD_FIND_WORD: FindDialogCommand(st, 0, 0, 1); return 1;
+    case CMD_FIND_DIALOG_DOWN: FindDialogCommand(st, 0, 1, 0); return 1;
+    case CMD_FIND_DIALOG_UP: FindDialogCommand(st, 1, 1, 0); return 1;
+    case CMD_FIND_NEXT:
+    case CMD_FIND_PREVIOUS:
       if (st->host->busy) {
         SearchBeep(st);
         return 1;
       }
-      if (command == CMD_SEARCH_FIND_NEXT) SearchDownRecorded(st, 1);
+      if (command == CMD_FIND_NEXT) SearchDownRecorded(st, 1);
       else SearchUpRecorded(st, 1);
       return 1;
-    case CMD_SEARCH_REPLACE: ReplaceDialogCommand(st, 0); return 1;
-    case CMD_SEARCH_SELECT_ALL_FOUND: SelectAllFound(st); return 1;
-    case CMD_SEARCH_COLOR_MARK_ALL: ColorMarkAllFound(st, 0, 0, 0, 11, 0, 0); return 1;
-    case CMD_SEARCH_CLEAR_COLOR_MARKS: ClearColorMarkers(st); return 1;
-    case CMD_SEARCH_MARKER_LIST: {
+    case CMD_REPLACE: ReplaceDialogCommand(st, 0); return 1;
+    case CMD_SELECT_ALL_FOUND: SelectAllFound(st); return 1;
+    case CMD_COLOR_MARKER_ALL_FOUND: ColorMarkAllFound(st, 0, 0, 0, 11, 0, 0); return 1;
+    case CMD_CLEAR_COLOR_MARKER_ALL_FOUND: ClearColorMarkers(st); return 1;
+    case CMD_FIND_MARKER_LIST: {
       SearchHost* h = st->host;
       int r = h->runFindMarkerList ? h->runFindMarkerList(h, st) : 0;
       if (r == 2369) FindDialogCommand(st, 0, 2, 0);
       return 1;
     }
-    case CMD_SEARCH_FROM_CARET: SetSearchFromCaretCommand(st); return 1;
-    case CMD_SEARCH_RETURN_TO_START:
+    case CMD_GET_FIND_TEXT: SetSearchFromCaretCommand(st); return 1;
+    case CMD_RETURN_TO_SEARCH_START:
       if (st->startRow >= 0) {
         st->caret.row = (uint32_t)st->startRow;
         st->caret.column = (uint32_t)st->startColumn;

@@ -131,11 +131,3 @@ enum SearchPrivateCode : int {
   SEARCH_PRIVATE_REPLACE_BREAK = 4,    // ... (replacement)
   SEARCH_PRIVATE_RESIZE = 10,          // set the size again once the dialog stands
 };
-
-// Commands the dialogs send to the frame window.
-enum SearchFrameCommand : int {
-  CMD_SEARCH_GO_TOP = 23,
-  CMD_SEARCH_GO_BOTTOM = 24,
-  CMD_SEARCH_RANGE_IN = 355,
-  CMD_SEARCH_RANGE_OUT = 356,
-};

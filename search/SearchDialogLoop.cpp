@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
@@ -59,13 +60,13 @@ bool IsLoopWindow(SearchHost* h, HWND dialog, HWND window) {
 // The dialog command of an editor command a key stands for; 0 when the key is not one.
 int DialogCommandOf(SEARCH_STATE* st, int command) {
   switch (command) {
-    case CMD_SEARCH_FIND:
-    case CMD_SEARCH_FIND_UP: return st->dialogPurpose == 0 ? SDCMD_TAKE_TEXT : 0;
-    case CMD_SEARCH_FIND_NEXT: return SEARCHDLG_NEXT;
-    case CMD_SEARCH_FIND_PREVIOUS: return SEARCHDLG_PREVIOUS;
-    case CMD_SEARCH_REPLACE: return MacroRunsAnywhere(st) ? 0 : SDCMD_EXCHANGE;
-    case CMD_SEARCH_SELECT_ALL_FOUND: return SEARCHDLG_SELECT_ALL;
-    case CMD_SEARCH_COLOR_MARK_ALL: return SEARCHDLG_COLOR_MARK;
+    case CMD_FIND:
+    case CMD_FIND_UP: return st->dialogPurpose == 0 ? SDCMD_TAKE_TEXT : 0;
+    case CMD_FIND_NEXT: return SEARCHDLG_NEXT;
+    case CMD_FIND_PREVIOUS: return SEARCHDLG_PREVIOUS;
+    case CMD_REPLACE: return MacroRunsAnywhere(st) ? 0 : SDCMD_EXCHANGE;
+    case CMD_SELECT_ALL_FOUND: return SEARCHDLG_SELECT_ALL;
+    case CMD_COLOR_MARKER_ALL_FOUND: return SEARCHDLG_COLOR_MARK;
     default: return 0;
   }
 }
@@ -80,7 +81,10 @@ void Dispatch(SearchHost* h, MSG* msg) {
 }
 
 // Window commands the editor keeps while a dialog is open: their keys go straight on.
-bool IsWindowKeyCommand(int command) { return command == 14 || command == 15 || command == 397 || command == 398; }
+bool IsWindowKeyCommand(int command) {
+  return command == CMD_CURSOR_UP || command == CMD_CURSOR_DOWN || command == CMD_COMPLETE_UP ||
+         command == CMD_COMPLETE_DOWN;
+}
 
 // 1 when the loop took the message: a key that stands for a dialog command.
 int TranslateLoopKey(SEARCH_STATE* st, HWND dialog, MSG* msg) {

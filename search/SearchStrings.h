@@ -21,26 +21,6 @@ enum SearchStringId : UINT {
 // The string-table text (a shared buffer the next call overwrites).
 const char* LoadSearchString(UINT id);
 
-// Commands that reach the search or that it sends.
-enum SearchCommand : int {
-  CMD_SEARCH_NEXT_WINDOW = 61,
-  CMD_SEARCH_FIND = 62,
-  CMD_SEARCH_FIND_NEXT = 63,
-  CMD_SEARCH_FIND_PREVIOUS = 64,
-  CMD_SEARCH_REPLACE = 65,
-  CMD_SEARCH_PREVIOUS_WINDOW = 120,
-  CMD_SEARCH_FIND_UP = 174,
-  CMD_SEARCH_CONTINUE_DOWN = 183,
-  CMD_SEARCH_CONTINUE_UP = 184,
-  CMD_SEARCH_RETURN_TO_START = 190,
-  CMD_SEARCH_FIND_WORD = 191,
-  CMD_SEARCH_FROM_CARET = 196,
-  CMD_SEARCH_SELECT_ALL_FOUND = 488,
-  CMD_SEARCH_COLOR_MARK_ALL = 492,
-  CMD_SEARCH_CLEAR_COLOR_MARKS = 493,
-  CMD_SEARCH_MARKER_LIST = 498,
-};
-
 // Results of the search dialogs and the replace prompt.
 enum SearchDialogResult : int {
   SEARCHDLG_NEXT = 1,

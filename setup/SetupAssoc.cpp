@@ -7,10 +7,10 @@
 
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
-#include "setup/SetupApi.h"
 #include "setup/SetupAssocList.h"
-#include "setup/SetupHelpers.h"
 #include "setup/SetupState.h"
+#include "standalone/SetupApi.h"
+#include "standalone/SetupHelpers.h"
 
 namespace {
 

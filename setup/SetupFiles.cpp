@@ -9,10 +9,10 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "setup/SetupApi.h"
-#include "setup/SetupHelpers.h"
 #include "setup/SetupIds.h"
 #include "setup/SetupState.h"
+#include "standalone/SetupApi.h"
+#include "standalone/SetupHelpers.h"
 
 SETUPFILE SetupFiles[SETUP_FILE_COUNT] = {
     {"TARNWICK.TXT", 0, 0},        {"TWSETUP.EXE", 0, 0},           {nullptr, 0, 0},

@@ -9,13 +9,13 @@
 #include "platform/Messages.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "setup/SetupApi.h"
 #include "setup/SetupAssoc.h"
-#include "setup/SetupHelpers.h"
 #include "setup/SetupIds.h"
 #include "setup/SetupProcess.h"
 #include "setup/SetupShell.h"
 #include "setup/SetupWizard.h"
+#include "standalone/SetupApi.h"
+#include "standalone/SetupHelpers.h"
 
 SETUP_STATE g_Setup;
 

@@ -11,14 +11,14 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "setup/SetupApi.h"
 #include "setup/SetupFiles.h"
-#include "setup/SetupHelpers.h"
 #include "setup/SetupIds.h"
 #include "setup/SetupProcess.h"
 #include "setup/SetupShell.h"
 #include "setup/SetupState.h"
 #include "setup/SetupWizard.h"
+#include "standalone/SetupApi.h"
+#include "standalone/SetupHelpers.h"
 
 namespace {
 

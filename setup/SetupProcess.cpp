@@ -7,13 +7,13 @@
 
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
-#include "setup/SetupApi.h"
 #include "setup/SetupAssoc.h"
-#include "setup/SetupHelpers.h"
 #include "setup/SetupIds.h"
 #include "setup/SetupShell.h"
 #include "setup/SetupState.h"
 #include "setup/SetupUninstall.h"
+#include "standalone/SetupApi.h"
+#include "standalone/SetupHelpers.h"
 
 namespace {
 

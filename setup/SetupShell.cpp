@@ -9,11 +9,11 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "setup/SetupApi.h"
 #include "setup/SetupAssocList.h"
-#include "setup/SetupHelpers.h"
 #include "setup/SetupIds.h"
 #include "setup/SetupState.h"
+#include "standalone/SetupApi.h"
+#include "standalone/SetupHelpers.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
-#include "setup/SetupApi.h"
 #include "setup/SetupAssocList.h"
 #include "setup/SetupFiles.h"
-#include "setup/SetupHelpers.h"
 #include "setup/SetupIds.h"
 #include "setup/SetupProcess.h"
 #include "setup/SetupShell.h"
 #include "setup/SetupState.h"
 #include "setup/SetupUninstall.h"
+#include "standalone/SetupApi.h"
+#include "standalone/SetupHelpers.h"
 
 const WIZARDPAGE WizardPages[WIZARD_PAGE_COUNT] = {
     {IDD_MAINTENANCE, MaintenancePageProc, 0, 0x30},

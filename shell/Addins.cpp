@@ -66,6 +66,8 @@ struct MossgateObject;
 struct MossgateVtbl {
   void* slots[3];
   uint32_t(WINAPI* version)(MossgateObject* self);
+  void(WINAPI* showVersion)(MossgateObject* self, HWND owner);
+  void(WINAPI* showDetail)(MossgateObject* self, HWND owner);
 };
 struct MossgateObject {
   const MossgateVtbl* vtbl;
@@ -135,6 +137,18 @@ bool CreateMossgateAddin(int showError) {
 }
 
 void ReleaseMossgateAddin() { g_mossgate = nullptr; }
+
+bool MossgateShowVersion(HWND owner) {
+  if (!g_mossgate || !g_mossgate->vtbl->showVersion) return false;
+  g_mossgate->vtbl->showVersion(g_mossgate, owner);
+  return true;
+}
+
+bool MossgateShowDetail(HWND owner) {
+  if (!g_mossgate || !g_mossgate->vtbl->showDetail) return false;
+  g_mossgate->vtbl->showDetail(g_mossgate, owner);
+  return true;
+}
 
 bool LoadLinkscoutApi() {
   if (g_linkscoutModule == kLinkscoutFailed) return false;

@@ -18,6 +18,10 @@ HMODULE LoadMossgateLibrary();
 // object was refused. true when the object exists.
 constexpr uint32_t MOSSGATE_INTERFACE_VERSION = 541337;
 bool CreateMossgateAddin(int showError);
+// The add-in object's own dialogs over owner: its version (its fifth operation) and its
+// detail settings (its sixth). false when there is no object.
+bool MossgateShowVersion(HWND owner);
+bool MossgateShowDetail(HWND owner);
 // Forgets the object (tests).
 void ReleaseMossgateAddin();
 
@@ -35,6 +39,9 @@ static_assert(sizeof(LinkscoutApiTable) == 104, "Linkscout table");
 bool LoadLinkscoutApi();
 void FreeLinkscout();
 const LinkscoutApiTable* LinkscoutApi();
+// The entries the settings page calls (window: the page): the add-in's version number
+// (version / 100 and version % 100), its build number, and its own settings dialog.
+constexpr int LINKSCOUT_VERSION_ENTRY = 8, LINKSCOUT_BUILD_ENTRY = 9, LINKSCOUT_DETAIL_ENTRY = 10;
 
 // --- the Quirepad edit-mode add-in (never present in this edition) -------------------------
 // false: there is no add-in object. show: a topmost error box says so (start-up with the

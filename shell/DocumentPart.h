@@ -51,6 +51,11 @@ struct DocumentPart {
   int64_t linesNotLoaded;   // lines of its file the document lacks; 0 = it holds the whole file
   uint8_t readOnlyForCut;   // the cut made the document read-only (it was not before)
   char cutFilePath[1040];   // the file the document was cut from: nothing is saved over it
+  // The load changed bytes of its file (app/Document.h, "a lossy load"): nothing is saved
+  // over that file without the user's word.
+  uint32_t lossErrors, lossErrorLine;   // bytes its encoding does not allow, and the first one's line
+  uint32_t lossNuls, lossNulLine;       // NULs made spaces, and the first one's line
+  char lossFilePath[1040];              // empty: the document holds its file as it is
   // The encoding kind chosen in the Auto sense dialog at the end of a load, whose reload
   // (posted as the menu's command) is not asked about a second time; 0 = none.
   uint8_t reloadChosenKind;

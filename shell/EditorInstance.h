@@ -100,6 +100,9 @@ struct CommandInputState {
   int32_t reconvertAnchor;     // -1: none ("Reconvert" keeps it from one command to the next)
   int32_t capsLockRow;         // -1: none ("resume CapsLock forgot")
   int32_t typedWordRow, typedWordColumn;  // where the current run of typed word characters began, -1 none
+  // What the last command's families answered (CommandAnswer): done, refused now (by the
+  // gate or a family), or taken by no family of its rows.
+  int8_t lastAnswer;
 };
 
 struct SharedMemPart {

@@ -26,10 +26,13 @@ struct ProgramHost {
   // --- the document's life (app/Document.h) ---------------------------------------------
   // The frame's title built again from the document and the window's state.
   void (*updateWindowTitle)(EditorInstance* instance);
-  // A file command (open, save, close, reload ...); 1 when the number is one of them.
+  // A file command (open, save, close, reload ...): its answer (CommandAnswer), COMMAND_NOT_MINE
+  // when the number is none of them.
   int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
   // The open dialog; partOfFile: its part-of-file form.
   void (*openCommand)(EditorInstance* instance, int partOfFile);
+  // A part-of-file document read again over a range the user chooses; true when it was.
+  bool (*changeFilePartRange)(EditorInstance* instance);
   // The open routine with a command-line text (names and options): here, in the window that
   // has the file, or in a new editor. 1 opened, handed over or already shown; 0 nothing done.
   int (*openCommandLine)(EditorInstance* instance, const char* text, int restoreFolder, int forceNew, int tabStart,
@@ -73,6 +76,8 @@ struct ProgramHost {
   // "Add bookmark" for path under name, the dialog asking first (the history items'
   // "Add to bookmark..."). 1 when added.
   int (*addBookmark)(EditorInstance* instance, const char* path, const char* name);
+  // The bookmark editor over owner (null: the window); 1 when its OK stored the bookmarks.
+  int (*editBookmarks)(EditorInstance* instance, HWND owner);
   // The document goes (asking to save first) and the window holds an empty untitled one;
   // false when the user kept the document.
   bool (*closeAndNewDocument)(EditorInstance* instance);

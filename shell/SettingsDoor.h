@@ -12,6 +12,9 @@
 
 struct EditorInstance;
 
+// The configuration dialog's page of tab settings, as the windows open it.
+constexpr int SETTINGS_DOOR_CONFIG_TAB_PAGE = 4;
+
 struct SettingsDoor {
   // The environment dialog over owner at a page (-1: where it was left last time);
   // hostValue nonzero for the resident process or a common frame. The ending command.
@@ -38,7 +41,7 @@ struct SettingsDoor {
   // The settings commands whose dialogs stand over the window: key assignment (55), menu
   // editing (101), the settings backup (4099), the network add-in's options (484, 4108),
   // the character code at the caret (135) and the macro registration (143). 1 when the
-  // command was one of them.
+  // command was one of them, COMMAND_NOT_MINE (config/CommandNumbers.h) otherwise.
   int (*runCommand)(EditorInstance* instance, uint16_t command);
   // The window brought in line with its changed environment (dialogs/ApplySettings.h:
   // ApplyEnvironment with the mode and the suppression flag).

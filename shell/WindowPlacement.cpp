@@ -7,6 +7,7 @@
 #include "platform/WindowUtil.h"
 #include "platform/LateBound.h"
 #include "shell/WindowRecord.h"
+#include "shell/RecentFiles.h"
 
 #include <string.h>
 
@@ -126,6 +127,16 @@ void ComputeInitialWindowRect(EditorInstance* instance, InitialWindowRect* place
     int max = 0;
     SetRectEmpty(&r);
     LoadLastWinPos(&r, &max);
+    // The document's own place, kept in the file history when it was closed, comes first.
+    RecentDocument doc = {};
+    doc.name = instance->edit.docPath;
+    doc.folder = instance->currentDirectory;
+    RECT own;
+    int ownMax = 0;
+    if (doc.name[0] && GetWindowRectFromHistory(&instance->shared.link, &doc, &own, &ownMax)) {
+      r = own;
+      max = ownMax ? 2 : 0;
+    }
     POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     HMONITOR m = MonitorFromPoint(centre, MONITOR_DEFAULTTONULL);
     if (m) place->primary = GetMonitorRects(m, &monitor, &place->work);

@@ -10,7 +10,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
-#include "setup/SetupHelpers.h"
+#include "standalone/SetupHelpers.h"
 #include "tags/CScanner.h"
 #include "tags/TagsIds.h"
 #include "tags/TagsReport.h"

@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "platform/TextUtil.h"
-#include "setup/SetupHelpers.h"
+#include "standalone/SetupHelpers.h"
 #include "tags/TagsCommandLine.h"
 #include "tags/TagsIds.h"
 #include "tags/TagsSettings.h"

@@ -5,7 +5,7 @@
 
 #include "config/RegistryApi.h"
 #include "platform/CheckedAlloc.h"
-#include "setup/SetupHelpers.h"
+#include "standalone/SetupHelpers.h"
 #include "tags/TagsCommandLine.h"
 #include "tags/TagsDialogs.h"
 #include "tags/TagsIds.h"

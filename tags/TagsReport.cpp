@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "platform/MessageBoxHook.h"
-#include "setup/SetupHelpers.h"
+#include "standalone/SetupHelpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/TextUtil.h"
-#include "setup/SetupHelpers.h"
+#include "standalone/SetupHelpers.h"
 #include "tags/TagsIds.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "setup/SetupHelpers.h"
+#include "standalone/SetupHelpers.h"
 #include "tags/CScanner.h"
 #include "tags/TagsIds.h"
 #include "tags/TagsReport.h"

@@ -145,7 +145,7 @@ int KeepSwapFileForReopen(KeptSwap* k, CText* t, const char* docPath) {
   if (!(s->instance && (s->instance->specialFlags & SPECIAL_SWAP_IN_PROGRAM_FOLDER))) GetTempPathText(MAX_PATH, swapFolder);
   bool allowed = set && set->leaveTemp && set->keptSwapAllowed && docPath && docPath[0] && index >= 0 &&
                  pages * TEXT_PAGE_BYTES >= KEPT_SWAP_MIN_BYTES && !k->writeErrorReported && !s->blanksChanged &&
-                 !s->lineLimitHit && !set->iniSettings && !k->columnMode && !(set->autoCharCode && s->loadProblem) &&
+                 !s->lineLimitHit && !set->iniSettings && !k->columnMode && !(set->autoCharCode && s->loadProblem) && !s->loadLossy &&
                  (s->swapFile == INVALID_HANDLE_VALUE ||
                   (swapFolder[0] && !_strnicmp(s->swapPath, swapFolder, strlen(swapFolder))));
   if (allowed) {

@@ -14,6 +14,11 @@
 #include <stdio.h>
 #include <string.h>
 
+int LoadErrorsLoseBytes(uint8_t encoding) {
+  const int kind = EncodeByteKind(encoding);
+  return IsUnicodeEncodingKind(kind) && kind != ENC_BINARY;
+}
+
 namespace {
 
 const char kEof[5] = {'[', 'E', 'O', 'F', ']'};
@@ -258,6 +263,8 @@ void CheckLoadProblems(TextLoad* L) {
   int mixed = L->mixedLineEnds;
   if (errors) t->statusFlags |= 1;
   if (errors || nuls || mixed) t->store->loadProblem = 1;
+  // NullCharConv 2 keeps a NUL as itself; the other settings write it back as a space.
+  if ((errors && LoadErrorsLoseBytes(t->encoding)) || (nuls && set.nullCharConv != 2)) t->store->loadLossy = 1;
   int report = (errors && set.warnConversionErrors) || (nuls && set.warnNulChars) || (mixed && set.warnMixedLineEnds);
   if (!report || set.noPrompt || !L->hooks || !L->hooks->conversionReport) return;
   ConversionReportRequest request = {};

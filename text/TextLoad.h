@@ -30,6 +30,10 @@ enum LoadPhase { LOAD_IDLE = 0, LOAD_BEGUN = 1, LOAD_OPENED = 2, LOAD_READING = 
 // buffer one block's text).
 constexpr int LOAD_BLOCK = 24 * FILEMAN_BLOCK;   // the largest
 int LoadBlockFor(int64_t fileSize);
+// Whether the conversion errors of a load in this encoding byte change bytes of the file on
+// the way back: a Unicode decoder replaces what it cannot read, the code-page decoders
+// keep such bytes as they are.
+int LoadErrorsLoseBytes(uint8_t encoding);
 // The load's buffer for a block of decoded text: every byte may become a 4-byte escape.
 inline uint32_t LoadReadBufferFor(int block) { return 4 * (uint32_t)block + 64; }
 constexpr uint32_t LOAD_LINE_STEP = 262144;        // the line buffer grows in these steps

@@ -109,6 +109,9 @@ struct Output {
   uint32_t row = 0;           // the row the save is at
   uint32_t pieceRow = 0;      // the row the bytes in buffer begin in
   uint32_t lostPieceRow = NO_ROW;   // the first row of the first piece that lost a character
+  // A write came up short: the save fails at its end even when the user said Ignore (the
+  // file would hold a hole, and the safe save would put it in the old file's place).
+  bool wroteShort = false;
 
   int Encode(const char* bytes, int n) {
     int lost = 0;
@@ -126,11 +129,18 @@ struct Output {
     return 1;
   }
   // A write came up short: the user is told once; 1 when the save goes on.
+  // Without a hook nothing is shown here: the outcome says so, and the caller reports it.
   int WriteFailed() {
+    wroteShort = true;
+    const TextIoHooks* h = save->hooks;
+    if (!h || !h->writeError) {
+      failed = 1;
+      save->outcome = reported ? DOCUMENT_WRITE_FAILED : DOCUMENT_WRITE_ERROR;
+      return 0;
+    }
     if (!reported) {
       reported = 1;
-      const TextIoHooks* h = save->hooks;
-      int answer = h && h->writeError ? h->writeError(h->context, __LINE__) : IDABORT;
+      int answer = h->writeError(h->context, __LINE__);
       if (answer == IDABORT || answer == IDCANCEL || answer == IDRETRY) failed = 1;
     }
     save->outcome = DOCUMENT_WRITE_FAILED;
@@ -443,12 +453,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
       const unsigned char* b = kind == ENC_UTF16LE ? le16 : kind == ENC_UTF16BE ? be16 : kind == ENC_UTF8 ? u8
                              : kind == ENC_UTF32LE ? le32 : be32;
       DWORD n = kind == ENC_UTF8 ? 3 : (kind == ENC_UTF16LE || kind == ENC_UTF16BE) ? 2 : 4;
-      if (FileManWrite(writer, b, n, __LINE__) != n) {
-        const TextIoHooks* h = S->hooks;
-        int answer = h && h->writeError ? h->writeError(h->context, __LINE__) : IDABORT;
-        out.reported = 1;
-        if (answer == IDABORT || answer == IDCANCEL) ok = 0;
-      }
+      if (FileManWrite(writer, b, n, __LINE__) != n && !out.WriteFailed()) ok = 0;
     }
     t->hasBom = mark ? 1 : 0;
   }
@@ -531,6 +536,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   }
   if (ok && n > 0 && FileManWrite(writer, tail, (DWORD)n, __LINE__) != (DWORD)n) ok = 0;
   if (ok && !FileManSetEndOfFile(writer, __LINE__)) ok = 0;
+  if (out.wroteShort) ok = 0;
   S->stats = writer->codec.stats;
   if (s->blanksChanged == 0 && blanks.changed) s->blanksChanged = 1;
   if (ok && out.lostPieceRow != NO_ROW && out.lostPieceRow < S->firstLostRow) {

@@ -996,6 +996,7 @@ int InitEmptyText(CText* t) {
   s->lineLimitHit = 0;
   s->keptSwapInitFlag = 0;
   s->loadProblem = 0;
+  s->loadLossy = 0;
   memset(s->keptSettings, 0, sizeof s->keptSettings);
   t->lineLimitReached = 0;
   t->statusFlags = 0;

@@ -103,6 +103,7 @@ struct TextPageStore {
   int32_t lineLimitHit;
   int32_t keptSwapInitFlag;
   int32_t loadProblem;
+  int32_t loadLossy;                // the load changed bytes of its file (conversion errors, NULs made spaces)
   uint8_t keptSettings[92];
   uint32_t lastEvictedRow;
   uint32_t clockHand;

@@ -10,9 +10,12 @@
 
 struct EditorInstance;
 
-// Carries the command out: 1 done (the macro's last result is the handler's to set), 0 the
-// family refuses the number now (the next row that holds it is tried; with none left the
-// last result is 0). *next: a number to run instead, through the whole gate.
+// Carries the command out and answers (CommandAnswer, config/CommandNumbers.h):
+// COMMAND_DONE (the macro's last result is the handler's to set); COMMAND_NOT_NOW, the
+// family refuses the number in the window's state; COMMAND_NOT_MINE, the family has no such
+// command (its row holds the number wrongly). On either refusal the next row that holds the
+// number is tried; with none left the last result is 0, and the window keeps which refusal
+// it was (CommandInputState::lastAnswer). *next: a number to run instead, through the gate.
 typedef int (*CommandHandler)(EditorInstance* instance, uint16_t command, uint16_t* next);
 
 enum CommandRowFlags : uint32_t {

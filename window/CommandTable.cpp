@@ -32,8 +32,9 @@
 
 namespace {
 
-// The families' own functions, as handlers of their rows. Each family still answers 0 for
-// a number it refuses in the window's state of the moment (no pane, no tab mode ...).
+// The families' own functions, as handlers of their rows. Each answers COMMAND_NOT_NOW for
+// a number it refuses in the window's state of the moment (no pane, no tab mode ...) and
+// COMMAND_NOT_MINE for a number it has no command for.
 int View(EditorInstance* instance, uint16_t command, uint16_t*) {
   switch (command) {
     case CMD_LINE_NUMBERS: ToggleLineNumbers(instance); return 1;
@@ -49,7 +50,7 @@ int View(EditorInstance* instance, uint16_t command, uint16_t*) {
       SelectFoldableArea(instance, FoldingFlags(instance));
       if (instance->edit.selection) SetRangeEdit(instance, 1);
       return 1;
-    default: return 0;
+    default: return COMMAND_NOT_MINE;
   }
 }
 int Edit(EditorInstance* i, uint16_t c, uint16_t* next) { return RunEditCommand(i, c, next); }

@@ -83,17 +83,24 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
   SyncEditState(instance);
   // The command's item leaves the key macro once, however many rows refuse it.
   bool unrecorded = false;
+  bool refusedNow = false;
   const CommandRowTable* table = instance->commands;
   for (const CommandRow* row = FindCommandRowIn(table, command); row; row = FindCommandRowIn(table, command, row)) {
     if ((row->flags & CMDROW_UNRECORD) && !unrecorded) {
       Unrecord(instance);
       unrecorded = true;
     }
-    if (row->run(instance, command, next)) return;
+    const int answer = row->run(instance, command, next);
+    if (answer > 0) {
+      instance->input.lastAnswer = COMMAND_DONE;
+      return;
+    }
+    if (answer == COMMAND_NOT_NOW) refusedNow = true;
   }
-  // No row, or every family that holds the number refused it now.
+  // Every family that holds the number refused it now, or none has such a command.
   if (!unrecorded) Unrecord(instance);
   instance->macroRun.lastResult = 0;
+  instance->input.lastAnswer = refusedNow ? COMMAND_NOT_NOW : COMMAND_NOT_MINE;
 }
 
 }  // namespace
@@ -112,6 +119,8 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   gate.run = GateRun;
   gate.toSearchDialog = GateToSearchDialog;
   instance->input.dispatchDepth++;
+  // What the gate refuses never reaches a family: refused now.
+  instance->input.lastAnswer = COMMAND_NOT_NOW;
   RunGatedCommand(&gate, command);
   instance->input.dispatchDepth--;
   // What the command's edits left: the selection shown as the engine now has it, and the

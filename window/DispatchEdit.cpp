@@ -8,6 +8,7 @@
 #include "shell/WindowWrappers.h"
 #include "config/KeyTable.h"
 #include "draw/FontSet.h"
+#include "macro/MacroStatements.h"
 #include "macro/KeyRecorder.h"
 #include "macrocompiler/MacroCode.h"
 #include "edit/CaretCommands.h"
@@ -121,8 +122,15 @@ void Copy(EditorInstance* instance) {
   CopyCommand(Edit(instance), &instance->clipHost, instance->config.live.fields.env.CopyClear, 0);
 }
 
+// While a macro runs, its compatibility flags may set the paste option (where the caret
+// stays) for the paste commands; the window's own option holds otherwise.
 void Paste(EditorInstance* instance, int withReference) {
-  PasteCommand(Edit(instance), &instance->clipHost, withReference);
+  EditState* e = Edit(instance);
+  MACRO_RUN_STATE* rs = instance->macroRun.running ? instance->macroRunState : nullptr;
+  const int32_t kept = e->cursorFixOverride;
+  if (rs) e->cursorFixOverride = (PasteModeOverride(rs) & 0xFF) ? 2 : 1;
+  PasteCommand(e, &instance->clipHost, withReference);
+  e->cursorFixOverride = kept;
 }
 
 // With a multiple selection whose ranges are empty (carets), Delete and Backspace work at
@@ -502,5 +510,5 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
     row.run(instance, command, next);
     return 1;
   }
-  return 0;
+  return COMMAND_NOT_MINE;
 }

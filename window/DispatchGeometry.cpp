@@ -199,8 +199,11 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
       applies = true;
       break;
     case CMD_TAB_WIDTH_SPECIFY:
-      // The file-type configuration's page of tabs is the settings dialogs' to open.
-      return 0;
+      // While a fixed width of the menu is chosen, the file-type configuration opens at its
+      // page of tabs, where any width is given; a width given there is already shown.
+      if (c.TabWidth == 2 || c.TabWidth == 4 || c.TabWidth == 8)
+        instance->settingsDoor->openConfig(instance, instance->hwndFrame, SETTINGS_DOOR_CONFIG_TAB_PAGE);
+      return 1;
     case CMD_TSV_MODE:
     case CMD_CSV_MODE:
       SetTabMode(instance, kTabModeCells);
@@ -227,7 +230,7 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
         SortByColumn(instance, command, instance->editing.tsvColumnSelection ? instance->editing.tsvFirstColumn : -1);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
   if (IsDocumentLoading(instance)) return 1;
   instance->geometry.tabSettingsChanged = 1;

@@ -21,6 +21,7 @@
 #include "window/PopupMenus.h"
 #include "webpage/WebPage.h"
 #include "window/WindowLayout.h"
+#include "bars/SplitWindow.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void SetWrapColumnMode(EditorInstance* instance, uint16_t command) {
     }
     if (c.EffectiveWrapColumn != before) {
       ReflowWholeDocument(instance);
+      RefreshSplitViews(instance);
       UpdateScrollBarsAndHBar(instance);
     }
   }
@@ -175,6 +177,6 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       FileTypeConfigCommand(instance);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }

@@ -50,8 +50,8 @@ int Search(EditorInstance* instance, uint16_t command) {
         return 1;
       }
       break;
-    case CMD_SEARCH_CONTINUE_DOWN:
-    case CMD_SEARCH_CONTINUE_UP:
+    case CMD_FIND_DIALOG_DOWN:
+    case CMD_FIND_DIALOG_UP:
       // A dialog that hands its search on may have left the frame disabled.
       if (HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame) EnableWindow(top, TRUE);
       if (MACRO_RUN_STATE* run = instance->macroRunState) UnrecordLastCommand(run);
@@ -252,7 +252,7 @@ bool IsMacroFamily(uint16_t command) {
 }
 
 int Macros(EditorInstance* instance, uint16_t command) {
-  if (!IsMacroFamily(command)) return 0;
+  if (!IsMacroFamily(command)) return COMMAND_NOT_MINE;
   MACRO_RUN_STATE* run = WindowMacroRun(instance);
   if (!run) {
     ErrorBeep(instance);
@@ -274,7 +274,7 @@ int Macros(EditorInstance* instance, uint16_t command) {
       UnrecordLastCommand(run);
       RepeatKeyMacro(run);
       break;
-    default: return 0;
+    default: return COMMAND_NOT_MINE;
   }
   return 1;
 }
@@ -288,8 +288,8 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
     case CMD_FIND_PREVIOUS:
     case CMD_REPLACE:
     case CMD_FIND_UP:
-    case CMD_SEARCH_CONTINUE_DOWN:
-    case CMD_SEARCH_CONTINUE_UP:
+    case CMD_FIND_DIALOG_DOWN:
+    case CMD_FIND_DIALOG_UP:
     case CMD_RETURN_TO_SEARCH_START:
     case CMD_FIND_WORD:
     case CMD_GET_FIND_TEXT:
@@ -364,7 +364,7 @@ int RefusedDuringReplaceAll(EditorInstance* instance, UINT message, WPARAM wPara
   if (!state || !state->replaceAllRunning) return 0;
   if (message == WM_COMMAND) {
     const uint16_t command = LOWORD(wParam);
-    if (command == CMD_SEARCH_NEXT_WINDOW || command == CMD_SEARCH_PREVIOUS_WINDOW) return 0;
+    if (command == CMD_NEXT_EDITOR || command == CMD_PREVIOUS_EDITOR) return 0;
   } else if (message != WM_CLOSE && !(message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
     return 0;
   } else {

@@ -23,6 +23,7 @@
 #include "text/TextLoad.h"
 #include "outline/OutlinePane.h"
 #include "bars/StatusBar.h"
+#include "bars/TabBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"
 #include "window/WindowParts.h"
@@ -307,6 +308,7 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       if (active && !(GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
         view->switchCount = 0;
         StopEditorTimer(instance, TIMER_SWITCH_LIST);
+        if (IsTabbedWindow(instance)) RefreshTabBarsAfterActivation(instance);
       }
       return;
     }

@@ -449,5 +449,5 @@ int RunConversionCommand(EditorInstance* instance, uint16_t command) {
     instance->macroRun.lastResult = RunFilterCommand(instance, 0, k.name);
     return 1;
   }
-  return 0;
+  return COMMAND_NOT_MINE;
 }

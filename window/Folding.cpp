@@ -649,6 +649,6 @@ int RunFoldingCommand(EditorInstance* instance, uint16_t command) {
       GoHeadline(instance, command == CMD_PREVIOUS_HEADLINE, 1);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }

@@ -45,6 +45,8 @@
 #include "bars/TabBar.h"
 #include "window/TabSwitch.h"
 #include "window/TabRequests.h"
+#include "edit/CaretFound.h"
+#include "search/KeywordHelp.h"
 #include "window/WindowParts.h"
 #include "platform/TimerIds.h"
 #include "bars/StatusBar.h"
@@ -336,8 +338,15 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       if (SEARCH_STATE* search = WindowSearch(instance)) UpdateFoundHighlight(search, 1);
       return true;
     case WMX_HELP_OPEN:
-    case WMX_WORDS_REQUEST:
+      // The help file of the kind (0-3), as the resident window opens it.
+      if (TAGJUMP_HOST* host = WindowTagJump(instance)) OpenHelpFile(host, static_cast<int>(wParam), nullptr);
+      *result = 0;
+      return true;
     case WMX_REFRESH_SELECTION:
+      if (instance->caret.text) UpdateCaretAfterSelection(&instance->caret);
+      *result = 0;
+      return true;
+    case WMX_WORDS_REQUEST:
       return true;
     case WMX_WORDS_COLLECT:
     case WMX_WORDS_ABORT:
@@ -359,7 +368,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       // An editor frame answers 0; the resident window says it is one.
       *result = instance->fResident ? 1 : 0;
       return true;
-    case WMX_SEARCHBOX_STATE:
+    case WMX_SAVE_SCROLL:
       ToolbarSearchBoxState(instance->toolbar, wParam);
       *result = 0;
       return true;

@@ -17,6 +17,7 @@
 #include "config/Colors.h"
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
+#include "edit/CaretDisplay.h"
 #include "text/TextLoad.h"
 #include "webpage/WebPage.h"
 #include "window/CommandGate.h"
@@ -370,6 +371,14 @@ LRESULT GuardedNcPaint(EditorInstance* instance, HWND frame) {
 // 1 when the release was the frame's: the end of a system-menu click it tracked, or a
 // click on the bars of its client area (the toolbar's above the docked bars, the function
 // keys' below), which opens their menu.
+// The caret position of the menu bar drawn whole; look as BeginPosDisplay takes it.
+void RedrawMenuBarCaret(EditorInstance* instance, int look) {
+  TextView* view = &instance->caret;
+  BeginPosDisplay(view, look);
+  if (view->hdcFrame) RedrawPosDisplay(view);
+  EndPosDisplay(view);
+}
+
 bool OnRightButtonUp(EditorInstance* instance, HWND frame, bool inactive, int y) {
   if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
     ReleaseCapture();
@@ -486,8 +495,15 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
     case WM_NCACTIVATE:
       if (IsTabbedWindow(instance)) return 1;
       DefWindowProcW(frame, message, wParam, lParam);
+      // The menu bar was drawn again without the caret position: it follows in the new look
+      // (once the bar stands, for the inactive one).
+      if (!inactive && instance->caret.text) {
+        if (wParam) RedrawMenuBarCaret(instance, 2);
+        else PostMessageW(frame, WMX_MENUBAR_CARET, 0, 0);
+      }
       return 1;
     case WMX_MENUBAR_CARET:
+      if (!inactive && instance->caret.text) RedrawMenuBarCaret(instance, wParam ? 2 : 1);
       return 0;
     case WM_SYSCOLORCHANGE:
       ResolveColorTable(&instance->config);
@@ -577,6 +593,9 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_EXITMENULOOP:
       if (!inactive && --client->menuLoopDepth < 0) client->menuLoopDepth = 0;
+      // The menu may have closed over another process's window in the frame (tab mode, a
+      // pane); the common frame's menu loop ends here too, handed on to its front tab.
+      RepaintFrameAfterPopup(frame);
       return DefWindowProcW(frame, message, wParam, lParam);
     case WMX_MENULOOP_RESET:
       if (client->menuLoopDepth && !GetCapture()) client->menuLoopDepth = 0;

@@ -323,11 +323,13 @@ int FolderHistoryEntry(EditorInstance* instance, int n, char* out, int bytes) {
 }
 
 int WindowListCommand(EditorInstance* instance, int command) {
-  if (command < kWindowBase || command >= kWindowBase + kMaxWindows) return 0;
-  const WINDOW_RECORD* windows[kMaxWindows];
+  // The menu lists the first 30 windows; the window-list dialog's rows reach the whole range.
+  if (command < CMD_WINDOW_LIST_FIRST || command > CMD_WINDOW_LIST_LAST) return COMMAND_NOT_MINE;
+  constexpr int kListed = CMD_WINDOW_LIST_LAST - CMD_WINDOW_LIST_FIRST + 1;
+  const WINDOW_RECORD* windows[kListed];
   int total = 0;
-  const int n = EditorWindows(instance, windows, kMaxWindows, &total);
-  const int index = command - kWindowBase;
+  const int n = EditorWindows(instance, windows, kListed, &total);
+  const int index = command - CMD_WINDOW_LIST_FIRST;
   if (index >= n) return 1;
   HWND target = reinterpret_cast<HWND>(static_cast<uintptr_t>(windows[index]->frame));
   if (target != instance->hwndFrame) ActivateListedWindow(instance, target);
@@ -407,6 +409,13 @@ bool IsListOwnerDrawn(EditorInstance* instance, int kind) {
   }
 }
 
+void AppendFolderMenuItems(EditorInstance* instance, HMENU menu) {
+  const int added = InsertFolderItems(instance, menu, GetMenuItemCount(menu));
+  if (added) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuText(menu, MF_STRING, kMacroFolder, "M&acro file folder");
+  AppendMenuText(menu, MF_STRING, kSettingFolder, "S&etting file folder");
+}
+
 void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode) {
   MenuPart* menus = &instance->menus;
   if (instance->fClosing || !menus->ready || !instance->hMenu || !instance->shared.link.view) return;
@@ -420,10 +429,7 @@ void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode
   }
   if (HMENU sub = SubmenuAtSlot(file, *menus, MENUSLOT_FOLDER_SUBMENU)) {
     ClearTop(sub, 12);
-    const int added = InsertFolderItems(instance, sub, 0);
-    if (added) AppendMenuW(sub, MF_SEPARATOR, 0, nullptr);
-    AppendMenuText(sub, MF_STRING, kMacroFolder, "M&acro file folder");
-    AppendMenuText(sub, MF_STRING, kSettingFolder, "S&etting file folder");
+    AppendFolderMenuItems(instance, sub);
   }
   if (HMENU sub = SubmenuAtSlot(file, *menus, MENUSLOT_DESKTOP_SUBMENU)) {
     ClearTop(sub, 20);

@@ -35,6 +35,11 @@ int MenuListItemText(EditorInstance* instance, int id, ULONG_PTR data, char* out
 // 3 projects, 4 windows).
 bool IsListOwnerDrawn(EditorInstance* instance, int kind);
 
+// A folder menu's items appended: the folder history (1536 + n) while entries exist, a
+// separator when any came, "M&acro file folder" (3073) and "S&etting file folder" (3084).
+// The File menu's folder submenu and the resident process's "&Folder" popup show these.
+void AppendFolderMenuItems(EditorInstance* instance, HMENU menu);
+
 // Rebuilds every list that the slots place (files, folders, desktops, projects, inline or
 // as submenus). fullClear: delete up to 20 old items; cancelMode: end the menu mode first.
 void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode);

@@ -223,7 +223,7 @@ int RunImeCommand(EditorInstance* instance, uint16_t command) {
     ToggleImeOpen(instance);
     return 1;
   }
-  if (command != CMD_KANJI_REGIST) return 0;
+  if (command != CMD_KANJI_REGIST) return COMMAND_NOT_MINE;
   // The selection of one row (shorter than 255 bytes) is the word offered for registration.
   char word[256] = "";
   uint32_t r0 = 0, r1 = 0;

@@ -15,6 +15,7 @@
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
 #include "edit/CaretCommands.h"
+#include "edit/CaretDisplay.h"
 #include "edit/CaretMove.h"
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
@@ -333,7 +334,11 @@ int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
     m->repeatTimer = 0;
   }
   if (key == VK_SHIFT || key == VK_CONTROL) return 0;
-  if (key == VK_CAPITAL) return 1;
+  if (key == VK_CAPITAL) {
+    // The key moves no caret: the menu bar's indicator is drawn here or not at all.
+    if (instance->caret.text) PollCapsLock(&instance->caret);
+    return 1;
+  }
   if (EscPrefixKey(instance, key, lParam)) return 1;
   const KeyState k = ReadKeyState(instance, key, lParam);
   if (!k.ctrl && k.real && NetExViewTakesKey(instance, key)) return 1;

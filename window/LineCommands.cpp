@@ -76,7 +76,7 @@ int RunLineCommand(EditorInstance* instance, uint16_t command) {
     case CMD_COPY_WITH_RETURNS:
       break;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
   if (command == CMD_SHOW_FORM_LINE) {
     ToggleFormLine(instance);

@@ -34,7 +34,7 @@ int RunMarkCommand(EditorInstance* instance, uint16_t command) {
     case CMD_MARK_LIST: return MarkListCommand(instance);
     case CMD_MARKED_LINE_UP: return MarkedLineUpCommand(instance);
     case CMD_MARKED_LINE_DOWN: return MarkedLineDownCommand(instance);
-    default: return 0;
+    default: return COMMAND_NOT_MINE;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "bars/PaneHostWindow.h"
 #include "platform/SharedMem.h"
 #include "edit/Undo.h"
+#include "files/EncodingKinds.h"
 #include "search/SearchState.h"
 #include "lists/BookmarkFolders.h"
 #include "window/CommandGate.h"
@@ -77,7 +78,7 @@ void SetEncodingStates(EditorInstance* instance, HMENU popup) {
   const int mode = instance->edit.docKind;
   SetMenuItemEnabled(popup, CMD_RELOAD_AUTO, mode == 0 || mode == 4);
   const int kind = MarkedEncodingKind(instance);
-  const UINT marked = kind == 27 ? CMD_ENC_UTF32 : (kind == 28 ? CMD_ENC_UTF32BE : (UINT)(CMD_RELOAD_AUTO + kind));
+  const UINT marked = EncodingKindCommand(kind);
   const int items = GetMenuItemCount(popup);
   for (int i = 0; i < items; ++i) {
     const UINT id = GetMenuItemID(popup, i);

@@ -113,7 +113,7 @@ int RunShellCommand(EditorInstance* instance, uint16_t command) {
       done = OpenByShell(instance);
       break;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
   instance->macroRun.lastResult = done;
   return 1;

@@ -519,11 +519,15 @@ int RunSmallCommand(EditorInstance* instance, uint16_t command) {
       }
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }
 
 int RunWindowCoreCommand(EditorInstance* instance, uint16_t command) {
-  return RunSmallCommand(instance, command) || RunCompareWalkCommand(instance, command) ||
-         RunColorMarkerCommand(instance, command) || RunFoldingCommand(instance, command);
+  for (int (*family)(EditorInstance*, uint16_t) :
+       {RunSmallCommand, RunCompareWalkCommand, RunColorMarkerCommand, RunFoldingCommand}) {
+    const int answer = family(instance, command);
+    if (answer != COMMAND_NOT_MINE) return answer;
+  }
+  return COMMAND_NOT_MINE;
 }

@@ -316,6 +316,6 @@ int RunTabCommand(EditorInstance* instance, uint16_t command) {
       if (TabModeOn(instance)) CloseTabsCommand(instance, command);
       return 1;
     default:
-      return 0;
+      return COMMAND_NOT_MINE;
   }
 }

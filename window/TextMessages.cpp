@@ -33,6 +33,7 @@
 #include "bars/SplitWindow.h"
 #include "highlight/ColorView.h"
 #include "edit/Caret.h"
+#include "edit/CaretPlace.h"
 #include "edit/Undo.h"
 #include "compare/FileCompare.h"
 #include "window/FocusCaret.h"
@@ -265,6 +266,8 @@ void ConfigChanged(EditorInstance* instance) {
   ApplyDocumentLayoutSettings(instance);
   UpdateRulerHeight(instance);
   AdjustWindowForNumberWidth(instance);
+  // The rows may start lower (a ruler) or further right (line numbers): the caret with them.
+  if (instance->caret.text && instance->caret.fFocus) UpdateCaret(&instance->caret, 0);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 

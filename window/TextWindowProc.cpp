@@ -28,6 +28,7 @@
 #include "outline/OutlinePane.h"
 #include "bars/SplitWindow.h"
 #include "bars/StatusBar.h"
+#include "bars/TabBar.h"
 #include "bars/FunctionKeyBar.h"
 #include "window/ClientAcc.h"
 #include "window/Dispatch.h"
@@ -249,6 +250,8 @@ LRESULT OnKeyUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lPa
   if (view && view->switchCount > 0 && active && !(GetKeyState(VK_CONTROL) & 0x8000)) {
     view->switchCount = 0;
     KillTimer(window, TIMER_SWITCH_LIST);
+    // The cycling ended here: the tab bars that left out windows of other groups are made again.
+    if (IsTabbedWindow(instance)) RefreshTabBarsAfterActivation(instance);
   }
   RestartAutoSaveTimer(instance, window);
   LRESULT result = DefWindowProcW(window, WM_KEYUP, wParam, lParam);
@@ -643,6 +646,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
         PlaceScrollBarControls(instance);
         SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
         if (ShrinkFrameToWrapColumn(instance)) return 0;
+        if (instance->caret.text) RelayoutPosDisplayAfterResize(&instance->caret);
         UpdateScrollBarsAndHBar(instance);
         UpdateScrollBars(&instance->view);
         InvalidateRect(window, nullptr, FALSE);

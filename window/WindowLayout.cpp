@@ -19,6 +19,7 @@
 #include "edit/Reflow.h"
 #include "text/Rows.h"
 #include "bars/FunctionKeyBar.h"
+#include "bars/SplitWindow.h"
 #include "outline/OutlinePane.h"
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
@@ -356,6 +357,7 @@ void UpdateLineNumberWidth(EditorInstance* instance, int reflow, int halfWidth) 
     EffectiveWrapColumn(part, 0);
     if (!reflow || c.EffectiveWrapColumn == old) return;
     ReflowWholeDocument(instance);
+    RefreshSplitViews(instance);
     UpdateScrollBarsAndHBar(instance);
     if (numberWidth == instance->view.lineNumberWidth) return;
     UpdateLineNumberMargin(instance);

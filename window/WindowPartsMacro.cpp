@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "bars/StatusBar.h"
 #include "completion/Completion.h"
 #include "window/WindowParts_int.h"
 
@@ -258,7 +259,12 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       return 1;
     case MACRO_ACT_TITLE:
       // The frame's title: the macro's own text while it runs (and after it, once kept),
-      // the document's again after.
+      // the document's again after. The status bar's message part shows the macro's text
+      // until the next message takes its place; removing it empties the part.
+      if (args->n[0] == 1) {
+        if (args->n[1] == 0 || args->n[1] == 1) SetStatusText(instance, args->n[1] == 0 && args->s[0] ? args->s[0] : "", 0);
+        return 1;
+      }
       if (args->n[0] != 0 || !instance->hwndFrame) return 0;
       if (args->n[1] == 0 && args->s[0]) {
         instance->macroRun.titleShown = 1;

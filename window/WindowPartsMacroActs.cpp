@@ -6,10 +6,13 @@
 #include "window/WindowParts_int.h"
 
 #include <imm.h>
+#include <commctrl.h>
 #include <stdint.h>
 #include <string.h>
 
 #include "bars/StatusBarText.h"
+#include "shell/WindowWrappers.h"
+#include "bars/Toolbar.h"
 #include "config/CommandNumbers.h"
 #include "config/ConfigChoice.h"
 #include "config/DefaultConfigs.h"
@@ -30,6 +33,7 @@
 #include "platform/Messages.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
+#include "search/TagJump.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
 #include "shell/SettingsDoor.h"
@@ -113,17 +117,63 @@ int64_t CountText(EditorInstance* instance, int64_t flags) {
   return SumTextStats(&stats);
 }
 
-// The child windows setfocus 2-5 names: the outline pane's list, the status bar, the
-// function-key bar and the headline bar; null when the window does not show it.
+// gettitle 1-4: the status bar's first part, the outline pane's title, the selected tab
+// and the outline list's selected item; empty where the window shows no such thing.
+void TitleText(EditorInstance* instance, int64_t kind, const MacroActionArgs* args) {
+  WCHAR wide[2049] = L"";
+  char text[4098] = "";
+  OUTLINE_PANE* pane = instance->outlinePane;
+  switch (kind) {
+    case 1:
+      // An owner-drawn part holds pieces, not text: it reads as empty.
+      if (HWND status = instance->statusBar.status) {
+        const LRESULT length = SendMessageW(status, SB_GETTEXTLENGTHW, 0, 0);
+        if (!(HIWORD(length) & SBT_OWNERDRAW) && LOWORD(length) < 2049)
+          SendMessageW(status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(wide));
+      }
+      break;
+    case 2:
+      if (pane && pane->window) GetWindowTextW(pane->window, wide, 2049);
+      break;
+    case 3:
+      if (HWND tabs = instance->tabBar.control) {
+        const LRESULT selected = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = wide;
+        item.cchTextMax = 2049;
+        if (selected < 0 || !SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item)))
+          wide[0] = 0;
+      }
+      break;
+    case 4:
+      if (pane && pane->list) {
+        const int selected = ClistSelectedIndex(&pane->clist, pane->list);
+        if (selected >= 0) ClistItemText(&pane->clist, pane->list, selected, text, sizeof text);
+      }
+      break;
+    default:
+      break;
+  }
+  wide[2048] = 0;
+  if (wide[0]) WideToInternalN(text, wide, sizeof text);
+  CopyOut(args, text);
+}
+
+// The windows setfocus 2-5 names and getfocus tells apart: the outline pane's list, the
+// toolbar's search box and the explorer and output pane hosts; null when the window does
+// not show it. 0 names the focus as this window sees it (none while it is a tab behind
+// another).
 HWND FocusChild(EditorInstance* instance, int64_t n) {
   HWND child = nullptr;
   switch (n) {
+    case 0: return GetFocusIfActiveTab(instance);
     case 2:
       if (instance->outlinePane) child = instance->outlinePane->list ? instance->outlinePane->list : instance->outlinePane->window;
       break;
-    case 3: child = instance->statusBar.container; break;
-    case 4: child = instance->funcKeys.window; break;
-    case 5: child = instance->headlineBar; break;
+    case 3: if (instance->toolbar) child = instance->toolbar->comboBox; break;
+    case 4: child = instance->paneHosts[PANE_EXPLORER].window; break;
+    case 5: child = instance->paneHosts[PANE_OUTPUT].window; break;
     default: break;
   }
   return child && IsWindowVisible(child) ? child : nullptr;
@@ -443,24 +493,31 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       SyncSelectionShown(instance);
       if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
       return 1;
-    case MACRO_ACT_CLAMP_ROWS:
-      // The rows the statement read were past the document's end; it keeps the limited ones.
+    case MACRO_ACT_CLAMP_ROWS: {
+      // The rows a value read were past the document's end (it was shortened since): the
+      // selection's or the found string's ends are limited to the last row where they
+      // are kept, so that later reads and the drawing agree with the value.
+      const TextPageStore* store = instance->caret.text ? instance->caret.text->store : nullptr;
+      if (!store) return 0;
+      const uint32_t last = store->lastRow;
+      if (args->n[0] == 0) {
+        ViewSelectionExtent& x = instance->view.selection;
+        if (x.startRow > static_cast<int32_t>(last)) x.startRow = static_cast<int32_t>(last);
+        if (x.endRow > static_cast<int32_t>(last)) x.endRow = static_cast<int32_t>(last);
+      } else {
+        TextView* c = &instance->caret;
+        if (c->nFoundRow > last) c->nFoundRow = last;
+        if (c->nFoundEndRow > last) c->nFoundEndRow = last;
+      }
       return 1;
+    }
 
     // --- values
     case MACRO_ACT_COUNT_TEXT:
       return CountText(instance, args->n[0]);
-    case MACRO_ACT_TITLE_TEXT: {
-      char title[1040] = "";
-      switch (args->n[0]) {
-        case 1: if (instance->hwndFrame) GetWindowTextA(instance->hwndFrame, title, sizeof title); break;
-        case 2: if (instance->statusBar.status) GetWindowTextA(instance->statusBar.status, title, sizeof title); break;
-        case 3: if (const char* h = OutlineHeadlineText(instance)) lstrcpynA(title, h, sizeof title); break;
-        default: if (HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame) GetWindowTextA(top, title, sizeof title); break;
-      }
-      CopyOut(args, title);
+    case MACRO_ACT_TITLE_TEXT:
+      TitleText(instance, args->n[0], args);
       return 1;
-    }
     case MACRO_ACT_MARKER_LAYER_NAME: {
       // The n-th named layer that holds markers, counted over the layer slots in order.
       CText* t = &instance->doc.text;
@@ -474,9 +531,16 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       CopyOut(args, "");
       return 0;
     }
-    case MACRO_ACT_TAGS_FILE:
-      CopyOut(args, instance->tagJumpFolder);
-      return instance->tagJumpFolder[0] != 0;
+    case MACRO_ACT_TAGS_FILE: {
+      // The n-th name of the tag jump's tags setting, as the jump would open it.
+      char path[TAGJUMP_FOLDER_BYTES] = "", folder[TAGJUMP_FOLDER_BYTES] = "";
+      TAGJUMP_HOST* tags = WindowTagJump(instance);
+      if (!tags || args->n[0] < 0 || args->n[0] > INT32_MAX ||
+          !ResolveTagJumpPath(tags, static_cast<int>(args->n[0]), path, folder))
+        path[0] = 0;
+      CopyOut(args, path);
+      return path[0] != 0;
+    }
     case MACRO_ACT_FOCUS_CHILD:
       return static_cast<int64_t>(reinterpret_cast<intptr_t>(FocusChild(instance, args->n[0])));
 
@@ -504,6 +568,8 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       return 1;
     }
     case MACRO_ACT_FLOATING_TOOLBAR:
+      // The window went to another monitor: the floating toolbar is laid out anew beside it.
+      if (instance->toolbar) ShowFloatingToolbar(instance->toolbar, instance->hwndFrame, instance->hwndFrame);
       return 1;
     default:
       break;

@@ -290,7 +290,7 @@ void RunStartupRequest(EditorInstance* instance) {
 }
 
 int RunProgramCommand(EditorInstance* instance, uint16_t command) {
-  if (command != CMD_EXECUTE_PROGRAM) return 0;
+  if (command != CMD_EXECUTE_PROGRAM) return COMMAND_NOT_MINE;
   if (RunState* rs = WindowRunState(instance)) ShowExecProgramDialog(rs);
   return 1;
 }

@@ -432,6 +432,54 @@ TEST_F(DocumentProcess, OpenRunsTheFileManagersDialogWhenTheSettingAsksForIt) {
   DeleteFileW(path.c_str());
 }
 
+// A name in a folder that is not there is refused with that folder's name, on each path a
+// user gives one: the command line starts the editor untitled, and the rename keeps the
+// document's name.
+TEST_F(DocumentProcess, ANameInAFolderThatIsNotThereIsRefusedWithTheFolder) {
+  const std::string missing = "C:\\tw-no-such-folder-" + std::to_string(GetCurrentProcessId());
+  const std::wstring said = Wide(missing + " is no-existing folder.");
+  BoxMatch refusal;
+  refusal.part = L" is no-existing folder.";
+  {
+    SCOPED_TRACE("the command line");
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L"\"" + Wide(missing) + L"\\start.txt\""));
+    SeenBox box = AnswerBoxOf(editor.pi.dwProcessId, IDOK, refusal, kWaitMs);
+    ASSERT_NE(box.window, nullptr) << "nothing said;" << BoxesShownBy(editor.pi.dwProcessId);
+    EXPECT_NE(Wide(box.Text()).find(said), std::wstring::npos) << box.Text();
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(frame) && !Title(frame).empty(); }, kWaitMs));
+    EXPECT_EQ(Title(frame).find(L"start.txt"), std::wstring::npos) << "the window took the name";
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+  {
+    SCOPED_TRACE("the rename");
+    const std::string path = File("tw-doc-renamed-nowhere.txt", "kept\r\n");
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+    HWND frame = FrameTitled(L"tw-doc-renamed-nowhere.txt", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    PostMessageW(frame, WM_COMMAND, CMD_RENAME_FILE, 0);
+    BoxMatch rename;
+    rename.item = IDC_RENAME_NEW;
+    HWND dialog = WaitForBoxOf(editor.pi.dwProcessId, rename, kWaitMs).window;
+    ASSERT_NE(dialog, nullptr) << "no rename dialog;" << BoxesShownBy(editor.pi.dwProcessId);
+    SetDlgItemTextA(dialog, IDC_RENAME_NEW, (missing + "\\renamed.txt").c_str());
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    SeenBox box = AnswerBoxOf(editor.pi.dwProcessId, IDOK, refusal, kWaitMs);
+    ASSERT_NE(box.window, nullptr) << "nothing said;" << BoxesShownBy(editor.pi.dwProcessId);
+    EXPECT_NE(Wide(box.Text()).find(said), std::wstring::npos) << box.Text();
+    EXPECT_TRUE(IsWindow(dialog)) << "the rename dialog stays for another name";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, kWaitMs));
+    EXPECT_EQ(Title(frame).rfind(L"tw-doc-renamed-nowhere.txt", 0), 0u) << "the name is kept";
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+}
+
 // With the duplicate-open setting, a second editor on the same file hands it to the first.
 TEST_F(DocumentProcess, ASecondOpenOfTheSameFileBringsTheFirstWindow) {
   KeptValues kept;

@@ -17,6 +17,7 @@
 #include "platform/CrossProcess.h"
 #include "app/InstanceLife.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/RunningEditor.h"
 
 #include <psapi.h>  // after windows.h, which it needs
 #include <tlhelp32.h>
@@ -741,6 +742,52 @@ TEST_F(EditorProcess, LastWindowPositionIsKept) {
   env = OpenSettingsKey("Env", 1);
   WriteSettingDword(env, "LastWinPos", 0);
   CloseSettingsKey(env);
+}
+
+// With "LastWinPos" bit 1 each document comes back where its own window was closed,
+// whatever window was closed after it.
+TEST_F(EditorProcess, ADocumentsOwnPositionComesBackFromTheHistory) {
+  SetHangCheckVer(0xFFFFFFFF);
+  HKEY env = OpenSettingsKey("Env", 1);
+  const DWORD kept = ReadSettingDword(env, "LastWinPos", 0);
+  WriteSettingDword(env, "LastWinPos", 3);
+  CloseSettingsKey(env);
+  const std::wstring first = WriteTempFile(L"tw_own_place_a.txt", "a\r\n");
+  const std::wstring second = WriteTempFile(L"tw_own_place_b.txt", "b\r\n");
+  // Opens the file, moves its window (when to is given) once the document stands (it is in
+  // the file history then) and closes it; its rectangle then.
+  auto round = [](const std::wstring& file, const RECT* to) {
+    RunningEditor e;
+    RECT r = {};
+    if (!e.Start(file) || !e.Loaded()) return r;
+    if (to) SetWindowPos(e.frame, nullptr, to->left, to->top, to->right - to->left, to->bottom - to->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(e.frame, &r);
+    e.Close();
+    return r;
+  };
+  // The file history lives in the editors' shared block: an editor stands meanwhile, as
+  // the resident one would.
+  Editor keeper;
+  ASSERT_TRUE(keeper.Start(L""));
+  HWND keeperFrame = FindWindowOf(keeper.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(keeperFrame, nullptr);
+  const RECT a = {110, 130, 610, 530}, b = {220, 240, 820, 690};
+  const RECT moved = round(first, &a);
+  EXPECT_TRUE(EqualRect(&a, &moved)) << "the window took the place it was moved to";
+  round(second, &b);
+  const RECT again = round(first, nullptr);
+  EXPECT_EQ(again.left, a.left);
+  EXPECT_EQ(again.top, a.top);
+  EXPECT_EQ(again.right - again.left, a.right - a.left);
+  EXPECT_EQ(again.bottom - again.top, a.bottom - a.top);
+  SendMessageTimeoutW(keeperFrame, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  keeper.Wait(10000);
+  env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "LastWinPos", kept);
+  CloseSettingsKey(env);
+  DeleteFileW(first.c_str());
+  DeleteFileW(second.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A real editor asks which encoding a file is in when its bytes fit more than one (the
 // Auto sense dialog, answered here as its user would), and a save that could not write
 // every character in the document's encoding reports the line that lost one, or asks
-// before it reloads the document.
+// before it reloads the document. A document whose load changed bytes of its file says so
+// in its title and is saved over that file only when the user says Yes to the question
+// that names what changes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -192,6 +194,51 @@ TEST(EncodingProcess, ASaveThatLosesACharacterReportsItsLineOrAsksBeforeItReload
     EXPECT_NE(AnswerBoxOf(editor.editor.pi.dwProcessId, IDYES, {}, RunningEditor::kWaitMs).window, nullptr)
         << "the quit question; " << WindowsOfProcess(editor.editor);
     EXPECT_NE(editor.editor.Wait(RunningEditor::kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    DeleteFileA(path.c_str());
+  }
+}
+
+TEST(EncodingProcess, ALossyLoadIsSavedOverItsFileOnlyWhenTheUserSaysYes) {
+  struct Case {
+    const char* name;
+    const wchar_t* options;   // before the file's name
+    std::string bytes;
+    const char* named;        // what the question names
+  } cases[] = {
+      {"a NUL made a space", L"", std::string("one\r\ntwo\r\nthree\r\nfo\0ur\r\nfive\r\n", 30),
+       "1 NUL characters (the first on line 4) became spaces"},
+      {"an overlong form in UTF-8", L"", "\xEF\xBB\xBFone\r\ntwo\r\nth\xC0\xAFree\r\nfour\r\n",
+       "(the first on line 3) were read as other characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepareEditorSettings();
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    KeptValues kept;
+    kept.Write("Env", "OpenEncodeWarning", 0);   // no report at the load: only the save asks
+    const std::string path = TempFolderPath() + "tw-lossy-load.txt";
+    ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(c.options + (L"\"" + Wide(path) + L"\""))) << WindowsOfProcess(editor.editor);
+    ASSERT_TRUE(editor.Loaded());
+    EXPECT_TRUE(WaitTitleHolds(editor.frame, L"(Not as in the file)", 5000)) << TitleText(editor.frame);
+    // No: nothing is written.
+    editor.Post(CMD_SAVE);
+    BoxMatch match;
+    match.part = L"not what the file holds";
+    SeenBox question = AnswerBoxOf(editor.editor.pi.dwProcessId, IDNO, match, RunningEditor::kWaitMs);
+    ASSERT_NE(question.window, nullptr) << "the save did not ask: " << BoxesShownBy(editor.editor.pi.dwProcessId);
+    EXPECT_NE(question.Text().find(c.named), std::string::npos) << question.Text();
+    EXPECT_TRUE(SameBytes(ReadFileBytes(path), c.bytes)) << "No wrote the file";
+    EXPECT_NE(TitleText(editor.frame).find("(Not as in the file)"), std::string::npos) << TitleText(editor.frame);
+    // Yes: the document goes out as it stands, and the title's mark goes.
+    editor.Post(CMD_SAVE);
+    question = AnswerBoxOf(editor.editor.pi.dwProcessId, IDYES, match, RunningEditor::kWaitMs);
+    ASSERT_NE(question.window, nullptr) << "the second save did not ask";
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path) != c.bytes; }, RunningEditor::kWaitMs)) << "Yes did not save";
+    EXPECT_TRUE(WaitFor([&] { return TitleText(editor.frame).find("(Not as in the file)") == std::string::npos; }, 5000))
+        << TitleText(editor.frame);
+    editor.Close();
     DeleteFileA(path.c_str());
   }
 }

@@ -73,7 +73,7 @@ struct Slot {
 // *instance->program
 constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, updateWindowTitle), TW_SLOT(ProgramHost, runDocumentCommand),
-    TW_SLOT(ProgramHost, openCommand), TW_SLOT(ProgramHost, openCommandLine), TW_SLOT(ProgramHost, openNamedFile),
+    TW_SLOT(ProgramHost, openCommand), TW_SLOT(ProgramHost, changeFilePartRange), TW_SLOT(ProgramHost, openCommandLine), TW_SLOT(ProgramHost, openNamedFile),
     TW_SLOT(ProgramHost, openDocumentInWindow), TW_SLOT(ProgramHost, lastDocumentLoad),
     TW_SLOT(ProgramHost, freeStartDocument), TW_SLOT(ProgramHost, openWebPage), TW_SLOT(ProgramHost, reloadCommand),
     TW_SLOT(ProgramHost, checkFileChangedOutside), TW_SLOT(ProgramHost, saveDocument),
@@ -81,7 +81,8 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, queryCloseDocument), TW_SLOT(ProgramHost, closeEditorWindow),
     TW_SLOT(ProgramHost, clearDocumentView), TW_SLOT(ProgramHost, findWindowWithDocument),
     TW_SLOT(ProgramHost, dropFiles), TW_SLOT(ProgramHost, dropText), TW_SLOT(ProgramHost, dropFilesFromMapping),
-    TW_SLOT(ProgramHost, autoSave), TW_SLOT(ProgramHost, addBookmark), TW_SLOT(ProgramHost, closeAndNewDocument),
+    TW_SLOT(ProgramHost, autoSave), TW_SLOT(ProgramHost, addBookmark), TW_SLOT(ProgramHost, editBookmarks),
+    TW_SLOT(ProgramHost, closeAndNewDocument),
     TW_SLOT(ProgramHost, residentWindowProc),
     TW_SLOT(ProgramHost, signalStartMainLoop), TW_SLOT(ProgramHost, checkForcedTermination),
     TW_SLOT(ProgramHost, openPathRequest),
@@ -90,7 +91,7 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, macroAction),
     TW_SLOT(ProgramHost, writeDocumentCopy),
 };
-static_assert(sizeof(ProgramHost) == 280, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 296, "ProgramHost changed: list its new callbacks here");
 
 // *instance->settingsDoor
 constexpr Slot kSettingsDoor[] = {

@@ -3,6 +3,8 @@
 // all lines are loaded; typing is refused; Ctrl+S refuses to write the document over its
 // file (which stays byte for byte as it was) and says how many lines are missing; Save As
 // writes the loaded lines under the new name; with the limit raised the file loads whole.
+// Many lines take time in proportion: a file of empty lines opens about as fast as one of
+// one-letter lines.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -255,6 +257,43 @@ TEST(LineLimitProcess, AWindowClosedWhileTheNoticeIsUpEndsCleanly) {
                                                                << WindowsOfProcess(editor.editor);
   }
   DeleteFileA(path.c_str());
+}
+
+// From the start to a window that answers with the whole file laid out; -1 past 40 s.
+long OpenTime(const std::string& path, const std::string& name) {
+  RunningEditor editor;
+  const DWORD start = GetTickCount();
+  if (!editor.Start(Wide(path)) || !WaitTitleHolds(editor.frame, Wide(name), 40000)) return -1;
+  // The layout for the window's width runs on the window's thread: the command waits for it.
+  editor.Command(CMD_BOTTOM_OF_FILE);
+  const long ms = static_cast<long>(GetTickCount() - start);
+  editor.Close();
+  return editor.editor.Wait(15000) == 0 ? ms : -1;
+}
+
+// Each empty line laid out again walked back over all the empty rows before it in its
+// page (a page holds any number of them): 160,000 empty lines took 20 s.
+TEST(LineLimitProcess, AFileOfEmptyLinesOpensAsFastAsOneOfOneLetterLines) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const int lines = 200000;
+  std::string empty, letters;
+  for (int i = 0; i < lines; ++i) {
+    empty += "\r\n";
+    letters += "a\r\n";
+  }
+  const std::string emptyPath = TempFolderPath() + "tw-empty-lines.txt";
+  const std::string letterPath = TempFolderPath() + "tw-letter-lines.txt";
+  ASSERT_TRUE(WriteAll(emptyPath, empty));
+  ASSERT_TRUE(WriteAll(letterPath, letters));
+  const long letterMs = OpenTime(letterPath, "tw-letter-lines.txt");
+  const long emptyMs = OpenTime(emptyPath, "tw-empty-lines.txt");
+  ASSERT_GT(letterMs, 0);
+  ASSERT_GT(emptyMs, 0) << "the file of empty lines did not open in 40 s";
+  // Twice the time, and a second for a loaded machine's start.
+  EXPECT_LE(emptyMs, 2 * letterMs + 1000) << "empty lines " << emptyMs << " ms, one-letter lines " << letterMs << " ms";
+  DeleteFileA(emptyPath.c_str());
+  DeleteFileA(letterPath.c_str());
 }
 
 }  // namespace

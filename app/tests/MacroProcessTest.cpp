@@ -167,6 +167,22 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        "$i = getcolormarker(0x31);\r\ngolineend;\r\n$e = getcolormarker(0x31);\r\ngofileend;\r\n"
        "insert str($i == $e) + str($e != $p);\r\nsave;\r\n",
        {{"key.c", "KEY\r\n11"}}, {}},
+      // The found string was at the fourth row; the lines above it went.
+      {"foundtopy and foundendy of a found string past the shortened document are the last row",
+       {{"doc.txt", "a\r\nb\r\nc\r\nX"}},
+       "searchdown \"X\";\r\ngofiletop;\r\ndeleteline;\r\ndeleteline;\r\ndeleteline;\r\n"
+       "$y = str(foundtopy) + str(foundendy);\r\ngofileend;\r\ninsert $y;\r\nsave;\r\n",
+       {{"doc.txt", "X00"}}, {}},
+      // The compatibility flags' paste option: 1 keeps the caret where the text went in,
+      // 2 puts it after the text, whatever the window's own option says.
+      {"setcompatiblemode 0x1000 leaves the caret before what paste put in",
+       {{"doc.txt", ""}},
+       "setclipboard \"ab\";\r\nsetcompatiblemode 0x1000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"doc.txt", "@ab"}}, {}},
+      {"setcompatiblemode 0x2000 leaves the caret after what paste put in",
+       {{"doc.txt", ""}},
+       "setclipboard \"ab\";\r\nsetcompatiblemode 0x2000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"doc.txt", "ab@"}}, {}},
       {"marked tells a marked line",
        {{"doc.txt", "a\r\nb\r\n"}},
        "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
@@ -239,6 +255,71 @@ TEST(MacroProcess, ConfigurationStatementsReachTheView) {
   editor.Command(CMD_TO_BOTTOM_OF_LINE);
   EXPECT_EQ(column(), 13) << "the caret after a tab of 12 and one letter";
   editor.Close();
+}
+
+// The values that read the window back, as a start-up macro meets them beside another
+// editor: gettitle 1 is the status bar's text the title statement put there (2-4 are
+// empty without an outline pane or tabs); gettagsfile names each file of the tags setting
+// (empty for one that is not there); filetype of the other editor is its configuration;
+// getfocus tells the text window once setfocus gave it the focus.
+TEST(MacroProcess, ValuesReadBackWhatTheWindowShows) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  NameTheCConfiguration();
+  KeptValues kept;
+  kept.Write("Env", "StatusBar", 1);
+  MacroFolder folder;
+  folder.Put("one.tags", "");
+  folder.Put("two.tags", "");
+  HKEY env = OpenSettingsKey("Env", 1);
+  const std::string tags = "\"" + folder.path + "one.tags\" missing \"" + folder.path + "two.tags\"";
+  WriteSettingString(env, "Tags", tags.c_str());
+  CloseSettingsKey(env);
+  const std::string other = folder.Put("other.c", "int a;\r\n");
+  const std::string doc = folder.Put("doc.txt", "");
+  const std::string macro = folder.Put(
+      "values.mac", Expand("title \"from macro\", 1;\r\n"
+                           "$t = gettitle(1) + \"|\" + gettitle(2) + \"|\" + gettitle(3) + \"|\" + gettitle(4);\r\n"
+                           "$g = gettagsfile(0) + \"|\" + gettagsfile(1) + \"|\" + gettagsfile(2) + \"|\" + gettagsfile(3);\r\n"
+                           "$o = filetype(findtarnwick(\"%Dother.c\"));\r\n"
+                           "setfocus 1;\r\n$f = str(getfocus);\r\n"
+                           "insert $t + \"#\" + $g + \"#\" + $o + \"#\" + $f;\r\nsave;\r\n",
+                           folder.path));
+  RunningEditor beside;
+  ASSERT_TRUE(beside.Start(Wide(other))) << WindowsOfProcess(beside.editor);
+  ASSERT_TRUE(beside.Loaded());
+  RunningEditor editor;
+  ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(WaitFor([&] { return SizeOf(doc) > 0; }, RunningEditor::kWaitMs)) << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(ReadFileBytes(doc), "from macro|||#" + folder.path + "one.tags||" + folder.path + "two.tags|#c source file#1");
+  editor.Close();
+  beside.Close();
+  env = OpenSettingsKey("Env", 1);
+  RegistryApi.DeleteValue(env, "Tags");
+  CloseSettingsKey(env);
+}
+
+// "/d" makes its folder the window's current folder from the start, as a tag jump starts
+// an editor with the folder of the tags file and the file name written in it: a relative
+// document name is the file in that folder, not one beside the program or the caller.
+TEST(MacroProcess, TheStartFolderOptionIsWhereARelativeNameIsFound) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string sub = folder.path + "sub";
+  CreateDirectoryA(sub.c_str(), nullptr);
+  const std::string doc = folder.Put("sub\\rel.txt", "text\r\n");
+  const std::string macro = folder.Put("folder.mac", "insert \"@\";\r\nsave;\r\n");
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(L"/d\"" + Wide(sub) + L"\" /x\"" + Wide(macro) + L"\" rel.txt"))
+        << WindowsOfProcess(editor.editor);
+    EXPECT_TRUE(WaitFileHolds(doc, "@text\r\n")) << "sub\\rel.txt holds \"" << ReadFileBytes(doc) << "\"; "
+                                                << WindowsOfProcess(editor.editor);
+    editor.Close();
+  }
+  DeleteFileA(doc.c_str());
+  RemoveDirectoryA(sub.c_str());
 }
 
 // The stored configurations, sorted, and the name ".c" is associated with.

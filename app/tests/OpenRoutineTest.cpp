@@ -92,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorCommandLine_, ::testing::ValuesIn(kLines),
                            return n;
                          });
 
+// The opener's tab-start word goes to the new editor inverted, as the "/!" option in
+// front of the others, and the editor started reads it as its tab start.
+TEST(EditorCommandLine, TheTabStartWordGoesOnInverted) {
+  LocalInstance local;
+  OpenRequest none = {};
+  const struct {
+    int tabStart;
+    const char* line;
+    int mode;
+  } cases[] = {{0, "VESSA.EXE /!2 /#0,0 C:\\d\\a.txt", 2}, {1, "VESSA.EXE /!1 /#0,0 C:\\d\\a.txt", 1}};
+  for (const auto& c : cases) {
+    char line[2100];
+    ASSERT_TRUE(FormatEditorCommandLine(local.get(), &none, "C:\\d\\a.txt", "", 0, 0, 0, line, sizeof line, c.tabStart));
+    EXPECT_STREQ(line, c.line);
+    auto parsed = std::make_unique<EditorCommandLine>();
+    CommandLineContext context = {0, SW_SHOWNORMAL, 0};
+    ParseEditorCommandLine(line + strlen("VESSA.EXE "), &context, parsed.get());
+    EXPECT_EQ(parsed->fTabStart, 1) << line;
+    EXPECT_EQ(parsed->nTabStartMode, c.mode) << line;
+  }
+}
+
 // A name that begins with "/" (from a drop or another process) is never read as an
 // option by the editor it is passed to: it goes as the full path it names.
 TEST(EditorCommandLine, ANameThatLooksLikeAnOptionStaysAName) {

@@ -4,8 +4,9 @@
 // the frame, from the frame's own thread): it opens the scope, sets an A4-like page of
 // 1000 x 1414 units, counts the pages and draws each into a metafile, then writes what
 // the pages hold into the file that TW_PREVIEW_OUT names: a line "pages N", then per page
-// "page N" and the texts drawn, one a line (UTF-8). It answers the page count.
-// Never installed with the program.
+// "page N" and the texts drawn, one a line (UTF-8). It answers the page count. Its "About"
+// writes "about OWNER" (the owner window's handle in hex) into the file that
+// TW_PREVIEW_ABOUT names. Never installed with the program.
 #include <windows.h>
 #include <ole2.h>
 
@@ -107,6 +108,19 @@ int Preview(HWND frame) {
   return pages;
 }
 
+int About(HWND owner) {
+  WCHAR path[MAX_PATH];
+  if (GetEnvironmentVariableW(L"TW_PREVIEW_ABOUT", path, MAX_PATH)) {
+    char line[64];
+    const int n = snprintf(line, sizeof line, "about %llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)));
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, line, static_cast<DWORD>(n), &written, nullptr);
+    CloseHandle(file);
+  }
+  return 1;
+}
+
 struct Component : IDispatch {
   LONG refs = 1;
   Component() { InterlockedIncrement(&g_objects); }
@@ -142,10 +156,11 @@ struct Component : IDispatch {
                                    UINT*) override {
     if (!params || params->cArgs != 1 || params->rgvarg[0].vt != VT_I8) return DISP_E_BADPARAMCOUNT;
     HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(params->rgvarg[0].llVal));
+    const LONG answer = id == 1 ? Preview(window) : About(window);
     if (result) {
       VariantInit(result);
       result->vt = VT_I4;
-      result->lVal = id == 1 ? Preview(window) : 1;
+      result->lVal = answer;
     }
     return S_OK;
   }

@@ -26,6 +26,8 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/LateBound.h"
+#include "platform/HelperBlock.h"
+#include "window/HistoryMenus.h"
 #include "window/WindowProcs.h"
 #include "app/InstanceLife.h"
 
@@ -214,6 +216,61 @@ TEST_F(ResidentWindow, TheSystemMenuAndTheHotKeysFollowTheSettings) {
   EXPECT_TRUE(HotKeyTaken(kHistoryHotKey));
   EXPECT_NE(GetClipboardViewer(), window) << "the listener needs no viewer chain";
   SetEnv({{"SpecialFlags", 0}});
+}
+
+// The "&Folder" popup of the system menu is filled at each opening from the folder
+// history the editors share, with the macro and setting folders under it; its items open
+// the open dialog there (and, like the other dialogs, not while one of them is open).
+TEST_F(ResidentWindow, TheFolderPopupListsTheFolderHistoryAndItsItemsOpenTheOpenDialog) {
+  Create({});
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  snprintf(local.helper()->folders[0].text, FOLDER_FLAG_OFFSET, "%s", temp);
+  snprintf(local.helper()->folders[1].text, FOLDER_FLAG_OFFSET, "C:\\");
+  HMENU menu = GetSystemMenu(window, FALSE);
+  HMENU popup = nullptr;
+  int at = -1;
+  for (int i = 0; i < GetMenuItemCount(menu) && !popup; ++i)
+    if ((popup = GetSubMenu(menu, i)) != nullptr) at = i;
+  ASSERT_NE(popup, nullptr) << "no Folder popup";
+  auto ids = [&] {
+    SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(at, TRUE));
+    std::vector<int> list;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i)
+      list.push_back((GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)
+                         ? 0
+                         : static_cast<int>(GetMenuItemID(popup, i)));
+    return list;
+  };
+  EXPECT_EQ(ids(), (std::vector<int>{CMD_FOLDER_HISTORY_FIRST, CMD_FOLDER_HISTORY_FIRST + 1, 0,
+                                     CMD_MACRO_FILE_FOLDER, CMD_SETTING_FILE_FOLDER}));
+  // The history changed in another editor: the next opening shows it, nothing twice.
+  local.helper()->folders[1].text[0] = 0;
+  EXPECT_EQ(ids(), (std::vector<int>{CMD_FOLDER_HISTORY_FIRST, 0, CMD_MACRO_FILE_FOLDER, CMD_SETTING_FILE_FOLDER}));
+  char text[300] = "";
+  ASSERT_TRUE(MenuListItemText(instance, CMD_FOLDER_HISTORY_FIRST, 0, text, sizeof text));
+  EXPECT_NE(std::string(text).find(temp), std::string::npos) << text;
+
+  // The first item opens the open dialog in its folder; Cancel leaves the folder as it was.
+  bool shown = false;
+  {
+    WhileModal cancel([&] {
+      HWND dialog = nullptr;
+      for (HWND w = FindWindowW(L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr))
+        if (IsWindowVisible(w) && GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) dialog = w;
+      if (!dialog) return false;
+      shown = true;
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    });
+    Command(CMD_FOLDER_HISTORY_FIRST);
+  }
+  EXPECT_TRUE(shown) << "no open dialog";
+  // A dialog of this thread refuses the folder items as it refuses Open.
+  HWND dialog = CreateWindowExW(0, L"#32770", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Command(CMD_MACRO_FILE_FOLDER), 1);
+  EXPECT_EQ(Command(CMD_SETTING_FILE_FOLDER), 1);
+  DestroyWindow(dialog);
 }
 
 // A left click opens the system menu by the icon, a right click the icon's own popup, a

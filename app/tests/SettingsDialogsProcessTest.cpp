@@ -1,5 +1,6 @@
 // The small settings dialogs in a real editor, opened by their commands as the menus send
-// them: the character code at the caret for documents of three encodings.
+// them (the character code at the caret for documents of three encodings), and the
+// environment pages' buttons that open dialogs or act at once.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,10 +10,13 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
+#include "dialogs/ConfigDialogIds.h"
 #include "config/SettingsStore.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/SmallDialogIds.h"
+#include "platform/HistoryList.h"
 #include "platform/Messages.h"
+#include "shell/SharedMemLink.h"
 
 namespace {
 
@@ -98,6 +102,26 @@ TEST(SettingsDialogsProcess, ClearHistoryOpensThePrivacyPage) {
   HWND page = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2100)) != nullptr && IsWindowVisible(page); }, 5000))
       << "the Privacy page shown";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+}
+
+// The ruler menu's Tab stop "S&pecify..." with a width of the menu's own opens the
+// file-type configuration at its Tab page, where the width is typed.
+TEST(SettingsDialogsProcess, TabStopSpecifyOpensTheTabPage) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_tab_specify.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(e.frame, WM_COMMAND, CMD_TAB_WIDTH_4, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  PostMessageW(e.frame, WM_COMMAND, CMD_TAB_WIDTH_SPECIFY, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(e.editor.pi.dwProcessId, L"Configration for each file type")) != nullptr; },
+                      10000))
+      << WindowsOfProcess(e.editor);
+  HWND page = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_TAB_WIDTH)) != nullptr && IsWindowVisible(page); }, 5000))
+      << "the Tab page shown";
+  if (page) EXPECT_NE(ItemText(page, IDC_TAB_WIDTH), "") << "the width box of the page";
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
 }
@@ -382,4 +406,527 @@ TEST(SettingsDialogsProcess, ALibraryNamedElsewhereIsTheOneTheWindowBinds) {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
   }
+}
+
+namespace {
+
+// The environment dialog of the editor opened at a page (Env "PreSelect", put back after),
+// with the page that holds the control once it is shown.
+struct EnvironmentAt {
+  HWND dialog = nullptr, page = nullptr;
+  bool Open(EditorOnFile& e, int pageIndex, int control) {
+    const KeptEnvDword preSelect("PreSelect");
+    preSelect.Set(static_cast<DWORD>(pageIndex));
+    PostMessageW(e.frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    const DWORD pid = e.editor.pi.dwProcessId;
+    if (!WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000)) return false;
+    return WaitFor([&] { return (page = PageWith(dialog, control)) != nullptr && IsWindowVisible(page); }, 5000);
+  }
+  bool Cancel() {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return WaitFor([&] { return !IsWindow(dialog); }, 5000);
+  }
+};
+
+// A history of the shared blocks holds one record of the text.
+void AddHistory(HistoryRef list, const wchar_t* text) {
+  uint8_t rec[600];
+  ASSERT_NE(0u, HistoryMakeStringRecord(rec, reinterpret_cast<const uint16_t*>(text), static_cast<int>(wcslen(text)), 0));
+  ASSERT_EQ(1, HistoryInsert(list, rec, 0, 20, 0, 1));
+}
+
+// The dialog of the caption opened over the page by its button, closed by Cancel.
+void OpensOverPage(DWORD pid, HWND page, int button, const WCHAR* caption) {
+  SCOPED_TRACE(testing::Message() << "button " << button);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, button)));
+  PostMessageW(GetDlgItem(page, button), BM_CLICK, 0, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, caption)) != nullptr; }, 10000)) << "the dialog opened";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+}
+
+}  // namespace
+
+// The "search dialog" page's delete buttons stand enabled while their history holds
+// anything, empty it at a click (every editor's shared block) and go disabled; its
+// "Au&to complete..." and the Auto complete page's "Complete at any dialogs..." open the
+// dialog of the places that complete.
+TEST(SettingsDialogsProcess, TheSearchDialogPageDeletesHistoriesAndOpensCompletion) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_search_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  SharedBlocks blocks;
+  ASSERT_TRUE(blocks.Link());
+  AddHistory(ShareSearchHistory(blocks.link.view), L"tw-searched");
+  AddHistory(ShareReplaceHistory(blocks.link.view), L"tw-replaced");
+  {
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_SEARCH_DIALOG, 1028)) << WindowsOfProcess(e.editor);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(env.page, 1028)) != 0; }, 5000)) << "a search history";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 1029))) << "a replace history";
+    PostMessageW(GetDlgItem(env.page, 1028), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(GetDlgItem(env.page, 1028)); }, 5000)) << "disabled once used";
+    EXPECT_EQ(0, HistoryCount(ShareSearchHistory(blocks.link.view))) << "the search history emptied";
+    EXPECT_NE(0, HistoryCount(ShareReplaceHistory(blocks.link.view))) << "the replace history kept";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 1029)));
+    PostMessageW(GetDlgItem(env.page, 1029), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(GetDlgItem(env.page, 1029)); }, 5000)) << "disabled once used";
+    EXPECT_EQ(0, HistoryCount(ShareReplaceHistory(blocks.link.view))) << "the replace history emptied";
+    OpensOverPage(pid, env.page, 1804, L"Complete at any dialogs");
+    EXPECT_TRUE(env.Cancel());
+  }
+  {
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_AUTO_COMPLETE, 1855)) << WindowsOfProcess(e.editor);
+    OpensOverPage(pid, env.page, 1855, L"Complete at any dialogs");
+    EXPECT_TRUE(env.Cancel());
+  }
+  blocks.Unlink();
+}
+
+namespace {
+
+// The process's shown message box whose text holds part, or null.
+HWND BoxWith(DWORD pid, const wchar_t* part) {
+  struct Find {
+    DWORD pid;
+    const wchar_t* part;
+    HWND found;
+  } find = {pid, part, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        WCHAR cls[16] = L"", text[256] = L"";
+        GetClassNameW(w, cls, 16);
+        if (owner != f->pid || !IsWindowVisible(w) || lstrcmpW(cls, L"#32770") != 0) return TRUE;
+        GetDlgItemTextW(w, 0xFFFF, text, 256);
+        if (!wcsstr(text, f->part)) return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The box of the text came and was answered OK.
+bool AnswerBoxWith(DWORD pid, const wchar_t* part) {
+  HWND box = nullptr;
+  if (!WaitFor([&] { return (box = BoxWith(pid, part)) != nullptr; }, 10000)) return false;
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return WaitFor([&] { return !IsWindow(box); }, 5000);
+}
+
+std::string TextOf(HWND page, int id) {
+  char text[256] = "";
+  GetDlgItemTextA(page, id, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+// The Character Drawing page's accelerated drawing asks for the renderer library beside the
+// program. Without it the page says so, its buttons and OK refuse it and the option is
+// saved off; with a stand-in there the page shows its version, and Cancel stores nothing.
+TEST(SettingsDialogsProcess, TheCharacterDrawingPageProbesTheRendererLibrary) {
+  BindEditorsRegistryTable();
+  const std::wstring beside = BinFolder() + L"\\TwDWrite.dll";
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(beside.c_str())) << "no renderer library beside the program";
+  const KeptEnvDword dwrite("DWrite");
+  dwrite.Set(0);
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_char_drawing.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    const DWORD pid = e.editor.pi.dwProcessId;
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_CHARACTER_DRAWING, 2252)) << WindowsOfProcess(e.editor);
+    EXPECT_EQ("", TextOf(env.page, 2260));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2262)));
+    PostMessageW(GetDlgItem(env.page, 2252), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(env.page, 2260) == "(Cannot load DirectWrite library)"; }, 5000))
+        << "shown: " << TextOf(env.page, 2260);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2262))) << "the speed check follows the option";
+    PostMessageW(GetDlgItem(env.page, 2262), BM_CLICK, 0, 0);
+    EXPECT_TRUE(AnswerBoxWith(pid, L"Cannot load DirectWrite library.")) << "the speed check refused";
+    PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(AnswerBoxWith(pid, L"Cannot load DirectWrite library.")) << "OK refuses the option";
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
+    EXPECT_EQ(0u, EnvDwordOr("DWrite", 0) & 0x40) << "saved off";
+  }
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\dwrite2\\TwDWrite.dll").c_str(), beside.c_str(), FALSE))
+      << "the stand-in beside the program";
+  {
+    struct Gone {
+      std::wstring path;
+      ~Gone() { DeleteFileW(path.c_str()); }
+    } gone{beside};
+    dwrite.Set(0);
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_char_drawing.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_CHARACTER_DRAWING, 2252)) << WindowsOfProcess(e.editor);
+    PostMessageW(GetDlgItem(env.page, 2252), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(env.page, 2260) == "TwDWrite Version fake 2"; }, 5000))
+        << "shown: " << TextOf(env.page, 2260);
+    EXPECT_TRUE(env.Cancel());
+    EXPECT_EQ(0u, EnvDwordOr("DWrite", 0)) << "Cancel stores nothing";
+    TerminateProcess(e.editor.pi.hProcess, 0);
+    e.editor.Wait(5000);
+  }
+}
+
+// The Bookmark page's "&Edit bookmark..." opens the bookmark editor over the page.
+TEST(SettingsDialogsProcess, TheBookmarkPageOpensTheBookmarkEditor) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_bookmark_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_BOOKMARK, 2146)) << WindowsOfProcess(e.editor);
+  OpensOverPage(e.editor.pi.dwProcessId, env.page, 2146, L"Edit bookmark");
+  EXPECT_TRUE(env.Cancel());
+}
+
+// The Debug page's "&Detail..." shows the slider's row as the five switches; a combination
+// of no row turns the page to "User customized", and the environment's OK stores it.
+// Cancel of the detail dialog leaves the page as it was.
+TEST(SettingsDialogsProcess, TheDebugPageSetsItsSwitchesOneByOne) {
+  BindEditorsRegistryTable();
+  const KeptEnvDword ruler("BuggyRuler"), cursor("BuggyTextOut"), scroll("NewScroll"), flags("SpecialFlags");
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_debug_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_DEBUG, 1395)) << WindowsOfProcess(e.editor);
+  SendMessageW(env.page, WMX_PAGE_RESET, 0, 0);   // the default row: cursor line only, safety scroll
+  HWND custom = GetDlgItem(env.page, 1399);
+  ASSERT_FALSE(IsWindowVisible(custom));
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    PostMessageW(GetDlgItem(env.page, 1395), BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Debug")) != nullptr && GetDlgItem(dialog, 558); }, 10000))
+        << WindowsOfProcess(e.editor);
+    const int boxes[5] = {558, 2322, 261, 262, 1328};
+    const bool row3[5] = {false, true, true, false, false};
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(row3[i], IsDlgButtonChecked(dialog, boxes[i]) == BST_CHECKED) << "box " << boxes[i];
+    PostMessageW(GetDlgItem(dialog, 262), BM_CLICK, 0, 0);   // "Special paint for &ruler bug"
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(dialog, 262) == BST_CHECKED; }, 5000));
+    PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+    if (!ok) {
+      EXPECT_FALSE(IsWindowVisible(custom)) << "Cancel leaves the row";
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 1054)));
+    }
+  }
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(custom) != 0; }, 5000)) << "no row has the ruler alone: customized";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 1054))) << "the slider is off in custom mode";
+  PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
+  EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("BuggyRuler", 0) == 1; }, 5000)) << "the ruler switch stored";
+  EXPECT_EQ(1u, EnvDwordOr("BuggyTextOut", 0)) << "the cursor line kept";
+}
+
+namespace {
+
+std::string EnvString(const char* name) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  char text[MAX_PATH] = "";
+  ReadSettingString(key, name, text, sizeof text);
+  CloseSettingsKey(key);
+  return text;
+}
+
+struct KeptEnvString {
+  const char* name;
+  std::string before;
+  explicit KeptEnvString(const char* n) : name(n), before(EnvString(n)) {}
+  ~KeptEnvString() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingString(key, name, before.c_str());
+    CloseSettingsKey(key);
+  }
+};
+
+}  // namespace
+
+// The Link page's "&Browser..." opens the browser and mailer dialog: a customised browser
+// takes its program's path; Cancel stores nothing, OK stores both at once.
+TEST(SettingsDialogsProcess, TheLinkPageSetsTheBrowser) {
+  BindEditorsRegistryTable();
+  const KeptEnvDword browser("Mybrowser"), urlClick("UrlClick");
+  const KeptEnvString path("MybrowserPath");
+  browser.Set(0);
+  urlClick.Set(2);
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_link_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_LINK, 1141)) << WindowsOfProcess(e.editor);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 1141))) << "with the mouse action on";
+  const std::string program = "C:\\tw-browser-" + std::to_string(GetCurrentProcessId()) + ".exe";
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    PostMessageW(GetDlgItem(env.page, 1141), BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Browser and mailer")) != nullptr; }, 10000))
+        << WindowsOfProcess(e.editor);
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, 1145)) << "the official browser";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1143)));
+    PostMessageW(GetDlgItem(dialog, 1146), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, 1143)) != 0; }, 5000)) << "&Customize";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 1144)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1149))) << "the mailer stays official";
+    SetDlgItemTextA(dialog, 1143, program.c_str());
+    PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+    if (!ok) {
+      EXPECT_EQ(0u, EnvDwordOr("Mybrowser", 0)) << "Cancel stores nothing";
+      EXPECT_NE(program, EnvString("MybrowserPath"));
+    }
+  }
+  EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("Mybrowser", 0) == 1; }, 5000)) << "the customised browser stored";
+  EXPECT_EQ(program, EnvString("MybrowserPath"));
+  EXPECT_TRUE(env.Cancel());
+  EXPECT_EQ(1u, EnvDwordOr("Mybrowser", 0)) << "stored at once: the environment's Cancel keeps it";
+}
+
+namespace {
+
+// The preview component's registration, as its DllRegisterServer makes it, gone.
+void ForgetPreviewComponent() {
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"twpv.MainCls");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"CLSID\\{6A1C3E52-7F0B-4C1E-9A3D-2B5E8C0F4D71}");
+}
+
+std::string FileText(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  char text[256] = "";
+  DWORD read = 0;
+  ReadFile(file, text, sizeof text - 1, &read, nullptr);
+  CloseHandle(file);
+  return std::string(text, read);
+}
+
+}  // namespace
+
+// The Print page's preview component: without it "Use &Quillmark" says so and falls back to
+// the newer system dialog, and "&Version..." stays off; with a stand-in beside the program
+// the choice holds (the component registers itself), "&Version..." opens once it is
+// registered and calls the component's About over the page, and OK stores the choice.
+TEST(SettingsDialogsProcess, ThePrintPageOffersThePreviewComponentOnlyWhenThere) {
+  BindEditorsRegistryTable();
+  const std::wstring beside = BinFolder() + L"\\twpv.dll";
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(beside.c_str())) << "no component beside the program";
+  const KeptEnvDword addin("PrintAddin"), type("PrintType");
+  addin.Set(0);
+  type.Set(1);
+  ForgetPreviewComponent();
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_print_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_PRINT, 1220)) << WindowsOfProcess(e.editor);
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(env.page, 1205)) << "\"Old type\" stored";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2086))) << "no version without the component";
+    PostMessageW(GetDlgItem(env.page, 1220), BM_CLICK, 0, 0);
+    EXPECT_TRUE(AnswerBoxWith(e.editor.pi.dwProcessId, L"Not found print addin."));
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(env.page, 1206) == BST_CHECKED; }, 5000)) << "Windows2000 type";
+    EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(env.page, 1220));
+    EXPECT_TRUE(env.Cancel());
+    EXPECT_EQ(1u, EnvDwordOr("PrintType", 0)) << "Cancel stores nothing";
+  }
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\preview\\twpv.dll").c_str(), beside.c_str(), FALSE))
+      << "the stand-in beside the program";
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring about = std::wstring(temp) + L"tw-preview-about-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  struct Gone {
+    std::wstring dll, about;
+    ~Gone() {
+      DeleteFileW(dll.c_str());
+      DeleteFileW(about.c_str());
+      SetEnvironmentVariableW(L"TW_PREVIEW_ABOUT", nullptr);
+      ForgetPreviewComponent();
+    }
+  } gone{beside, about};
+  SetEnvironmentVariableW(L"TW_PREVIEW_ABOUT", about.c_str());
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_print_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  {
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_PRINT, 1220)) << WindowsOfProcess(e.editor);
+    PostMessageW(GetDlgItem(env.page, 1220), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(env.page, 1220) == BST_CHECKED; }, 5000));
+    EXPECT_TRUE(WaitFor([&] {
+      HKEY key = nullptr;
+      if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"twpv.MainCls", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+      RegCloseKey(key);
+      return true;
+    }, 5000)) << "the component registered itself";
+    EXPECT_EQ(nullptr, BoxWith(e.editor.pi.dwProcessId, L"Not found print addin."));
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(env.page, 1220)) << "the choice holds";
+    EXPECT_TRUE(env.Cancel());
+  }
+  {
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_PRINT, 2086)) << WindowsOfProcess(e.editor);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2086))) << "the version of a registered component";
+    PostMessageW(GetDlgItem(env.page, 2086), BM_CLICK, 0, 0);
+    char expected[64];
+    snprintf(expected, sizeof expected, "about %llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(env.page)));
+    EXPECT_TRUE(WaitFor([&] { return FileText(about) == expected; }, 10000)) << "About over the page: " << FileText(about);
+    PostMessageW(GetDlgItem(env.page, 1220), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(env.page, 1220) == BST_CHECKED; }, 5000));
+    PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
+    EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("PrintAddin", 0) == 1; }, 5000)) << "the component chosen";
+  }
+  TerminateProcess(e.editor.pi.hProcess, 0);
+  e.editor.Wait(5000);
+}
+
+// The File page's add-ins. Without them the file manager's controls stay hidden and the
+// network explorer's box and version are off; with the file manager's stand-in beside the
+// program its controls show, its detail and version dialogs open over the page, and its
+// radio chosen with OK stores the add-in's dialog.
+TEST(SettingsDialogsProcess, TheFilePageShowsTheAddinsThatAreThere) {
+  BindEditorsRegistryTable();
+  const std::wstring beside = BinFolder() + L"\\Mossgate.dll";
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(beside.c_str())) << "no file manager beside the program";
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TwNetEx.MainCls");   // a stand-in another test left registered
+  const KeptEnvDword mossgate("ExplorerMossgate"), openDlg("OpenDlg");
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_file_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_FILE, 1331)) << WindowsOfProcess(e.editor);
+    for (int id : {2234, 1773, 2237, 2238, 2240}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(env.page, id))) << id;
+    for (int id : {1331, 1229, 2086}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, id))) << id;
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(env.page, 2086)));
+    EXPECT_TRUE(env.Cancel());
+  }
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\addinstandins\\Mossgate.dll").c_str(), beside.c_str(), FALSE))
+      << "the stand-in beside the program";
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring log = std::wstring(temp) + L"tw-mossgate-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  struct Gone {
+    std::wstring dll, log;
+    ~Gone() {
+      DeleteFileW(dll.c_str());
+      DeleteFileW(log.c_str());
+      SetEnvironmentVariableW(L"TW_MOSSGATE_LOG", nullptr);
+    }
+  } gone{beside, log};
+  SetEnvironmentVariableW(L"TW_MOSSGATE_LOG", log.c_str());
+  mossgate.Set(1);   // the add-in used, its radio not chosen
+  openDlg.Set(15);   // "Windows2000 type"
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_file_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_FILE, 2237)) << WindowsOfProcess(e.editor);
+  for (int id : {2234, 2237, 2238, 2240}) EXPECT_TRUE(IsWindowVisible(GetDlgItem(env.page, id))) << id;
+  EXPECT_EQ("Use &Mossgate add-in", TextOf(env.page, 2237));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(env.page, 2237));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2234))) << "its radio offered";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 1773))) << "\">\" only with the radio chosen";
+  char page[32];
+  snprintf(page, sizeof page, "%llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(env.page)));
+  PostMessageW(GetDlgItem(env.page, 2238), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return FileText(log) == std::string("detail ") + page; }, 10000)) << FileText(log);
+  PostMessageW(GetDlgItem(env.page, 2240), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return FileText(log) == std::string("version ") + page; }, 10000)) << FileText(log);
+  PostMessageW(GetDlgItem(env.page, 2234), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(env.page, 1773)) != 0; }, 5000)) << "the radio chosen";
+  PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
+  EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("ExplorerMossgate", 0) == 3; }, 5000)) << "the add-in's dialog chosen";
+  EXPECT_EQ(15u, EnvDwordOr("OpenDlg", 0)) << "looking like the Windows2000 type it stood for";
+  TerminateProcess(e.editor.pi.hProcess, 0);
+  e.editor.Wait(5000);
+}
+
+// The Arrangement page while a macro or a search forces the fixed tab order: the order
+// radios are off and "..." offers to end that; Yes ends it for every editor.
+TEST(SettingsDialogsProcess, TheArrangementPageEndsAForcedFixedTabOrder) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_arrangement_page.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  SharedBlocks blocks;
+  ASSERT_TRUE(blocks.Link());
+  blocks.link.view->fixedSwitchOrder = 1;
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_ARRANGEMENT, 2199)) << WindowsOfProcess(e.editor);
+  HWND button = GetDlgItem(env.page, 2199);
+  EXPECT_TRUE(IsWindowVisible(button) && IsWindowEnabled(button)) << "\"...\" offered";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2181)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2182)));
+  PostMessageW(button, BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = BoxWith(pid, L"Tab mode order is force to 'Fix'")) != nullptr; }, 10000));
+  PostMessageW(box, WM_COMMAND, IDYES, 0);
+  EXPECT_TRUE(WaitFor([&] { return blocks.link.view->fixedSwitchOrder == 0; }, 5000)) << "the forced order ended";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(button); }, 5000));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2181)));
+  EXPECT_TRUE(env.Cancel());
+  blocks.Unlink();
+}
+
+// The Link page's Linkscout box: without the add-in it says so and stays off; with a
+// stand-in beside the program the page shows its version, "&Detail..." opens its settings
+// over the page, and OK stores the choice.
+TEST(SettingsDialogsProcess, TheLinkPageUsesLinkscoutOnlyWhenItLoads) {
+  BindEditorsRegistryTable();
+  const std::wstring beside = BinFolder() + L"\\Linkscout.dll";
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(beside.c_str())) << "no Linkscout beside the program";
+  const KeptEnvDword linkscout("Linkscout"), urlClick("UrlClick");
+  linkscout.Set(0);
+  urlClick.Set(2);
+  {
+    EditorOnFile e;
+    ASSERT_TRUE(e.Start(L"tw_linkscout.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_LINK, 2249)) << WindowsOfProcess(e.editor);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2251)));
+    PostMessageW(GetDlgItem(env.page, 2249), BM_CLICK, 0, 0);
+    EXPECT_TRUE(AnswerBoxWith(e.editor.pi.dwProcessId, L"Cannot load Linkscout."));
+    EXPECT_TRUE(WaitFor([&] { return IsDlgButtonChecked(env.page, 2249) == BST_UNCHECKED; }, 5000));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 2251)));
+    EXPECT_EQ("", TextOf(env.page, 2253));
+    EXPECT_TRUE(env.Cancel());
+  }
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"\\linkscoutfull\\Linkscout.dll").c_str(), beside.c_str(), FALSE))
+      << "the stand-in beside the program";
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring log = std::wstring(temp) + L"tw-linkscout-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  struct Gone {
+    std::wstring dll, log;
+    ~Gone() {
+      DeleteFileW(dll.c_str());
+      DeleteFileW(log.c_str());
+      SetEnvironmentVariableW(L"TW_LINKSCOUT_LOG", nullptr);
+    }
+  } gone{beside, log};
+  SetEnvironmentVariableW(L"TW_LINKSCOUT_LOG", log.c_str());
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_linkscout.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_LINK, 2249)) << WindowsOfProcess(e.editor);
+  PostMessageW(GetDlgItem(env.page, 2249), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(env.page, 2253) == "Linkscout V1.23b4"; }, 5000)) << TextOf(env.page, 2253);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(env.page, 2251)));
+  char page[32];
+  snprintf(page, sizeof page, "%llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(env.page)));
+  PostMessageW(GetDlgItem(env.page, 2251), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return FileText(log) == std::string("detail ") + page; }, 10000)) << FileText(log);
+  PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
+  EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("Linkscout", 0) == 1; }, 5000)) << "the add-in chosen";
+  TerminateProcess(e.editor.pi.hProcess, 0);
+  e.editor.Wait(5000);
 }

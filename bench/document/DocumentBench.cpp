@@ -45,31 +45,7 @@ bool WriteDocument(const std::wstring& path, long long bytes) {
   return true;
 }
 
-struct Editor : BenchEditor {
-  // ms from the start of the process until a typed character reaches the document (the
-  // window refuses typing while the document loads); -1 when it never did.
-  double Open(const std::wstring& file) {
-    double t0 = Now();
-    if (!Start(file)) return -1;
-    for (int i = 0; i < 600000; i++) {
-      SendMessageW(text, WM_CHAR, 'X', 1);
-      if (SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return Now() - t0;
-      Sleep(1);
-    }
-    return -1;
-  }
-
-  // ms of Save until the window reads unmodified again.
-  double Save() {
-    double t0 = Now();
-    PostMessageW(frame, WM_COMMAND, CMD_SAVE, 0);
-    for (int i = 0; i < 600000; i++) {
-      if (!SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return Now() - t0;
-      Sleep(1);
-    }
-    return -1;
-  }
-};
+using Editor = BenchEditor;
 
 // The whole file read into memory and written to a new file: what any program must at
 // least do to open and save it.

@@ -85,7 +85,8 @@ TEST(IniTree, ReaderSkipsWhatItCannotUse) {
       "[HKEY_CURRENT_USER\\A\\B\n"
       "Unclosed=sz:x\n";
   IniKey root;
-  IniParse(&root, text, sizeof(text) - 1);
+  std::vector<IniSkippedPart> skipped;
+  IniParse(&root, text, sizeof(text) - 1, &skipped);
   ASSERT_TRUE(IniCheckTree(&root));
   IniKey* a = IniFindKey(&root, PathOf("HKEY_CURRENT_USER\\A"));
   ASSERT_NE(a, nullptr);
@@ -93,6 +94,30 @@ TEST(IniTree, ReaderSkipsWhatItCannotUse) {
   EXPECT_EQ(a->values[0].name, "Good");
   EXPECT_EQ(a->values[1].data, std::string("second\0", 7));
   EXPECT_EQ(IniFindKey(&root, PathOf("HKEY_CURRENT_USER\\A\\B")), nullptr);
+  // Each run of unusable lines once, with its first line; the comment is no damage.
+  struct Run {
+    size_t first, last;
+    const char* text;
+  } runs[] = {{1, 1, "Orphan=sz:before any key"}, {4, 7, "BadDword=dword:12"}, {11, 14, "[]"}};
+  ASSERT_EQ(skipped.size(), sizeof runs / sizeof runs[0]);
+  for (size_t i = 0; i < skipped.size(); i++) {
+    EXPECT_EQ(skipped[i].firstLine, runs[i].first) << i;
+    EXPECT_EQ(skipped[i].lastLine, runs[i].last) << i;
+    EXPECT_EQ(skipped[i].text, runs[i].text) << i;
+  }
+  // Nothing is lost on the way back: the unusable lines stay as comments where they stood.
+  ASSERT_EQ(root.comments.size(), 1u);
+  EXPECT_EQ(root.comments[0], ";Orphan=sz:before any key");
+  std::vector<std::string> kept = {";BadDword=dword:12", ";BadHex=hex:0G", ";BadType=hex(x):00", ";NoEquals",
+                                   "; comment=sz:no", ";[]", ";Lost=sz:after an empty key",
+                                   ";[HKEY_CURRENT_USER\\A\\B", ";Unclosed=sz:x"};
+  EXPECT_EQ(a->comments, kept);
+  std::string once = IniSerialize(&root);
+  IniKey back;
+  std::vector<IniSkippedPart> none;
+  IniParse(&back, once.data(), once.size(), &none);
+  EXPECT_TRUE(none.empty()) << "the kept lines were named again";
+  EXPECT_EQ(IniSerialize(&back), once);
 }
 
 TEST(IniTree, RemovingAKeyTakesItsSubtree) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 static const uint32_t REG_SZ_TYPE_ID = 1;   // REG_SZ, kept free of windows.h here
+// The first line of every file written; the reader does not keep it as a comment.
+static const char kFileHeader[] = "; settings tree of TwRegIni";
 
 static bool g_leadBytes[256];
 static bool g_leadBytesSet = false;
@@ -194,6 +196,13 @@ static void AppendHex(std::string* out, const std::string& data) {
   }
 }
 
+static void AppendComments(std::string* out, const IniKey* key) {
+  for (const std::string& c : key->comments) {
+    out->append(c);
+    out->append("\r\n");
+  }
+}
+
 static void SerializeKey(const IniKey* key, std::string* prefix, std::string* out) {
   size_t prefixLength = prefix->size();
   if (!prefix->empty()) prefix->push_back('\\');
@@ -228,12 +237,14 @@ static void SerializeKey(const IniKey* key, std::string* prefix, std::string* ou
     }
     out->append("\r\n");
   }
+  AppendComments(out, key);
   for (const auto& child : key->children) SerializeKey(child.get(), prefix, out);
   prefix->resize(prefixLength);
 }
 
 std::string IniSerialize(const IniKey* root) {
-  std::string out = "; settings tree of TwRegIni\r\n";
+  std::string out = std::string(kFileHeader) + "\r\n";
+  AppendComments(&out, root);
   std::string prefix;
   for (const auto& child : root->children) SerializeKey(child.get(), &prefix, &out);
   return out;
@@ -255,9 +266,9 @@ static bool ParseHexData(const char* p, const char* end, std::string* data) {
   return true;
 }
 
-static void ParseValueLine(IniKey* key, const char* p, const char* end) {
+static bool ParseValueLine(IniKey* key, const char* p, const char* end) {
   const char* eq = (const char*)memchr(p, '=', end - p);
-  if (!eq) return;
+  if (!eq) return false;
   std::string name = Unescape(p, eq);
   const char* v = eq + 1;
   size_t n = end - v;
@@ -269,47 +280,54 @@ static void ParseValueLine(IniKey* key, const char* p, const char* end) {
     data.push_back(0);
   } else if (n >= 6 && memcmp(v, "dword:", 6) == 0) {
     const char* d = v + 6;
-    if (end - d != 8) return;
+    if (end - d != 8) return false;
     uint32_t x = 0;
     for (int i = 0; i < 8; i++) {
       int h = HexDigit((unsigned char)d[i]);
-      if (h < 0) return;
+      if (h < 0) return false;
       x = (x << 4) | (uint32_t)h;
     }
     type = 4;
     for (int i = 0; i < 4; i++) data.push_back((char)((x >> (8 * i)) & 0xFF));
   } else if (n >= 4 && memcmp(v, "hex:", 4) == 0) {
     type = 3;
-    if (!ParseHexData(v + 4, end, &data)) return;
+    if (!ParseHexData(v + 4, end, &data)) return false;
   } else if (n >= 5 && memcmp(v, "hex(", 4) == 0) {
     const char* close = (const char*)memchr(v, ')', n);
-    if (!close || close + 1 >= end || close[1] != ':' || close == v + 4 || close - (v + 4) > 10) return;
+    if (!close || close + 1 >= end || close[1] != ':' || close == v + 4 || close - (v + 4) > 10) return false;
     uint64_t t = 0;
     for (const char* d = v + 4; d < close; d++) {
-      if (*d < '0' || *d > '9') return;
+      if (*d < '0' || *d > '9') return false;
       t = t * 10 + (uint64_t)(*d - '0');
     }
-    if (t > 0xFFFFFFFFull) return;
+    if (t > 0xFFFFFFFFull) return false;
     type = (uint32_t)t;
-    if (!ParseHexData(close + 2, end, &data)) return;
+    if (!ParseHexData(close + 2, end, &data)) return false;
   } else {
-    return;
+    return false;
   }
   IniSetValue(key, name, type, data);
+  return true;
 }
 
-void IniParse(IniKey* root, const char* text, size_t length) {
+void IniParse(IniKey* root, const char* text, size_t length, std::vector<IniSkippedPart>* skipped) {
   root->values.clear();
   root->children.clear();
+  root->comments.clear();
   IniKey* current = nullptr;
+  // Where comments and unusable lines go: the last key read, or the root before any.
+  IniKey* keeper = root;
   const char* p = text;
   const char* end = text + length;
+  size_t line = 0;
   while (p < end) {
+    line++;
     const char* lineEnd = (const char*)memchr(p, '\n', end - p);
     const char* next = lineEnd ? lineEnd + 1 : end;
     if (!lineEnd) lineEnd = end;
     const char* e = lineEnd;
     if (e > p && e[-1] == '\r') e--;
+    bool used = true;
     if (e > p && *p == '[') {
       const char* close = e - 1;
       while (close > p && *close != ']') close--;
@@ -321,8 +339,20 @@ void IniParse(IniKey* root, const char* text, size_t length) {
         if (keyText.find('\0') == std::string::npos && IniAppendSubkey(&path, keyText.c_str()) && !path.empty())
           current = IniCreateKey(root, path, nullptr);
       }
-    } else if (current && e > p && *p != ';') {
-      ParseValueLine(current, p, e);
+      if (current) keeper = current;
+      else used = false;
+    } else if (e > p && *p == ';') {
+      if (line > 1 || (size_t)(e - p) != sizeof kFileHeader - 1 || memcmp(p, kFileHeader, e - p) != 0)
+        keeper->comments.push_back(std::string(p, e));
+    } else if (e > p) {
+      used = current && ParseValueLine(current, p, e);
+    }
+    if (!used) {
+      keeper->comments.push_back(";" + std::string(p, e));
+      if (skipped) {
+        if (!skipped->empty() && skipped->back().lastLine + 1 == line) skipped->back().lastLine = line;
+        else skipped->push_back(IniSkippedPart{line, line, std::string(p, std::min<size_t>(e - p, 80))});
+      }
     }
     p = next;
   }

@@ -14,7 +14,9 @@
 //   Name=hex(N):...       any other type N, or REG_SZ data of another shape
 // An empty name is the key's default value. Bytes below 0x20, 0x7F and '%' are
 // written as %XX in names, texts and key names; '=' too in names, and '[' and ';' at
-// the start of a name. Lines the reader cannot make sense of are skipped.
+// the start of a name. Comment lines (';' first) stay with the key they stand under,
+// and so does a line the reader cannot make sense of, kept as a comment: a file is
+// never written back without what it held.
 #pragma once
 #include <stdint.h>
 #include <memory>
@@ -31,6 +33,15 @@ struct IniKey {
   std::string name;
   std::vector<IniValue> values;                    // in creation order
   std::vector<std::unique_ptr<IniKey>> children;   // sorted without case
+  std::vector<std::string> comments;               // lines as read, each beginning with ';'
+};
+
+// A run of lines the reader could not use: line numbers from 1, and the first line's
+// text (at most 80 bytes of it).
+struct IniSkippedPart {
+  size_t firstLine;
+  size_t lastLine;
+  std::string text;
 };
 
 typedef std::vector<std::string> IniPath;
@@ -52,8 +63,9 @@ IniValue* IniFindValue(IniKey* key, const std::string& name);
 void IniSetValue(IniKey* key, const std::string& name, uint32_t type, const std::string& data);
 bool IniDeleteValue(IniKey* key, const std::string& name);
 
-// Replaces root's contents with what text holds (root keeps no old keys).
-void IniParse(IniKey* root, const char* text, size_t length);
+// Replaces root's contents with what text holds (root keeps no old keys). The lines
+// it could not use are kept as comments and, when skipped is given, listed there.
+void IniParse(IniKey* root, const char* text, size_t length, std::vector<IniSkippedPart>* skipped = nullptr);
 std::string IniSerialize(const IniKey* root);
 
 // A structural check for tests: names non-empty, children sorted and unique,

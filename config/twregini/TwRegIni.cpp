@@ -7,6 +7,12 @@
 // unwritten change; when both changed, the writer reads the other's file first and
 // applies its own changes on top, so the last writer wins value by value, not file
 // by file.
+//
+// A file this library could not read whole (another program holds it without sharing,
+// it is too large, a read fails) is never written over: the process runs on what it
+// has, keeps its changes, and writes them only once a later try reads the file whole.
+// Lines of the file it cannot use are kept as comments, and the first read's trouble
+// is handed once to the program (TwRegReadNotice) to tell the user.
 #include <windows.h>
 #include <set>
 #include <string>
@@ -80,20 +86,92 @@ bool StampChanged() {
   return s != g_knownSize || CompareFileTime(&t, &g_knownTime) != 0;
 }
 
-void ReadFileInto(IniKey* root) {
-  root->children.clear();
-  root->values.clear();
-  g_knownExists = FileStamp(&g_knownTime, &g_knownSize);
+// TwRegReadNotice's problem codes.
+enum ReadResult : DWORD { kReadWhole = 0, kReadHeld = 1, kReadTooLarge = 2, kReadFailed = 3 };
+
+// Files this size or larger are not read (the tree would not fit the address space well).
+const ULONGLONG kLargestFile = 0x40000000;
+// How long the first read waits for another program to let the file go.
+const DWORD kHeldWaitMs = 3000;
+// A file not read whole is tried again at most this often.
+const ULONGLONG kRetryEveryMs = 1000;
+
+bool g_readWhole;                        // the tree holds the whole file (or there is no file)
+ULONGLONG g_lastTry;
+bool g_noticeTaken;
+DWORD g_noticeProblem;
+std::vector<IniSkippedPart> g_noticeParts;
+
+// Reads the file into root; root is replaced only when the file was read whole or
+// does not exist (an empty tree), and is left as it was otherwise.
+ReadResult ReadFileInto(IniKey* root, std::vector<IniSkippedPart>* skipped) {
+  FILETIME time;
+  ULONGLONG stampSize;
+  bool exists = FileStamp(&time, &stampSize);
   HANDLE f = CreateFileW(g_iniPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(f, &size) && size.QuadPart > 0 && size.QuadPart < 0x40000000) {
-    std::string text((size_t)size.QuadPart, '\0');
-    DWORD got = 0;
-    if (ReadFile(f, &text[0], (DWORD)text.size(), &got, nullptr)) IniParse(root, text.data(), got);
+  ReadResult result = kReadWhole;
+  std::string text;
+  if (f == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return kReadHeld;
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return kReadFailed;
+  } else {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(f, &size)) result = kReadFailed;
+    else if ((ULONGLONG)size.QuadPart >= kLargestFile) result = kReadTooLarge;
+    else if (size.QuadPart > 0) {
+      try {
+        text.resize((size_t)size.QuadPart);
+      } catch (...) {
+        result = kReadFailed;
+      }
+      DWORD got = 0;
+      if (result == kReadWhole && (!ReadFile(f, &text[0], (DWORD)text.size(), &got, nullptr) || got != text.size())) {
+        DWORD error = GetLastError();
+        result = error == ERROR_LOCK_VIOLATION ? kReadHeld : kReadFailed;
+      }
+    }
+    CloseHandle(f);
+    if (result != kReadWhole) return result;
   }
-  CloseHandle(f);
+  IniKey fresh;
+  IniParse(&fresh, text.data(), text.size(), skipped);
+  root->values.swap(fresh.values);
+  root->children.swap(fresh.children);
+  root->comments.swap(fresh.comments);
+  g_knownExists = exists;
+  g_knownTime = time;
+  g_knownSize = stampSize;
+  return kReadWhole;
+}
+
+// The first read: waits a while for another program holding the file, then runs on an
+// empty tree and keeps what went wrong for the notice.
+void FirstRead() {
+  ULONGLONG start = GetTickCount64();
+  ReadResult r;
+  for (;;) {
+    g_noticeParts.clear();
+    r = ReadFileInto(&g_root, &g_noticeParts);
+    if (r != kReadHeld || GetTickCount64() - start >= kHeldWaitMs) break;
+    Sleep(100);
+  }
+  g_readWhole = r == kReadWhole;
+  g_noticeProblem = r;
+  g_lastTry = GetTickCount64();
+}
+
+// For a tree that does not hold the whole file: one more try, not more often than
+// kRetryEveryMs. When it reads, the changes made meanwhile go on top of what it read.
+bool TryReadWholeAgain() {
+  if (g_readWhole) return true;
+  ULONGLONG now = GetTickCount64();
+  if (now - g_lastTry < kRetryEveryMs) return false;
+  g_lastTry = now;
+  if (ReadFileInto(&g_root, nullptr) != kReadWhole) return false;
+  g_readWhole = true;
+  return true;
 }
 
 void Replay(const JournalOp& op) {
@@ -116,20 +194,30 @@ void Replay(const JournalOp& op) {
 void Sync() {
   if (!g_loaded) {
     FileLock fl;
-    ReadFileInto(&g_root);
+    FirstRead();
     g_loaded = true;
+    return;
+  }
+  if (!g_readWhole) {
+    FileLock fl;
+    if (TryReadWholeAgain())
+      for (const JournalOp& op : g_journal) Replay(op);
     return;
   }
   if (g_dirty || !StampChanged()) return;
   FileLock fl;
-  ReadFileInto(&g_root);
+  // A file another process holds now is read on a later call; the tree stays as it is.
+  ReadFileInto(&g_root, nullptr);
 }
 
 void Flush() {
   if (!g_dirty) return;
   FileLock fl;
-  if (StampChanged()) {
-    ReadFileInto(&g_root);
+  if (!g_readWhole) {
+    if (!TryReadWholeAgain()) return;   // stays dirty: nothing is written over a file not read whole
+    for (const JournalOp& op : g_journal) Replay(op);
+  } else if (StampChanged()) {
+    if (ReadFileInto(&g_root, nullptr) != kReadWhole) return;
     for (const JournalOp& op : g_journal) Replay(op);
   }
   std::string text = IniSerialize(&g_root);
@@ -395,6 +483,39 @@ LONG WINAPI TwRegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, 
     if (data && !dataSize) return ERROR_INVALID_PARAMETER;
     return CopyOut(v.data, data, dataSize);
   });
+}
+
+// The trouble of the first read, handed out once per process (0 and an empty text on
+// later calls, and when the file was read whole without a skipped line). problem gets
+// 1 (held by another program), 2 (too large), 3 (a read failed) or 0. text (capacity
+// size) gets the file's path as internal text and a line end, then one line per run of
+// skipped lines: first line number, a tab, last line number, a tab, the first line's
+// text (bytes below 0x20 as '?'), a line end; what does not fit is left off at a line
+// end. Returns the number of skipped runs.
+DWORD WINAPI TwRegReadNotice(DWORD* problem, char* text, DWORD size) {
+  if (problem) *problem = 0;
+  if (text && size) text[0] = 0;
+  try {
+    Lock lock;
+    Sync();
+    if (g_noticeTaken) return 0;
+    g_noticeTaken = true;
+    if (problem) *problem = g_noticeProblem;
+    std::string out;
+    char path[MAX_PATH * 3];
+    if (!WideCharToMultiByte(CP_ACP, 0, g_iniPath.c_str(), -1, path, sizeof path, nullptr, nullptr)) path[0] = 0;
+    out = std::string(path) + "\r\n";
+    for (const IniSkippedPart& part : g_noticeParts) {
+      std::string line = std::to_string(part.firstLine) + "\t" + std::to_string(part.lastLine) + "\t";
+      for (char c : part.text) line.push_back((unsigned char)c < 0x20 ? '?' : c);
+      line += "\r\n";
+      if (text && out.size() + line.size() < size) out += line;
+    }
+    if (text && size) lstrcpynA(text, out.c_str(), (int)size);
+    return (DWORD)g_noticeParts.size();
+  } catch (...) {
+    return 0;
+  }
 }
 
 const char* WINAPI TwRegCopyright() { return "TwRegIni: settings kept in TwRegIni.ini beside the program"; }

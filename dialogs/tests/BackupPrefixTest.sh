@@ -10,7 +10,7 @@ run() { "$root/scripts/wine-run" "$@"; }
 work="$(mktemp -d)"
 fresh="$work/prefix"
 cleanup() {
-  [ -d "$fresh" ] && WINEPREFIX="$fresh" wineserver -k >/dev/null 2>&1 </dev/null   # tw-own-prefix
+  [ -d "$fresh" ] && WINEPREFIX="$fresh" run --server -k >/dev/null 2>&1 </dev/null   # tw-own-prefix
   rm -rf "$work"
 }
 trap cleanup EXIT

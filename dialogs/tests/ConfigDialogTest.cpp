@@ -1580,3 +1580,35 @@ TEST_F(ConfigKit, TheListPagesTreeDialogs) {
             back);
   EXPECT_NE(0u, LiveSettings(context)->fields.config.HilightList & (1u << 31)) << "found strings left out";
 }
+
+// A tab colour of the configuration with a tab drawing that cannot show it: OK asks whether
+// the drawing is to become "Line"; Yes makes it so once the dialog has closed, No keeps it.
+TEST_F(ConfigKit, ATabColourAsksForATabDrawingThatShowsIt) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    Bind(Backend::Registry, yes ? "configtabyes" : "configtabno");
+    SettingsRecord* live = LiveSettings(context);
+    live->fields.config.Colors[52] = {0x0000FF, 0xFFFFFF, 0};
+    live->fields.env.TabEditExWord = (live->fields.env.TabEditExWord & ~0xFFu) | 3;   // "Classic"
+    live->fields.env.TabEdit &= ~2u;
+    boxes.Clear();
+    boxes.Next({yes ? IDYES : IDNO});
+    SetConfigPreSelect(7);
+    DialogDriver driver([&](DialogDriver& d) {
+      HWND frame = nullptr;
+      if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                     "the configuration dialog"))
+        return;
+      if (!d.WaitFor([&] { return PageWith(frame, IDC_DESIGN_LIST) != nullptr; }, 5000, "the Design page")) return;
+      PostMessageW(frame, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_LAST_SHOWN));
+    driver.Join();
+    EXPECT_EQ("", driver.failures());
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_NE(std::string::npos, boxes.Text(0).find("If you want to Set Tab-color")) << boxes.Text(0);
+    EXPECT_EQ(yes ? 1u : 3u, live->fields.env.TabEditExWord & 0xFF);
+    UnbindTestBackend();
+    bound = false;
+  }
+}

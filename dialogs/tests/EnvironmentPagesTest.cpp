@@ -696,6 +696,34 @@ TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
   UnbindTestBackend();
 }
 
+// The same from a record whose values a page might not load are set (the add-in's bits of
+// the File page, which the page shows only where the add-in's library is found): OK
+// leaves them as they were.
+TEST_F(EnvironmentPages, AnUntouchedPageKeepsWhatItDoesNotLoad) {
+  ASSERT_TRUE(BindTestBackend(Backend::Registry, "envunloaded"));
+  for (const PageTable& t : kTables) {
+    for (int i = 0; i < t.count; ++i) {
+      const PageTableEntry& row = t.rows[i];
+      KitInstance kit;
+      SettingsPart* part = &kit.get()->config;
+      LoadEnvSettings(part);
+      part->live.fields.env.ExplorerMossgate[0] = 1;
+      part->live.fields.env.ExplorerMossgate[1] = 1;
+      CopySettingsRecord(&part->live, &part->snapshot, part);
+      HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.templateId), parent,
+                                     row.procedure, reinterpret_cast<LPARAM>(kit.get()));
+      ASSERT_NE(nullptr, page) << "row " << i << " template " << row.templateId;
+      SendMessageW(page, WM_COMMAND, IDOK, 0);
+      DestroyWindow(page);
+      if (row.templateId == IDD_TAB_DESIGN) part->snapshot.fields.env.TabEditEx2 |= 0x20;
+      EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << row.templateId;
+      EXPECT_EQ(1, part->live.fields.env.ExplorerMossgate[0]) << "row " << i;
+      EXPECT_EQ(1, part->live.fields.env.ExplorerMossgate[1]) << "row " << i;
+    }
+  }
+  UnbindTestBackend();
+}
+
 // The processes of the setup program this process started (pids), still running.
 std::vector<DWORD> SetupProgramsStarted() {
   std::vector<DWORD> pids;

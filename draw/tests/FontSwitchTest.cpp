@@ -113,14 +113,28 @@ TEST_F(FontSwitch, TheFontFollowsTheEncodingKind) {
   }
 }
 
+// A kind without a face of its own takes the main face in the kind's character set where
+// the face has a font of that set; where it has none (the IPA faces have no Greek), the
+// face and its set stay as the user chose them.
 TEST_F(FontSwitch, AKindWithoutASlotFaceTakesTheMainFaceInItsCharset) {
-  TW_REQUIRE_FACE(TW_IPA_MINCHO);
-  ConfigureFace(TW_IPA_MINCHO, 128);
+  if (!FaceInstalled("DejaVu Sans Mono")) GTEST_SKIP() << "no DejaVu Sans Mono (a face with a Greek font)";
+  ConfigureFace("DejaVu Sans Mono", ANSI_CHARSET);
   memset(Config().FontInternational, 0, sizeof Config().FontInternational);
   EXPECT_EQ(ChangeFontForEncoding(fontSet, KIND_GREEK, 0), 1);
   EXPECT_NE(fontSet->viewFont, fontSet->fallbackFont);
+  EXPECT_EQ(fontSet->charset, GREEK_CHARSET);
   EXPECT_EQ(Config().more.FontCharset, fontSet->charset);
   EXPECT_EQ(host.fontChanges, 1);
+}
+
+TEST_F(FontSwitch, AKindWhoseSetTheMainFaceLacksKeepsTheFace) {
+  TW_REQUIRE_FACE(TW_IPA_MINCHO);
+  ConfigureFace(TW_IPA_MINCHO, SHIFTJIS_CHARSET);
+  memset(Config().FontInternational, 0, sizeof Config().FontInternational);
+  EXPECT_EQ(ChangeFontForEncoding(fontSet, KIND_GREEK, 0), 0);
+  EXPECT_STREQ(fontSet->faceName, TW_IPA_MINCHO);
+  EXPECT_EQ(fontSet->charset, SHIFTJIS_CHARSET);
+  EXPECT_EQ(host.fontChanges, 0);
 }
 
 TEST_F(FontSwitch, KeepingTheColumnsRedrawsInsteadOfRewrapping) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/SettingsRecord.h"
+#include "draw/FontSet.h"
 #include "draw/Print.h"
 #include "platform/InternalText.h"
 #include "text/TextStore.h"
@@ -234,3 +235,50 @@ TEST(PrintLayout, RowText) {
 }
 
 }  // namespace
+
+// The rows are wrapped again for the printer's fonts unless both fonts are fixed-pitch of
+// one face and character set; the pagination is then redone.
+TEST(PrintLayout, ThePrinterFontRewrapsTheRowsUnlessItIsTheSameFixedFace) {
+  const struct {
+    const char* what;
+    int proportional, windowProportional;
+    const char* face;
+    int charset;
+    bool relaid;
+  } cases[] = {
+      {"the window's fixed face", 0, 0, "IPAGothic", SHIFTJIS_CHARSET, false},
+      {"a proportional printer face", 1, 0, "IPAPGothic", SHIFTJIS_CHARSET, true},
+      {"a proportional window face", 0, 1, "IPAGothic", SHIFTJIS_CHARSET, true},
+      {"another fixed face", 0, 0, "Courier New", SHIFTJIS_CHARSET, true},
+      {"another character set", 0, 0, "IPAGothic", ANSI_CHARSET, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct CountingHost : LayoutHost {
+      int relaid = 0;
+      CountingHost() : LayoutHost(nullptr) {
+        context = this;
+        relayoutDocument = [](PrintHost* h) { ++static_cast<CountingHost*>(h->context)->relaid; };
+      }
+    } host;
+    CFontSet printer, window;
+    memset(&printer, 0, sizeof printer);
+    memset(&window, 0, sizeof window);
+    lstrcpynA(window.faceName, "IPAGothic", sizeof window.faceName);
+    window.charset = SHIFTJIS_CHARSET;
+    window.proportional = c.windowProportional;
+    lstrcpynA(printer.faceName, c.face, sizeof printer.faceName);
+    printer.charset = c.charset;
+    printer.proportional = c.proportional;
+    host.fontSet = &printer;
+    PrintState s;
+    memset(&s, 0, sizeof s);
+    s.host = &host;
+    s.fontsKept = &window;
+    s.paginationValid = 1;
+    RelayoutForPrintFont(&s);
+    EXPECT_EQ(c.relaid ? 1 : 0, host.relaid);
+    EXPECT_EQ(c.relaid ? 0 : 1, s.paginationValid);
+    EXPECT_EQ(c.relaid ? 1 : 0, s.relaidForFonts);
+  }
+}

@@ -3,7 +3,9 @@
 // Japanese names and a double click opens a file in an editor; macros reach the pane
 // through its exports (a project opened and saved); the window list shows the editors and
 // switches to one. The pane's windows belong to the resident process, so they are read
-// back by geometry and by messages the system carries between processes.
+// back by geometry and by messages the system carries between processes; where the system
+// shows what a child of another process draws, the tree and the list are checked on the
+// screen too.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -19,6 +21,7 @@
 #include "platform/HelperBlock.h"
 #include "platform/Messages.h"
 #include "platform/SharedMem.h"
+#include "window/tests/OtherProcessScreen.h"
 
 namespace {
 
@@ -385,3 +388,47 @@ TEST_F(ExplorerPaneProcess, TheWindowListShowsTheOpenEditorsAndSwitchesToOne) {
 }
 
 }  // namespace
+
+// "Folder + File list" as a person sees it: the pane (the resident process's windows
+// inside the editor's frame) shows its folder tree and the rows of the file list, painted.
+TEST_F(ExplorerPaneProcess, TheFolderTreeAndTheFileListShowOnTheScreen) {
+  std::string why;
+  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
+  SetPaneSetting("Mode", MODE_FOLDER_FILE_LIST);
+  const std::string root = MakeTree();
+  const std::string doc = Keep(root + "\\doc.txt");
+  WriteBytes(doc, "doc\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  ASSERT_TRUE(frame);
+  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+  HWND pane = OpenExplorerPane(frame, ID_FILE_LIST);
+  ASSERT_TRUE(pane) << "no pane window with its file list; " << PaneChildren(frame);
+  HWND list = GetDlgItem(pane, ID_FILE_LIST), tree = GetDlgItem(pane, ID_TREE);
+  ASSERT_TRUE(tree) << "no folder tree beside the list; " << PaneChildren(frame);
+  ASSERT_TRUE(WaitFor([&] { return Send(list, LVM_GETITEMCOUNT, 0, 0) == 3; })) << Send(list, LVM_GETITEMCOUNT, 0, 0);
+  // Each of the three rows (below the list's 2-pixel top line) shows its icon and name
+  // on the list's white, or stands out as the selected row: some pixels of it are not white.
+  const LRESULT one = Send(list, LVM_APPROXIMATEVIEWRECT, 1, MAKELPARAM(-1, -1));
+  const LRESULT two = Send(list, LVM_APPROXIMATEVIEWRECT, 2, MAKELPARAM(-1, -1));
+  const int rowHeight = HIWORD(two) - HIWORD(one);
+  ASSERT_GT(rowHeight, 0);
+  Ink ink;
+  int inkedRows = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    ink = InkOf(list, true);
+    const Shot shot = Take(list);
+    inkedRows = 0;
+    for (int row = 0; row < 3; ++row) {
+      int shown = 0;
+      for (int y = 2 + row * rowHeight; y < 2 + (row + 1) * rowHeight && y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) shown += (shot.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+      inkedRows += shown >= 20;
+    }
+    return ink.Painted() && inkedRows == 3;
+  })) << "the file list shows " << inkedRows << " of its three rows; " << Describe(ink);
+  EXPECT_TRUE(WaitFor([&] {
+    ink = InkOf(tree, true);
+    return ink.Painted() && ink.bands >= 1;
+  })) << "the folder tree shows " << Describe(ink);
+}

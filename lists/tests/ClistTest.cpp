@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "highlight/ColorView.h"
 #include "lists/OutlineTree.h"
+#include "lists/TreeInfo.h"
 #include "lists/tests/ListTestSupport.h"
 #include "text/Rows.h"
 
@@ -193,7 +194,7 @@ TEST(Lists, CopyListPutsTheItemsOnTheClipboard) {
   f.d.Load("int one(void) {}\nint two(int x) {}\n");
   f.Make(CL_FUNCTIONS | CL_NO_LINE_NUMBER);
   f.Build();
-  SendMessageW(f.control, WM_COMMAND, CMD_COPY_LIST, 0);
+  SendMessageW(f.control, WM_COMMAND, TREE_CMD_COPY, 0);
   ASSERT_TRUE(OpenClipboard(f.parent));
   HANDLE data = GetClipboardData(CF_UNICODETEXT);
   ASSERT_NE(nullptr, data);

@@ -339,8 +339,10 @@ TEST(IniStatements, SettingsIniGoesToTheTreeAndAnEmptySectionIsNeverDeleted) {
   DeleteSettingsKey("");
 }
 
-// sendmessage hands each text its own buffer, and no text to another process's window.
-TEST(SendMessageValue, EachTextHasItsOwnBuffer) {
+// sendmessage passes a text as the address of the run's one pointer buffer: with two
+// texts in one call both parameters name it, and it holds the second; no text goes to
+// another process's window.
+TEST(SendMessageValue, TextsGoThroughTheOnePointerBuffer) {
   FakeEditor editor;
   HWND edit = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
@@ -351,6 +353,14 @@ TEST(SendMessageValue, EachTextHasItsOwnBuffer) {
   GetWindowTextA(edit, text, sizeof text);
   EXPECT_STREQ(text, "typed");
   EXPECT_EQ(editor.text, "1-1");
+  // EM_GETSEL (0xB0) writes the selection's start and end through its two pointers; both
+  // name the buffer, so the second write (the end, 3 after selecting 1-3) is what it holds.
+  ASSERT_EQ(editor.Run("#s = sendmessage(" + handle + ", 0x00B1, 1, 3);\n"
+                       "#r = sendmessage(" + handle + ", 0x00B0, \"aaaa\", \"bbbb\");\n"), 1);
+  ASSERT_NE(editor.rs.pointerBuffer, nullptr);
+  DWORD held = 0;
+  memcpy(&held, editor.rs.pointerBuffer, sizeof held);
+  EXPECT_EQ(held, 3u) << "the end, written last through the second parameter";
   DestroyWindow(edit);
 }
 

@@ -1,6 +1,7 @@
 // The find dialog on a real text store, driven by messages inside its own loop.
 #include <gtest/gtest.h>
 
+#include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "search/SearchCommands.h"
 #include "search/SearchDialogIds.h"
@@ -42,7 +43,7 @@ TEST_F(FindDialogTest, HistoryBoxListsTheSharedSearchHistoryAndKeepsTheWordAtThe
   d.histories[1] = {L"not this one"};
   std::vector<std::wstring> listed;
   std::wstring text;
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc&, HWND dialog) {
+  d.Run(CMD_FIND, {Do([&](DialogDoc&, HWND dialog) {
           listed = ComboItems(GetDlgItem(dialog, IDC_SD_SEARCH));
           text = ItemText(dialog, IDC_SD_SEARCH);
         })});
@@ -56,7 +57,7 @@ TEST_F(FindDialogTest, HistoryBoxListsTheSharedSearchHistoryAndKeepsTheWordAtThe
 TEST_F(FindDialogTest, TypedWordAndEnterSelectTheMatch) {
   d.Text("cat dog\nbird dog\n");
   d.CaretAt(0, 0);
-  const int result = d.Run(CMD_SEARCH_FIND, {
+  const int result = d.Run(CMD_FIND, {
                                                 Do([](DialogDoc&, HWND dialog) {
                                                   SetItemText(dialog, IDC_SD_SEARCH, L"");
                                                   TypeInto(dialog, IDC_SD_SEARCH, L"dog");
@@ -83,7 +84,7 @@ TEST_F(FindDialogTest, NextWithTheDialogKeptOpenGoesFromMatchToMatch) {
   std::wstring cancelText;
   std::vector<std::pair<uint32_t, uint32_t>> found;
   const int result = d.Run(
-      CMD_SEARCH_FIND,
+      CMD_FIND,
       {
           Do([&](DialogDoc&, HWND dialog) {
             cancelText = ItemText(dialog, IDCANCEL);
@@ -111,7 +112,7 @@ TEST_F(FindDialogTest, LiveSearchFollowsTheTypingAndCancelGoesBack) {
   d.CaretAt(0, 0);
   d.host.settings.liveSearch = 1;
   std::vector<std::string> seen;
-  d.Run(CMD_SEARCH_FIND, {
+  d.Run(CMD_FIND, {
                              Do([](DialogDoc&, HWND dialog) {
                                SetItemText(dialog, IDC_SD_SEARCH, L"");
                                TypeInto(dialog, IDC_SD_SEARCH, L"ab");
@@ -133,7 +134,7 @@ TEST_F(FindDialogTest, ExchangeWithTheReplaceDialogCarriesTextAndOptionsBothWays
   std::vector<std::wstring> captions;
   std::wstring replaceText, findText;
   int replaceCase = -1, replaceRegex = -1, findCase = -1, findRegex = -1;
-  d.Run(CMD_SEARCH_FIND,
+  d.Run(CMD_FIND,
         {
             Do([&](DialogDoc&, HWND dialog) {
               captions.push_back(Caption(dialog));
@@ -166,12 +167,12 @@ TEST_F(FindDialogTest, ExchangeWithTheReplaceDialogCarriesTextAndOptionsBothWays
   EXPECT_EQ(L"needle", findText);
   EXPECT_EQ(0, findCase);
   EXPECT_EQ(1, findRegex);
-  EXPECT_EQ((std::vector<int>{CMD_SEARCH_REPLACE, CMD_SEARCH_FIND}), d.commands);
+  EXPECT_EQ((std::vector<int>{CMD_REPLACE, CMD_FIND}), d.commands);
 }
 
 TEST_F(FindDialogTest, ModelessDialogLimitsTheEditorAndGivesItBack) {
   d.Text("x\n");
-  d.Run(CMD_SEARCH_FIND, {Do([](DialogDoc&, HWND) {})});
+  d.Run(CMD_FIND, {Do([](DialogDoc&, HWND) {})});
   // Activations are told only between the opening and the end.
   ASSERT_GE(d.modelessStates.size(), 3u);
   EXPECT_EQ(SEARCH_MODELESS_BEGIN, d.modelessStates.front());
@@ -203,7 +204,7 @@ TEST_F(FindDialogTest, SelectionOverTwoLinesOpensTheDialogInMultiLineInput) {
   bool multi = false;
   std::wstring text;
   int limitEnabled = -1;
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc&, HWND dialog) {
+  d.Run(CMD_FIND, {Do([&](DialogDoc&, HWND dialog) {
           multi = IsMultiLine(dialog, IDC_SD_SEARCH);
           text = ItemText(dialog, IDC_SD_SEARCH);
           limitEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_SD_LIMIT)) ? 1 : 0;
@@ -221,7 +222,7 @@ TEST_F(FindDialogTest, FindAllMenuOffersTheActionsAndTheButtonModes) {
   SetSearchSplitButtonsForTest(1);
   std::vector<std::wstring> items;
   std::wstring modeChecked, buttonText, highlightChecked;
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc& d, HWND dialog) {
+  d.Run(CMD_FIND, {Do([&](DialogDoc& d, HWND dialog) {
           CheckDlgButton(dialog, IDC_SD_HILIGHT, BST_CHECKED);
           HMENU checked = BuildFindAllMenu(d.st, dialog);
           WCHAR first[128] = {};
@@ -267,7 +268,7 @@ TEST_F(FindDialogTest, FindAllMenuItemsCloseTheDialogWithTheirAction) {
   for (const Case& c : cases) {
     DialogDoc doc;
     doc.Text("one two one\n");
-    const int result = doc.Run(CMD_SEARCH_FIND, {
+    const int result = doc.Run(CMD_FIND, {
                                                     Do([&](DialogDoc& dd, HWND dialog) {
                                                       SetItemText(dialog, IDC_SD_SEARCH, L"one");
                                                       FindAllMenuCommand(dd.st, dialog, c.item);
@@ -283,7 +284,7 @@ TEST_F(FindDialogTest, HighlightMenuItemIsGreyedForAnExpressionWithALineBreak) {
   d.Text("x\n");
   UINT state = 0;
   std::wstring text;
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc& d, HWND dialog) {
+  d.Run(CMD_FIND, {Do([&](DialogDoc& d, HWND dialog) {
           CheckDlgButton(dialog, IDC_SD_REGEX, BST_CHECKED);
           SetItemText(dialog, IDC_SD_SEARCH, L"a\\nb");
           HMENU menu = BuildFindAllMenu(d.st, dialog);
@@ -346,7 +347,7 @@ TEST_F(FindDialogTest, DialogOpensAtTheStoredWidthInStoredMultiLineInputAndStore
   SaveFindDlgGeometry(&stored);
   int openedWidth = 0;
   bool multi = false;
-  d.Run(CMD_SEARCH_FIND, {
+  d.Run(CMD_FIND, {
                              Do([&](DialogDoc&, HWND dialog) {
                                multi = IsMultiLine(dialog, IDC_SD_SEARCH);
                                RECT r;
@@ -363,7 +364,7 @@ TEST_F(FindDialogTest, DialogOpensAtTheStoredWidthInStoredMultiLineInputAndStore
   EXPECT_EQ((uint32_t)SEARCHDLG_EXT_MULTILINE, after.ext & SEARCHDLG_EXT_MULTILINE);
 
   int reopenedWidth = 0;
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc&, HWND dialog) {
+  d.Run(CMD_FIND, {Do([&](DialogDoc&, HWND dialog) {
           RECT r;
           GetWindowRect(dialog, &r);
           reopenedWidth = r.right - r.left;

@@ -1,6 +1,7 @@
 // The replace dialog and the replace prompt bar on a real text store.
 #include <gtest/gtest.h>
 
+#include "config/CommandNumbers.h"
 #include "search/SearchCommands.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchInput.h"
@@ -41,7 +42,7 @@ TEST_F(ReplaceDialogTest, BothBoxesListTheirHistories) {
   d.histories[0] = {L"s1", L"s2"};
   for (int i = 0; i < 25; i++) d.histories[1].push_back(L"r" + std::to_wstring(i));
   std::vector<std::wstring> searches, replacements;
-  d.Run(CMD_SEARCH_REPLACE, {Do([&](DialogDoc&, HWND dialog) {
+  d.Run(CMD_REPLACE, {Do([&](DialogDoc&, HWND dialog) {
           searches = ComboItems(GetDlgItem(dialog, IDC_SD_SEARCH));
           replacements = ComboItems(GetDlgItem(dialog, IDC_SD_REPLACE));
         })});
@@ -54,7 +55,7 @@ TEST_F(ReplaceDialogTest, BothBoxesListTheirHistories) {
 TEST_F(ReplaceDialogTest, NextReplacesTheFirstMatchAfterTheCaret) {
   d.Text("cat cat\ncat\n");
   d.CaretAt(0, 1);
-  const int result = d.Run(CMD_SEARCH_REPLACE, {Fill(L"cat", L"dog"), Press(IDOK), Closed()});
+  const int result = d.Run(CMD_REPLACE, {Fill(L"cat", L"dog"), Press(IDOK), Closed()});
   EXPECT_EQ(SEARCHDLG_NEXT, result);
   EXPECT_EQ("cat dog\ncat\n", d.All());
   // Both texts went into the shared strings and the histories.
@@ -65,7 +66,7 @@ TEST_F(ReplaceDialogTest, NextReplacesTheFirstMatchAfterTheCaret) {
 TEST_F(ReplaceDialogTest, ReplaceAllIsOneUndoGroupThatTheUndoTakesBack) {
   d.Text("cat cat\nthe cat\n");
   d.CaretAt(1, 0);
-  const int result = d.Run(CMD_SEARCH_REPLACE, {Fill(L"cat", L"dog"), Press(SEARCHDLG_REPLACE_ALL), Closed()});
+  const int result = d.Run(CMD_REPLACE, {Fill(L"cat", L"dog"), Press(SEARCHDLG_REPLACE_ALL), Closed()});
   EXPECT_EQ(SEARCHDLG_REPLACE_ALL, result);
   EXPECT_EQ("dog dog\nthe dog\n", d.All());
   EXPECT_EQ(1, d.undoGroups);
@@ -78,7 +79,7 @@ TEST_F(ReplaceDialogTest, ReplaceAllIsOneUndoGroupThatTheUndoTakesBack) {
 
 TEST_F(ReplaceDialogTest, EmptySearchTextClosesWithoutReplacing) {
   d.Text("cat\n");
-  const int result = d.Run(CMD_SEARCH_REPLACE, {Fill(L"", L"dog"), Press(SEARCHDLG_REPLACE_ALL), Closed()});
+  const int result = d.Run(CMD_REPLACE, {Fill(L"", L"dog"), Press(SEARCHDLG_REPLACE_ALL), Closed()});
   EXPECT_EQ(SEARCHDLG_CANCEL, result);
   EXPECT_EQ("cat\n", d.All());
   EXPECT_EQ(0, d.edits);
@@ -89,7 +90,7 @@ TEST_F(ReplaceDialogTest, PromptBarReplacesOneAndContinuesThenAllTheRest) {
   d.CaretAt(0, 0);
   std::wstring promptCaption;
   const int result = d.Run(
-      CMD_SEARCH_REPLACE,
+      CMD_REPLACE,
       {
           Fill(L"cat", L"dog"),
           Do([](DialogDoc&, HWND dialog) {
@@ -115,7 +116,7 @@ TEST_F(ReplaceDialogTest, PromptBarStyleTwoAsksYesOrNo) {
   d.Text("cat cat\n");
   d.host.settings.promptLayout = 2;
   std::wstring caption;
-  d.Run(CMD_SEARCH_REPLACE, {
+  d.Run(CMD_REPLACE, {
                                 Fill(L"cat", L"dog"),
                                 Do([](DialogDoc&, HWND dialog) {
                                   CheckDlgButton(dialog, IDC_SD_PROMPT, BST_CHECKED);
@@ -137,7 +138,7 @@ TEST_F(ReplaceDialogTest, RecordingAKeyMacroTakesThePromptAway) {
   d.windowState |= SEARCH_WINDOW_RECORDING;
   d.st->prompt = 1;
   int checked = -1, enabled = -1;
-  d.Run(CMD_SEARCH_REPLACE, {Do([&](DialogDoc&, HWND dialog) {
+  d.Run(CMD_REPLACE, {Do([&](DialogDoc&, HWND dialog) {
           checked = Checked(dialog, IDC_SD_PROMPT);
           enabled = IsWindowEnabled(GetDlgItem(dialog, IDC_SD_PROMPT)) ? 1 : 0;
         })});
@@ -150,7 +151,7 @@ TEST_F(ReplaceDialogTest, SelectedWordBecomesTheSearchTextAndLeavesTheLimitOff) 
   d.Select(1, 4, 1, 7);
   int checked = -1;
   std::wstring text;
-  d.Run(CMD_SEARCH_REPLACE, {Do([&](DialogDoc&, HWND dialog) {
+  d.Run(CMD_REPLACE, {Do([&](DialogDoc&, HWND dialog) {
           checked = Checked(dialog, IDC_SD_LIMIT);
           text = ItemText(dialog, IDC_SD_SEARCH);
         })});
@@ -171,7 +172,7 @@ TEST_F(ReplaceDialogTest, SplitterNeverMakesAnEditLowerThanWhenMultiLineBegan) {
     GetWindowRect(GetDlgItem(dialog, IDC_SD_REPLACE), &b);
     return Heights{(int)(a.bottom - a.top), (int)(b.bottom - b.top)};
   };
-  d.Run(CMD_SEARCH_REPLACE, {
+  d.Run(CMD_REPLACE, {
                                 Do([](DialogDoc&, HWND dialog) {
                                   CheckDlgButton(dialog, IDC_SD_MULTILINE, BST_CHECKED);
                                   Click(dialog, IDC_SD_MULTILINE);

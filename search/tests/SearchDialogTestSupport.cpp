@@ -1,6 +1,7 @@
 #include "search/tests/SearchDialogTestSupport.h"
 
 #include <string.h>
+#include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "search/SearchCommands.h"
@@ -101,7 +102,7 @@ int DialogDoc::RunAction(const std::function<int()>& action, std::vector<DialogS
   // The exchange of the dialogs goes through commands the frame runs after this one.
   while (done < commands.size()) {
     const int queued = commands[done++];
-    if (queued == CMD_SEARCH_FIND || queued == CMD_SEARCH_REPLACE) {
+    if (queued == CMD_FIND || queued == CMD_REPLACE) {
       RunSearchCommand(st, queued);
       result = st->dialogResult;
     }

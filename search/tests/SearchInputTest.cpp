@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include "config/CommandNumbers.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchInput.h"
 #include "search/SearchStrings.h"
@@ -64,7 +65,7 @@ TEST_F(SearchInputTest, PastedTextDecidesBetweenOneLineAndMultiLineInput) {
     bool multi = false, checked = false;
     std::wstring text;
     int before = 0, after = 0;
-    doc.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc&, HWND dialog) {
+    doc.Run(CMD_FIND, {Do([&](DialogDoc&, HWND dialog) {
               SetItemText(dialog, IDC_SD_SEARCH, L"");
               before = WindowHeight(dialog);
               ASSERT_TRUE(PutOnClipboard(doc.owner, c.pasted));
@@ -86,7 +87,7 @@ TEST_F(SearchInputTest, UndoRightAfterTheMultiLinePasteGoesBackToAnEmptyOneLineB
   bool multiAfterPaste = false, multiAfterUndo = true;
   std::wstring text = L"?";
   int before = 0, after = 0;
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc& d, HWND dialog) {
+  d.Run(CMD_FIND, {Do([&](DialogDoc& d, HWND dialog) {
           before = WindowHeight(dialog);
           ASSERT_TRUE(PutOnClipboard(d.owner, L"first\r\nsecond"));
           SendMessageW(BoxEdit(dialog, IDC_SD_SEARCH), WM_PASTE, 0, 0);
@@ -108,9 +109,9 @@ TEST_F(SearchInputTest, MultiLineFromTheMenuIsRememberedUntilSwitchedOffFromTheM
     InputMenuCommand(d.st, dialog, IDC_SD_SEARCH, 0, SIM_MULTILINE);
   };
   bool first = true, second = false, third = true;
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc& d, HWND dialog) { choose(d, dialog, &first); })});
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc& d, HWND dialog) { choose(d, dialog, &second); })});
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc&, HWND dialog) { third = IsMultiLine(dialog, IDC_SD_SEARCH); })});
+  d.Run(CMD_FIND, {Do([&](DialogDoc& d, HWND dialog) { choose(d, dialog, &first); })});
+  d.Run(CMD_FIND, {Do([&](DialogDoc& d, HWND dialog) { choose(d, dialog, &second); })});
+  d.Run(CMD_FIND, {Do([&](DialogDoc&, HWND dialog) { third = IsMultiLine(dialog, IDC_SD_SEARCH); })});
   EXPECT_FALSE(first);
   EXPECT_TRUE(second);
   EXPECT_FALSE(third);
@@ -132,7 +133,7 @@ TEST_F(SearchInputTest, ExpressionItemsGoToTheEndOfTheBox) {
       {IDC_SD_REPLACE, 107, L"", L"\\(0,ToUpper)"},
   };
   std::vector<std::wstring> got;
-  d.Run(CMD_SEARCH_REPLACE, {Do([&](DialogDoc& d, HWND dialog) {
+  d.Run(CMD_REPLACE, {Do([&](DialogDoc& d, HWND dialog) {
           CheckDlgButton(dialog, IDC_SD_REGEX, BST_CHECKED);
           for (const Case& c : cases) {
             SetItemText(dialog, c.target, c.before);
@@ -147,7 +148,7 @@ TEST_F(SearchInputTest, ExpressionItemsGoToTheEndOfTheBox) {
 TEST_F(SearchInputTest, LongTextTakesNoMoreExpressionItems) {
   std::wstring got;
   const std::wstring longText(SEARCH_INPUT_MENU_LIMIT + 1, L'a');
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc& d, HWND dialog) {
+  d.Run(CMD_FIND, {Do([&](DialogDoc& d, HWND dialog) {
           CheckDlgButton(dialog, IDC_SD_REGEX, BST_CHECKED);
           SetItemText(dialog, IDC_SD_SEARCH, longText);
           InputMenuCommand(d.st, dialog, IDC_SD_SEARCH, 0, 111);
@@ -160,7 +161,7 @@ TEST_F(SearchInputTest, LongTextTakesNoMoreExpressionItems) {
 // "\y", inside one it is the backspace; the library agrees.
 TEST_F(SearchInputTest, WordBoundaryItemsMeanWhatTheLibraryDoes) {
   std::vector<std::wstring> escapes;
-  d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc& d, HWND dialog) {
+  d.Run(CMD_FIND, {Do([&](DialogDoc& d, HWND dialog) {
           CheckDlgButton(dialog, IDC_SD_REGEX, BST_CHECKED);
           HMENU menu = BuildInputMenu(d.st, dialog, IDC_SD_SEARCH, 0);
           for (int i = 0; i < GetMenuItemCount(menu); i++)
@@ -197,7 +198,7 @@ TEST_F(SearchInputTest, WordBoundaryItemsMeanWhatTheLibraryDoes) {
 
 TEST_F(SearchInputTest, WarningLineNamesBackslashBAsAWordBoundary) {
   std::string warning;
-  d.Run(CMD_SEARCH_FIND, {
+  d.Run(CMD_FIND, {
                              Do([](DialogDoc&, HWND dialog) {
                                SetItemText(dialog, IDC_SD_SEARCH, L"\\bcat");
                                CheckDlgButton(dialog, IDC_SD_REGEX, BST_CHECKED);
@@ -222,7 +223,7 @@ TEST_F(SearchInputTest, AdditionalRuleDialogSetsTheRuleAndItsLabel) {
   int wasOpen = -1;
   uint32_t targets = 0;
   int skip = -1;
-  d.Run(CMD_SEARCH_FIND, {
+  d.Run(CMD_FIND, {
                              Do([](DialogDoc&, HWND dialog) {
                                // Without targets, checking the box asks for the rule at once.
                                CheckDlgButton(dialog, IDC_SD_RULE, BST_CHECKED);
@@ -253,7 +254,7 @@ TEST_F(SearchInputTest, AdditionalRuleDialogSetsTheRuleAndItsLabel) {
 
 TEST_F(SearchInputTest, RuleWithoutTargetsSwitchesTheRuleOff) {
   int ruleBox = -1;
-  d.Run(CMD_SEARCH_FIND, {
+  d.Run(CMD_FIND, {
                              Do([](DialogDoc&, HWND dialog) {
                                // Without targets, checking the box asks for the rule at once.
                                CheckDlgButton(dialog, IDC_SD_RULE, BST_CHECKED);
@@ -324,7 +325,7 @@ TEST_F(SearchInputTest, LookBehindWithANewlineAsksBeforeSearching) {
     doc.Text("a\nb\n");
     doc.boxAnswers = {c.answer};
     int stillOpen = -1;
-    doc.Run(CMD_SEARCH_FIND, {
+    doc.Run(CMD_FIND, {
                                  Do([](DialogDoc&, HWND dialog) {
                                    CheckDlgButton(dialog, IDC_SD_REGEX, BST_CHECKED);
                                    SetItemText(dialog, IDC_SD_SEARCH, L"(?<=a\\n)b");

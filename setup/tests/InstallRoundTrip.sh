@@ -22,8 +22,8 @@ WINEPREFIX="$prefix"
 export WINEPREFIX
 cleanup() {
   # Only this prefix's server: it ends every program of the prefix and nothing else.
-  wineserver -k >/dev/null 2>&1 </dev/null  # tw-own-prefix
-  wineserver -w >/dev/null 2>&1 </dev/null
+  "$run" --server -k >/dev/null 2>&1 </dev/null  # tw-own-prefix
+  "$run" --server -w >/dev/null 2>&1 </dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,7 +31,7 @@ trap 'exit 1' INT TERM
 
 # The servers write to the log: a server holding the test's output would keep the run
 # waiting for it.
-wineserver -p >>"$log" 2>&1 </dev/null
+"$run" --server -p >>"$log" 2>&1 </dev/null
 "$run" wineboot -i >>"$log" 2>&1 </dev/null || { echo "wineboot failed"; cat "$log"; exit 1; }
 "$run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$log" 2>&1 </dev/null
 "$run" explorer.exe /desktop >>"$log" 2>&1 </dev/null &

@@ -11,7 +11,7 @@
 #include <string.h>
 
 #include "platform/InternalText.h"
-#include "setup/SetupApi.h"
+#include "standalone/SetupApi.h"
 
 namespace {
 

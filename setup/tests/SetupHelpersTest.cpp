@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/InternalText.h"
-#include "setup/SetupApi.h"
-#include "setup/SetupHelpers.h"
 #include "setup/tests/SetupTestIds.h"
+#include "standalone/SetupApi.h"
+#include "standalone/SetupHelpers.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/MessageBoxHook.h"
 #include "setup/SetupFiles.h"
-#include "setup/SetupHelpers.h"
 #include "setup/SetupState.h"
+#include "standalone/SetupHelpers.h"
 
 namespace setuptest {
 

@@ -1,12 +1,44 @@
 // Stand-ins of two outside add-ins, built into a folder of their own that the tests name
-// as an install folder: Linkscout.dll (a table of four entries in a length of 40 bytes) and
-// Mossgate.dll (an add-in object whose version the test sets).
+// as an install folder: Linkscout.dll (a table of four entries in a length of 40 bytes; a
+// second one, in a folder of its own, has the whole table) and
+// Mossgate.dll (an add-in object whose version the test sets; its version and detail
+// dialogs write "version OWNER" / "detail OWNER", the owner's handle in hex, into the file
+// that TW_MOSSGATE_LOG names, and "MossgateGetVersion" answers 0x12345678).
 #include <windows.h>
 #include <commdlg.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <wchar.h>
 
 #define EXPORT extern "C" __declspec(dllexport)
+
+#ifdef STANDIN_LINKSCOUTFULL
+// The whole table: version 1.23 build 4, and a settings dialog that writes "detail OWNER"
+// (the owner's handle in hex) into the file that TW_LINKSCOUT_LOG names.
+namespace {
+intptr_t WINAPI Nothing(HWND, WPARAM, LPARAM) { return 0; }
+intptr_t WINAPI VersionNumber(HWND, WPARAM, LPARAM) { return 123; }
+intptr_t WINAPI BuildNumber(HWND, WPARAM, LPARAM) { return 4; }
+intptr_t WINAPI Detail(HWND owner, WPARAM, LPARAM) {
+  WCHAR path[MAX_PATH];
+  if (!GetEnvironmentVariableW(L"TW_LINKSCOUT_LOG", path, MAX_PATH)) return 0;
+  char line[64];
+  const int n = snprintf(line, sizeof line, "detail %llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)));
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, line, static_cast<DWORD>(n), &written, nullptr);
+  CloseHandle(file);
+  return 1;
+}
+struct Table {
+  uint64_t header;
+  void* entries[12];
+} g_table = {104, {(void*)Nothing, (void*)Nothing, (void*)Nothing, (void*)Nothing, (void*)Nothing, (void*)Nothing,
+                   (void*)Nothing, (void*)Nothing, (void*)VersionNumber, (void*)BuildNumber, (void*)Detail,
+                   (void*)Nothing}};
+}  // namespace
+EXPORT const void* WINAPI GetApiTable() { return &g_table; }
+#endif
 
 #ifdef STANDIN_LINKSCOUT
 namespace {
@@ -32,12 +64,26 @@ struct Object;
 struct Vtbl {
   void* slots[3];
   uint32_t(WINAPI* version)(Object*);
+  void(WINAPI* showVersion)(Object*, HWND owner);
+  void(WINAPI* showDetail)(Object*, HWND owner);
 };
 struct Object {
   const Vtbl* vtbl;
 };
 uint32_t WINAPI Version(Object*) { return g_version; }
-const Vtbl g_vtbl = {{nullptr, nullptr, nullptr}, Version};
+void Log(const char* what, HWND owner) {
+  WCHAR path[MAX_PATH];
+  if (!GetEnvironmentVariableW(L"TW_MOSSGATE_LOG", path, MAX_PATH)) return;
+  char line[64];
+  const int n = snprintf(line, sizeof line, "%s %llx\n", what, static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)));
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, line, static_cast<DWORD>(n), &written, nullptr);
+  CloseHandle(file);
+}
+void WINAPI ShowVersion(Object*, HWND owner) { Log("version", owner); }
+void WINAPI ShowDetail(Object*, HWND owner) { Log("detail", owner); }
+const Vtbl g_vtbl = {{nullptr, nullptr, nullptr}, Version, ShowVersion, ShowDetail};
 Object g_object = {&g_vtbl};
 uint32_t g_askedWith;
 }  // namespace
@@ -46,6 +92,7 @@ EXPORT void StandInSet(uint32_t version, int refuse) {
   g_refuse = refuse != 0;
 }
 EXPORT uint32_t StandInAskedWith() { return g_askedWith; }
+EXPORT uint32_t WINAPI MossgateGetVersion() { return 0x12345678; }
 EXPORT Object* WINAPI CreateMossgateInstance(uint32_t editorVersion) {
   g_askedWith = editorVersion;
   return g_refuse ? nullptr : &g_object;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string.h>
 #include <string>
 #include <thread>
@@ -205,6 +206,64 @@ TEST_F(BarsWindow, TheBottomBarsTakeTheirRoomAndSwitchFromTheirCommands) {
   ASSERT_NE(StatusContainer(), nullptr);
   EXPECT_EQ(InFrame(instance->hwndFrame, StatusContainer()).left, 0) << "alone it spans the frame again";
   EXPECT_EQ(TextRect().bottom, InFrame(instance->hwndFrame, StatusContainer()).top);
+}
+
+// The pixels of the menu bar's "Caps" indicator on the screen in each of two colours: the
+// one it has with Caps Lock on and the one with it off.
+std::pair<int, int> CapsIndicatorColours(EditorInstance* instance) {
+  const TextView& v = instance->caret;
+  RECT frame;
+  GetWindowRect(instance->hwndFrame, &frame);
+  const int width = instance->fontSet.menuSpacWidth > 0 ? instance->fontSet.menuSpacWidth : 32;
+  const int height = instance->fontSet.menuHeight > 0 ? instance->fontSet.menuHeight : 16;
+  HDC screen = GetDC(nullptr);
+  const COLORREF on = GetSysColor(COLOR_MENUTEXT), off = GetSysColor(COLOR_BTNSHADOW);
+  std::pair<int, int> counts = {0, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = GetPixel(screen, frame.left + v.xPosDisplay + x, frame.top + v.yPosDisplay + y);
+      if (c == on) ++counts.first;
+      else if (c == off) ++counts.second;
+    }
+  ReleaseDC(nullptr, screen);
+  return counts;
+}
+
+void SetCapsLock(bool on) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CAPITAL] = static_cast<BYTE>(on ? 1 : 0);
+  SetKeyboardState(keys);
+}
+
+// Caps Lock pressed with the caret standing still: the menu bar's indicator takes the
+// key's new state at once, in the colour of on and then of off.
+TEST_F(BarsWindow, TheCapsIndicatorFollowsCapsLockWithoutACaretMove) {
+  Env().ShowCaps[0] = 1;   // the indicator
+  Env().ShowCaps[1] = 1;   // the caret position in the menu bar
+  Open(0, 0, 0);
+  ShowWindow(instance->hwndFrame, SW_SHOWNORMAL);
+  SetForegroundWindow(instance->hwndFrame);
+  SetFocus(instance->hwndClient);
+  SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 740, 520, SWP_NOZORDER | SWP_NOMOVE);
+  Pump();
+  ASSERT_GT(instance->caret.yPosDisplay, 0) << "no caret position in the menu bar after a resize";
+  for (bool on : {true, false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    SetCapsLock(on);
+    SendMessageW(instance->hwndClient, WM_KEYDOWN, VK_CAPITAL, 0x003A0001);
+    SendMessageW(instance->hwndClient, WM_KEYUP, VK_CAPITAL, 0xC03A0001);
+    Pump();
+    const std::pair<int, int> counts = CapsIndicatorColours(instance);
+    if (on) {
+      EXPECT_GT(counts.first, 10) << "drawn as on";
+      EXPECT_EQ(counts.second, 0);
+    } else {
+      EXPECT_GT(counts.second, 10) << "drawn as off";
+      EXPECT_EQ(counts.first, 0);
+    }
+  }
+  SetCapsLock(false);
 }
 
 TEST_F(BarsWindow, TheStatusBarFollowsTheCaretAndTheModes) {

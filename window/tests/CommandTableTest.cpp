@@ -3,21 +3,29 @@
 // menu-bar definition with its run-time lists and placeholders, the default key
 // assignment (which also fills the function-key bar), the built-in right-click menu, the
 // toolbar's pictures and default set, the bar menus and the macro language's command
-// names. A number with no row is a command that does nothing and says nothing.
+// names. A number with no row is a command that does nothing and says nothing. And every
+// one of them, sent to a real window as a menu sends it, is taken by a family of its rows
+// (or refused for the window's state of the moment): no family answers that it has no such
+// command.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/tests/LocalInstance.h"
 #include "bars/BarMenu.h"
 #include "bars/Toolbar.h"
 #include "config/DefaultKeys.h"
 #include "config/KeyTable.h"
 #include "config/MenuDef.h"
 #include "macrocompiler/MacroVocab.h"
+#include "platform/tests/Boxes.h"
 #include "window/CommandTable.h"
 
 namespace {
@@ -175,5 +183,106 @@ TEST(CommandTable, RowsAreWellFormed) {
     EXPECT_NE(rows[i].first, CMD_NONE) << "row " << i;
   }
 }
+
+// --- every reachable number sent to a real window --------------------------------------------
+
+// The processes a command started from this one (a new editor, a help viewer, the shell's
+// program for a file), ended by their own pid once the command is over.
+void EndOwnChildren() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != GetCurrentProcessId()) continue;
+    if (HANDLE child = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+      TerminateProcess(child, 0);
+      WaitForSingleObject(child, 5000);
+      CloseHandle(child);
+    }
+  }
+  CloseHandle(snapshot);
+}
+
+// A popup menu a command tracks ends at once: the thread's timer turns inside its loop.
+void CALLBACK EndMenuTurn(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+
+// The answer to every box through the wrapper: the way out it offers.
+int WayOut(const SeenBox& box) {
+  switch (box.flags & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDCANCEL;
+  }
+}
+
+constexpr int8_t kNotReached = 99;   // the answer before a number is sent
+constexpr int kSlices = 12;          // the reachable numbers in twelve cases, each well under a minute
+
+class CommandAnswers : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    path_ = std::string(folder) + "tw-command-answers.txt";
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + " (of every command) {x};\r\n";
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    menuTimer_ = SetTimer(nullptr, 0, 100, EndMenuTurn);
+  }
+  void TearDown() override {
+    local_.reset();
+    LocalInstance::Pump();
+    EndOwnChildren();
+    KillTimer(nullptr, menuTimer_);
+    DeleteFileA(path_.c_str());
+  }
+  // A window with the document, made again after a command that closed it.
+  bool Window() {
+    if (local_ && local_->get()->hwndFrame && IsWindow(local_->get()->hwndFrame)) return true;
+    local_.reset();
+    LocalInstance::Pump();
+    local_ = std::make_unique<LocalInstance>(LocalInstance::kWindowReady, "TwTestCommandAnswers");
+    if (!local_->Ready() || !local_->OpenWindow() || !local_->OpenDocument(path_)) return false;
+    LocalInstance::Pump();
+    return true;
+  }
+  // The number sent as the menu sends it; what the window's families answered.
+  int Send(uint16_t command) {
+    EditorInstance* instance = local_->get();
+    instance->input.lastAnswer = kNotReached;
+    SendMessageW(instance->hwndFrame, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    const int answer = instance->input.lastAnswer;
+    LocalInstance::Pump();
+    EndOwnChildren();
+    return answer;
+  }
+
+  std::string path_;
+  std::unique_ptr<LocalInstance> local_;
+  UINT_PTR menuTimer_ = 0;
+};
+
+TEST_P(CommandAnswers, AFamilyTakesEveryReachableNumber) {
+  const Reached reached = CollectReachable();
+  ASSERT_GT(reached.size(), 300u);
+  BoxAnswers boxes(WayOut);                                          // outlives the windows
+  BoxScript dialogs({}, BoxScript::AnswerEvery(IDCANCEL));            // every dialog a command opens
+  size_t index = 0;
+  for (const auto& [command, where] : reached) {
+    if (static_cast<int>(index++ % kSlices) != GetParam()) continue;
+    if (command == CMD_RELOAD_IN_ENCODING) continue;   // the frame's own, with the kind in lParam
+    ASSERT_TRUE(Window()) << "no window for command " << command;
+    const int answer = Send(command);
+    EXPECT_NE(answer, COMMAND_NOT_MINE) << "command " << command << " (" << where
+                                        << ") has rows, but no family of them takes it";
+    EXPECT_NE(answer, kNotReached) << "command " << command << " (" << where << ") never reached the dispatcher";
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Slices, CommandAnswers, ::testing::Range(0, kSlices));
 
 }  // namespace

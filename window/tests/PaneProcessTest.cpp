@@ -3,7 +3,8 @@
 // a grep sent to it lists its result lines there and the next-result command opens the
 // file a line names; the splitter sets the size every editor then takes. The pane's
 // window belongs to the resident process, so it is read back by geometry and messages
-// (its drawing does not show inside the editor's window on this system).
+// (its drawing does not show inside the editor's window on every system); where it does,
+// the lines a grep sends are checked on the screen too.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -20,6 +21,7 @@
 #include "platform/SharedMem.h"
 #include "search/GrepStrings.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/OtherProcessScreen.h"
 #include "window/tests/RunningEditor.h"
 
 namespace {
@@ -173,6 +175,39 @@ class PaneProcess : public ::testing::Test {
       return pane && GetDlgItem(pane, kPaneEdit) && IsWindowVisible(pane);
     });
     return pane;
+  }
+
+  // The grep dialog of the editor, sent to the output pane: the needle is looked for in
+  // the folder's .txt files. The pane's text box once it shows the result line (target.txt,
+  // line 3), or null; its text in *shown.
+  HWND GrepToPane(HWND frame, DWORD pid, const std::string& folder, std::wstring* shown) {
+    PostMessageW(frame, WM_COMMAND, CMD_GREP, 0);
+    HWND dialog = WaitForBoxOf(pid, {}, kWaitMs).window;
+    EXPECT_TRUE(dialog) << "no grep dialog;" << BoxesShownBy(pid);
+    if (!dialog) return nullptr;
+    SetWindowTextW(GetDlgItem(dialog, IDC_GREP_SEARCH), L"needle");
+    SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FILES), L"*.txt");
+    SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FOLDER), Wide(folder).c_str());
+    HWND output = GetDlgItem(dialog, IDC_GREP_OUTPUT);
+    EXPECT_TRUE(output);
+    int count = static_cast<int>(SendMessageW(output, CB_GETCOUNT, 0, 0));
+    int chosen = -1;
+    for (int i = 0; i < count; ++i)
+      if (SendMessageW(output, CB_GETITEMDATA, i, 0) == 3) chosen = i;
+    EXPECT_GE(chosen, 0) << "the dialog offers no output pane";
+    if (chosen < 0) return nullptr;
+    SendMessageW(output, CB_SETCURSEL, chosen, 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    HWND edit = nullptr;
+    const bool listed = WaitFor([&] {
+      HWND host = GetDlgItem(frame, kOutputHost);
+      HWND pane = host ? GetDlgItem(host, kPaneWindow) : nullptr;
+      edit = pane ? GetDlgItem(pane, kPaneEdit) : nullptr;
+      *shown = edit ? TextOf(edit) : L"";
+      return shown->find(L"(3): the needle line") != std::wstring::npos;
+    });
+    EXPECT_TRUE(listed) << "the pane shows: " << std::string(shown->begin(), shown->end());
+    return listed ? edit : nullptr;
   }
 
   Editor resident_;
@@ -364,30 +399,9 @@ TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensThe
   Editor editor;
   HWND frame = StartEditor(&editor, L"");
   ASSERT_TRUE(frame);
-  PostMessageW(frame, WM_COMMAND, CMD_GREP, 0);
-  HWND dialog = WaitForBoxOf(editor.pi.dwProcessId, {}, kWaitMs).window;
-  ASSERT_TRUE(dialog) << "no grep dialog;" << BoxesShownBy(editor.pi.dwProcessId);
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_SEARCH), L"needle");
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FILES), L"*.txt");
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FOLDER), Wide(folder).c_str());
-  HWND output = GetDlgItem(dialog, IDC_GREP_OUTPUT);
-  ASSERT_TRUE(output);
-  int count = static_cast<int>(SendMessageW(output, CB_GETCOUNT, 0, 0));
-  int chosen = -1;
-  for (int i = 0; i < count; ++i)
-    if (SendMessageW(output, CB_GETITEMDATA, i, 0) == 3) chosen = i;
-  ASSERT_GE(chosen, 0) << "the dialog offers no output pane";
-  SendMessageW(output, CB_SETCURSEL, chosen, 0);
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  HWND edit = nullptr;
   std::wstring shown;
-  ASSERT_TRUE(WaitFor([&] {
-    HWND host = GetDlgItem(frame, kOutputHost);
-    HWND pane = host ? GetDlgItem(host, kPaneWindow) : nullptr;
-    edit = pane ? GetDlgItem(pane, kPaneEdit) : nullptr;
-    shown = edit ? TextOf(edit) : L"";
-    return shown.find(L"(3): the needle line") != std::wstring::npos;
-  })) << "the pane shows: " << std::string(shown.begin(), shown.end());
+  HWND edit = GrepToPane(frame, editor.pi.dwProcessId, folder, &shown);
+  ASSERT_TRUE(edit);
   EXPECT_NE(shown.find(L"target.txt(3)"), std::wstring::npos);
 
   // The hidden grep editor ends once its lines are out, and the pane is free again.
@@ -526,3 +540,29 @@ TEST_F(PaneProcess, AnOpenAtPositionRequestOpensTheFileAtItsLine) {
 }
 
 }  // namespace
+
+// The lines a grep sends to the output pane, as a person sees them: the pane's window
+// belongs to the resident process and stands inside the editor's frame; its text box shows
+// the result lines, painted.
+TEST_F(PaneProcess, TheLinesAGrepSendsShowInThePaneOnTheScreen) {
+  std::string why;
+  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
+  const std::string folder = TempPath("tw-pane-grep-screen");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string target = folder + "\\target.txt";
+  files_.push_back(target);
+  WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"");
+  ASSERT_TRUE(frame);
+  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+  std::wstring shown;
+  HWND edit = GrepToPane(frame, editor.pi.dwProcessId, folder, &shown);
+  ASSERT_TRUE(edit);
+  Ink ink;
+  EXPECT_TRUE(WaitFor([&] {
+    ink = InkOf(edit, true);
+    return ink.Painted() && ink.bands >= 1;
+  })) << "the pane's text box shows " << Describe(ink) << " for: " << std::string(shown.begin(), shown.end());
+  RemoveDirectoryA(folder.c_str());
+}

@@ -5,7 +5,8 @@
 // Exit all over the tabs of a frame closes them in the list's order and asks about the
 // modified one. The output pane goes with the front tab; a floating outline pane follows
 // its window into the common frame. Windows are read back by their parents, owners, places
-// and the shared block: Wine shows nothing a child of another process draws.
+// and the shared block; where the system shows what a child of another process draws, each
+// tab's text is checked on the screen as well.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -26,6 +27,7 @@
 #include "platform/RegistryTable.h"
 #include "platform/tests/Boxes.h"
 #include "shell/TabGroups.h"
+#include "window/tests/OtherProcessScreen.h"
 #include "window/tests/RunningEditor.h"
 #include "window/tests/TraceReader.h"
 
@@ -829,4 +831,228 @@ TEST_F(TabModeProcess, TheFilesOfOneStartShareAGroupOnlyWhenTheSettingKeepsThemT
   EXPECT_EQ(first, second) << "kept together";
   ASSERT_NO_FATAL_FAILURE(GroupsOfOneStart(0, &first, &second));
   EXPECT_NE(first, second) << "each its own group";
+}
+
+namespace {
+
+// The primary button pressed at from, the cursor moved in steps to to, and released there,
+// as a user drags: pressed waits until ready says the press was taken.
+void MoveCursor(POINT p) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = static_cast<LONG>((p.x * 65535LL) / (w - 1));
+  in.mi.dy = static_cast<LONG>((p.y * 65535LL) / (h - 1));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
+}
+
+bool DragCursor(POINT from, POINT to, const std::function<bool()>& pressed) {
+  MoveCursor(from);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &in, sizeof in);
+  const bool taken = WaitFor(pressed, kWaitMs);
+  for (int step = 1; step <= 8; ++step) {
+    POINT p = {from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8};
+    MoveCursor(p);
+    POINT now = {};
+    WaitFor([&] { return GetCursorPos(&now) && now.x == p.x && now.y == p.y; }, 2000);
+  }
+  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in, sizeof in);
+  return taken;
+}
+
+}  // namespace
+
+// The front tab dragged within its bar takes the place it is dropped on (the leftmost,
+// then past the right end: the rightmost); the bar's close button at its right end closes
+// the group's front window; the next front tab dragged out of the bar becomes a group of
+// its own in a frame of its own.
+TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTheFront) {
+  // With the bar's close button, read by the editors as they start.
+  const auto miniClose = [](uint32_t tabMode) {
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, "TabEdit", (kTabEditBits & ~(1u << 4)) | tabMode);
+    CloseSettingsKey(env);
+  };
+  miniClose(0);
+  StartEditors(3);
+  HWND a = FrameOf(editors_[0]);
+  ASSERT_NE(nullptr, a);
+  miniClose(1);
+  Command(a, CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1, 2})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  SetForegroundWindow(common);
+  HWND front = Front(0);
+  HWND bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 3; }, kWaitMs));
+  auto indexOf = [&](HWND w) {   // tab bar index from the left
+    const TAB_GROUP& g = Group(0);
+    for (int e = 0; e < g.windowCount; ++e)
+      if (g.order[e] == reinterpret_cast<uintptr_t>(w)) return g.windowCount - 1 - e;
+    return -1;
+  };
+  auto tabCentre = [&](int index) {
+    RECT r;
+    GetWindowRect(bar, &r);
+    return POINT{r.left + static_cast<LONG>(kTabWidth) * index + static_cast<LONG>(kTabWidth) / 2, r.top + 10};
+  };
+  auto dragging = [&] { return !IsWindowVisible(bar); };   // the bar's control is hidden while a drag runs
+  RECT barRect;
+  GetWindowRect(bar, &barRect);
+
+  // To the leftmost place: dropped on the first tab's left part.
+  POINT left = {barRect.left + 4, barRect.top + 10};
+  ASSERT_TRUE(DragCursor(tabCentre(indexOf(front)), left, dragging)) << "the press on the front tab began a drag";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && indexOf(front) == 0; }, kWaitMs))
+      << "the front tab at " << indexOf(front);
+  // Past the last tab's right end: the rightmost place.
+  POINT right = {barRect.left + 3 * static_cast<LONG>(kTabWidth) + 12, barRect.top + 10};
+  ASSERT_TRUE(DragCursor(tabCentre(indexOf(front)), right, dragging));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && indexOf(front) == 2; }, kWaitMs))
+      << "the front tab at " << indexOf(front);
+  EXPECT_EQ(front, Front(0)) << "the dragged tab stays in front";
+
+  // The bar's close button: the front window of the group goes, the other two stay.
+  HWND container = ChildOf(front, L"TW32TABEDIT");
+  ASSERT_NE(nullptr, container);
+  RECT client;
+  GetClientRect(container, &client);
+  POINT button = {client.right - 12, client.bottom - 12};
+  ClientToScreen(container, &button);
+  SetForegroundWindow(common);
+  ASSERT_TRUE(WaitFor([&] { return WindowFromPoint(button) == container; }, kWaitMs)) << "the close button uncovered";
+  size_t closed = 0;
+  while (Pid(closed) != ProcessOf(front)) ++closed;
+  Click(button);
+  EXPECT_EQ(0u, editors_[closed].Wait(kWaitMs)) << "the close button ended the front window's editor";
+  std::vector<size_t> remaining;
+  for (size_t i = 0; i < 3; ++i)
+    if (i != closed) remaining.push_back(i);
+  ASSERT_TRUE(WaitFor([&] {
+    return FrameHolding(remaining) == common && Group(0).windowCount == 2 && IsWindowVisible(Front(0));
+  }, kWaitMs));
+
+  // The new front tab far below the bar: a group of its own in a new frame.
+  front = Front(0);
+  bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 2; }, kWaitMs));
+  GetWindowRect(bar, &barRect);
+  size_t dragged = ProcessOf(front) == Pid(remaining[0]) ? remaining[0] : remaining[1];
+  size_t stays = dragged == remaining[0] ? remaining[1] : remaining[0];
+  POINT below = {tabCentre(indexOf(front)).x + 40, barRect.top + 300};
+  ASSERT_TRUE(DragCursor(tabCentre(indexOf(front)), below, dragging));
+  ASSERT_TRUE(WaitFor([&] {
+    return FrameHolding({dragged}) != nullptr && FrameHolding({stays}) == common && IsWindowVisible(front);
+  }, kSwitchWaitMs)) << "the dragged tab in a frame of its own";
+  EXPECT_NE(FrameHolding({dragged}), common);
+  EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
+}
+
+// Each tab's text as a person sees it: three editors on files of one, two and three lines
+// of text are put into tab mode. The front tab's text window shows its own lines when tab
+// mode comes on and after a tab switch; after a popup menu and a dialog of the front tab
+// closed over it, the tab shows again what it showed before they opened (where they stood
+// is painted again, not left black).
+TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
+  std::string why;
+  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  std::vector<std::string> files;
+  editors_.resize(3);
+  for (size_t i = 0; i < 3; ++i) {
+    std::string text;
+    for (size_t line = 0; line <= i; ++line) text += std::string(70, 'M') + "\r\n\r\n";
+    files.push_back(std::string(folder) + "tw-tab-screen-" + std::to_string(i) + ".txt");
+    HANDLE file = CreateFileA(files.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_TRUE(editors_[i].Start(L"\"" + std::wstring(files.back().begin(), files.back().end()) + L"\""));
+    ASSERT_TRUE(WaitFor([&] { return FrameOf(editors_[i]) != nullptr; }, kWaitMs));
+  }
+  WriteSettings(1);
+  Command(FrameOf(editors_[0]), CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1, 2})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  SetWindowPos(common, HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+
+  // Bands of text beyond the file's lines (a ruler, the end-of-file mark) are the same in
+  // every tab: the first tab shown gives their number.
+  int extra = -1;
+  auto expectShows = [&](HWND front, const char* when) {
+    SCOPED_TRACE(when);
+    HWND text = ChildOf(front, L"TW32CLIENT");
+    ASSERT_NE(text, nullptr);
+    size_t i = 0;
+    while (i < 3 && Pid(i) != ProcessOf(front)) ++i;
+    ASSERT_LT(i, 3u);
+    const int lines = static_cast<int>(i) + 1;
+    // The text window shows the file's lines, and no part of the tab's window (its bars,
+    // its text) is left unpainted.
+    Ink ink, whole;
+    EXPECT_TRUE(WaitFor([&] {
+      ink = InkOf(text);
+      whole = InkOf(front);
+      return whole.Painted() && ink.bands >= lines && (extra < 0 || ink.bands == lines + extra);
+    }, 10000)) << "the tab with " << lines << " lines shows " << Describe(ink) << " in its text; the whole tab "
+               << Describe(whole);
+    if (extra < 0 && ink.bands >= lines) extra = ink.bands - lines;
+  };
+  HWND front = Front(0);
+  expectShows(front, "tab mode on");
+
+  Command(front, CMD_NEXT_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Front(0) != front && IsWindowVisible(Front(0)) && !IsWindowVisible(front); }, kWaitMs));
+  front = Front(0);
+  expectShows(front, "after a tab switch");
+
+  // The picture of the tab before a popup: the caret's blink may change a few pixels of it.
+  constexpr int kCaretPixels = 200;
+  auto expectShowsAgain = [&](const Shot& before, const char* when) {
+    SCOPED_TRACE(when);
+    int changed = 0;
+    EXPECT_TRUE(WaitFor([&] {
+      changed = PixelsChanged(before, Take(front));
+      return changed <= kCaretPixels;
+    }, 10000)) << changed << " pixels of the tab differ from its picture before; it shows " << Describe(InkOf(front));
+  };
+  Shot before = Take(front);
+
+  // The front tab's menu of the command groups (it drops from the top of the window over
+  // the text), closed again by Escape.
+  const DWORD pid = ProcessOf(front);
+  auto shownMenu = [&] {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr))
+      if (ProcessOf(w) == pid && IsWindowVisible(w)) return w;
+    return static_cast<HWND>(nullptr);
+  };
+  ASSERT_EQ(nullptr, shownMenu());
+  Command(front, CMD_COMMAND_LIST);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = shownMenu()) != nullptr; }, kWaitMs)) << "no menu of the front tab";
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(WaitFor([&] { return shownMenu() == nullptr; }, kWaitMs)) << "the menu stayed";
+  expectShowsAgain(before, "after a menu closed over it");
+
+  // The front tab's line-jump dialog, closed again.
+  before = Take(front);
+  Command(front, CMD_JUMP_TO_LINE);
+  HWND dialog = WaitForBoxOf(pid, {}, kWaitMs).window;
+  ASSERT_NE(dialog, nullptr) << "no dialog;" << BoxesShownBy(pid);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, kWaitMs));
+  expectShowsAgain(before, "after a dialog closed over it");
+
+  for (const std::string& f : files) DeleteFileA(f.c_str());
 }

@@ -1,7 +1,9 @@
 // The other process of the cross-process parenting test: it makes a child window inside a
 // window of the test (as an editor's frame lives inside a common frame of the resident
 // process), moves a control of its own frame under that child, and answers what only it
-// can see: the child's picture printed into a memory DC of this process.
+// can see: the child's picture printed into a memory DC of this process. Started with
+// "paint" after the parent, the child paints itself in the fill colour as well: the screen
+// tests' probe of whether the system shows another process's child at all.
 #include <windows.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -11,9 +13,22 @@ constexpr UINT kParentQuery = WM_USER + 2;  // answer: 1 when the moved control'
 constexpr COLORREF kFill = RGB(10, 200, 30);
 
 HWND g_control = nullptr;
+bool g_paint = false;
 
 LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_PAINT: {
+      if (!g_paint) return DefWindowProcW(window, message, wParam, lParam);
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT r;
+      GetClientRect(window, &r);
+      HBRUSH brush = CreateSolidBrush(kFill);
+      FillRect(dc, &r, brush);
+      DeleteObject(brush);
+      EndPaint(window, &ps);
+      return 0;
+    }
     case WM_PRINTCLIENT: {
       RECT r;
       GetClientRect(window, &r);
@@ -46,7 +61,9 @@ LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR line, int) {
-  HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(_wcstoui64(line, nullptr, 16)));
+  WCHAR* rest = nullptr;
+  HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(_wcstoui64(line, &rest, 16)));
+  g_paint = rest && wcsstr(rest, L"paint");
   WNDCLASSW wc = {};
   wc.lpfnWndProc = ChildProc;
   wc.hInstance = module;

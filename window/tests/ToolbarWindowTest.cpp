@@ -291,7 +291,7 @@ TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {
 }
 
 // The box tells its frame where the caret stood when it got the focus
-// (WMX_SEARCHBOX_STATE 0); the frame takes it from any process: 0 keeps the caret's place
+// (WMX_SAVE_SCROLL 0); the frame takes it from any process: 0 keeps the caret's place
 // as it is now, and what the real-time search returns to when nothing matches is that
 // place; a value other than 0 and 1 changes nothing.
 TEST_F(ToolbarWindow, TheFrameKeepsThePlaceTheSearchBoxReturnsTo) {
@@ -307,10 +307,10 @@ TEST_F(ToolbarWindow, TheFrameKeepsThePlaceTheSearchBoxReturnsTo) {
   PostMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
   ASSERT_TRUE(WaitFor([&] { return Caret().y > start.y; })) << "the caret did not move";
   const POINT kept = Caret();
-  EXPECT_EQ(Send(frame_, WMX_SEARCHBOX_STATE, 0, 0), 0);
+  EXPECT_EQ(Send(frame_, WMX_SAVE_SCROLL, 0, 0), 0);
   PostMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
   ASSERT_TRUE(WaitFor([&] { return Caret().y > kept.y; })) << "the caret did not move";
-  EXPECT_EQ(Send(frame_, WMX_SEARCHBOX_STATE, 7, 0), 0);
+  EXPECT_EQ(Send(frame_, WMX_SAVE_SCROLL, 7, 0), 0);
   Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"needlezz"));
   PostMessageW(Docked(), WM_COMMAND, MAKEWPARAM(TOOLBAR_SEARCH_BOX_ID, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(box));
   EXPECT_TRUE(WaitFor([&] { return Caret().y == kept.y && Caret().x == kept.x; }))

@@ -1,4 +1,4 @@
-#include "setup/SetupHelpers.h"
+#include "standalone/SetupHelpers.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -6,7 +6,7 @@
 
 #include "platform/CheckedAlloc.h"
 #include "platform/TextUtil.h"
-#include "setup/SetupApi.h"
+#include "standalone/SetupApi.h"
 
 SETUP_PLACES g_SetupPlaces = {nullptr, HKEY_CURRENT_USER, "Software\\Orvande\\Vessa\\"};
 

@@ -1,4 +1,4 @@
-#include "setup/SetupApi.h"
+#include "standalone/SetupApi.h"
 
 #include <string.h>
 
