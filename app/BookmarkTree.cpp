@@ -214,9 +214,17 @@ int ItemDialogMessage(void* context, HWND owner, const char* text, UINT style) {
 
 HKEY ItemDialogSizeKey(void*, int create) { return OpenSettingsKey("BookmarkPropDlg", create); }
 
+}  // namespace
+
+BookmarkDialogHost BookmarkItemDialogHost(EditorInstance* instance) {
+  return BookmarkDialogHost{instance,          GetModuleHandleW(nullptr), ChooseItemFile, ChooseItemFolder,
+                            ItemDialogMessage, ItemDialogSizeKey};
+}
+
+namespace {
+
 int RunItemDialog(EditorInstance* instance, HWND owner, int templateId, BookmarkDlgParam* p) {
-  const BookmarkDialogHost host = {instance,          GetModuleHandleW(nullptr), ChooseItemFile, ChooseItemFolder,
-                                   ItemDialogMessage, ItemDialogSizeKey};
+  const BookmarkDialogHost host = BookmarkItemDialogHost(instance);
   BeginMsgFilterHook();
   const int confirmed = RunBookmarkItemDialog(&host, owner, templateId, p);
   EndMsgFilterHook();

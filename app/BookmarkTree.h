@@ -13,6 +13,10 @@
 #include "platform/HistoryList.h"
 
 struct EditorInstance;
+struct BookmarkDialogHost;
+
+// What the bookmark item dialogs (lists/BookmarkItemDialog.h) ask of the window.
+BookmarkDialogHost BookmarkItemDialogHost(EditorInstance* instance);
 
 // The record of an item (null for none).
 const uint8_t* BookmarkItemRecord(HWND tree, HTREEITEM item);

@@ -306,29 +306,26 @@ int BuildDesktopCommandLine(const DesktopRecord* r, int letterN, char* out, int 
     cx = r->cy & 0xFFFF;
     cy = r->cy >> 16;
   }
-  char option[128];
   if (packed) {
     if (!AppendTabStartOption(out, size, 0, 0, 0)) return 0;
     RECT monitor, work;
+    POINT centre = {0, 0};   // of the window's monitor; (0, 0) on the primary one
     if (state == DESKTOP_MAXIMISED_STATE) {
       if (!GetMonitorRectsByIndex(r->monitor, &monitor, &work)) GetMonitorRectsByIndex(0, &monitor, &work);
-      snprintf(option, sizeof option, "/#%d,%d,%d ", static_cast<int>((monitor.left + monitor.right) / 2), static_cast<int>((monitor.top + monitor.bottom) / 2),
-               r->tabGroup);
+      centre = {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2};
     } else {
       const RECT place = {x, y, x + cx, y + cy};
       HMONITOR m = MonitorFromRect(&place, MONITOR_DEFAULTTONULL);
       const int primary = m ? GetMonitorRects(m, &monitor, &work) : 1;
       if (m && !primary) {
-        snprintf(option, sizeof option, "/#%d,%d,%d ", static_cast<int>((monitor.left + monitor.right) / 2),
-                 static_cast<int>((monitor.top + monitor.bottom) / 2), r->tabGroup);
+        centre = {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2};
         x -= monitor.left;
         y -= monitor.top;
-      } else {
-        snprintf(option, sizeof option, "/#0,0,%d ", r->tabGroup);
       }
     }
+    if (!AppendPositionGroupOption(out, size, centre.x, centre.y, r->tabGroup)) return 0;
     const size_t used = strlen(out);
-    snprintf(out + used, static_cast<size_t>(size) - used, "%s/@ /(%d,%d,%d,%d) %s%s", option, x, y, cx, cy,
+    snprintf(out + used, static_cast<size_t>(size) - used, "/@ /(%d,%d,%d,%d) %s%s", x, y, cx, cy,
              r->readOnly ? "/r " : "", (r->encode & 0x3F) == ENC_EUCJP ? "/fe " : "");
   }
   if (!AppendTabStartOption(out, size, 0, 0, letterN ? 2 : 1)) return 0;

@@ -118,6 +118,18 @@ void ForgetDocumentLoss(EditorInstance* instance);
 // the user said Yes to the question; an automatic save is refused without one.
 bool ConfirmSaveOverLossyFile(EditorInstance* instance, const char* path, int automatic);
 
+// --- a save's temporary files --------------------------------------------------------------
+// Each temporary file a save makes (beside the document, or in the temporary folder) is
+// noted in the settings ("SaveTemp": the path, with the process id) while it exists, so
+// that the start after a forced end finds what a save cut short left and deletes it.
+
+void NoteSaveTemporary(const char* path, int made);
+// Whether a noted file is still there.
+bool SaveTemporariesLeft();
+// Deletes the noted files that are still there (only names a save makes: "SAV*.tmp",
+// "TARP*.tmp") and forgets every note; the count deleted.
+int DeleteLeftSaveTemporaries();
+
 // --- kept swap files -------------------------------------------------------------------------
 // A document closed as its file stands keeps its swap file for the next open of that file,
 // which rebuilds the rows from it instead of reading the file (text/KeptSwap.h).
@@ -139,6 +151,13 @@ int ReportDocumentConversion(void* instance, const ConversionReportRequest* requ
 void ReloadDocumentAs(void* instance, uint8_t encodeByte);
 // The caret to a row the report jumps to.
 void PlaceDocumentCaret(void* instance, uint32_t row, uint32_t column);
+// The encoding dialogs' record for the window (the Auto sense dialog, the reports).
+struct EncodingDialogHost;
+void FillEncodingDialogHost(EditorInstance* instance, EncodingDialogHost* host);
+// The hooks of the document's load and of its save, as the window answers them.
+struct TextIoHooks;
+void FillDocumentLoadHooks(EditorInstance* instance, TextIoHooks* hooks);
+void FillDocumentSaveHooks(EditorInstance* instance, TextIoHooks* hooks);
 
 // --- opening and reloading ------------------------------------------------------------------
 // 1 opened, 2 cancelled, 3 not opened (new file, or an error already reported).

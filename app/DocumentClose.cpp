@@ -43,6 +43,7 @@ int QuerySaveChanges(EditorInstance* instance) {
     if (IsIconic(top)) ShowWindow(top, SW_RESTORE);
     SetForegroundWindow(top);
   }
+  if (instance->config.live.fields.env.TabEdit & 1) ShowEditorWindowNoActivate(instance);
   return ShowMessageEx(instance, text, nullptr, MB_YESNOCANCEL | MB_ICONWARNING);
 }
 

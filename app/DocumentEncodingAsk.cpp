@@ -49,7 +49,10 @@ INT_PTR RunTemplate(EncodingDialogHost* host, int id, HWND, DLGPROC proc, LPARAM
   return AppDialogBoxParam(Of(host), id, proc, param);
 }
 
-void FillHost(EditorInstance* instance, EncodingDialogHost* host) {
+
+}  // namespace
+
+void FillEncodingDialogHost(EditorInstance* instance, EncodingDialogHost* host) {
   memset(host, 0, sizeof *host);
   const EnvFields& env = instance->config.live.fields.env;
   host->context = instance;
@@ -64,18 +67,16 @@ void FillHost(EditorInstance* instance, EncodingDialogHost* host) {
   host->dialogBox = RunTemplate;
 }
 
-}  // namespace
-
 int AskDocumentEncoding(void* context, const EncodingTally* tally, int currentEncoding) {
   EncodingDialogHost host;
-  FillHost(Of(context), &host);
+  FillEncodingDialogHost(Of(context), &host);
   return RunAutoSenseDialog(&host, tally, currentEncoding);
 }
 
 int ReportDocumentConversion(void* context, const ConversionReportRequest* request) {
   EditorInstance* instance = Of(context);
   EncodingDialogHost host;
-  FillHost(instance, &host);
+  FillEncodingDialogHost(instance, &host);
   const int answer = ShowConversionReport(&host, request);
   // The jump to the first mixed line end shows the line ends it is about.
   FileTypeFields& more = instance->config.live.fields.config.more;

@@ -2,6 +2,9 @@
 // sharing (and the question when another program denies writing), the load, the reload
 // in place, and the Open and Load commands.
 #include <stdio.h>
+
+#include "platform/ShellServices.h"
+#include "shell/ShellPaths.h"
 #include <string.h>
 
 #include <shlobj.h>
@@ -216,7 +219,22 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
   const char* name = edit->docPath;
   // An address is fetched by the reader through the network add-in: it is never a new file.
   const bool address = IsUrlName(name) != 0;
+  // "Trouble" bit 0: a UNC document keeps no folder of its own.
+  if ((g_dwTroubleFlags & 1) && name[0] == '\\' && name[1] == '\\') instance->currentDirectory[0] = 0;
   if (!address && !FileExists(name)) return 3;  // a new file: made by the first save
+  if (!address) {
+    // The name as the file system spells it (the title and the histories show that).
+    char folder[sizeof edit->docPath], file[sizeof edit->docPath];
+    lstrcpynA(folder, edit->docPath, sizeof folder);
+    if (char* last = LastPathSeparator(folder)) {
+      lstrcpynA(file, last + 1, sizeof file);
+      last[last > folder && last[-1] == ':' ? 1 : 0] = 0;
+      if (ResolveExistingPath(folder, sizeof folder, file, sizeof file, 1)) {
+        const size_t n = strlen(folder);
+        snprintf(edit->docPath, sizeof edit->docPath, "%s%s%s", folder, n && folder[n - 1] == '\\' ? "" : "\\", file);
+      }
+    }
+  }
   DWORD attributes = GetFileAttributesText(name);
   bool readOnlyFile = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY);
   // A page shown as a page is read as the text its markup makes, never written back.
@@ -263,8 +281,15 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
       snprintf(text, sizeof text,
                "%s\n\nThis file is write-denied by other process (other program) or file security\n\nDo you open by force?",
                name);
-      int answer = ShowMessageEx(instance, text, nullptr, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2);
+      // Its Help button asks the window for the question's topic.
+      constexpr int32_t kWriteDeniedHelpTopic = 49450;
+      const int32_t keptContext = instance->client.helpContext;
+      instance->client.helpContext = kWriteDeniedHelpTopic;
+      int answer = ShowMessageEx(instance, text, nullptr, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2 | MB_HELP);
+      instance->client.helpContext = keptContext;
       if (answer == IDYES) *readOnly = 0;
+      instance->document.writeDeniedAsked = 1;
+      instance->document.writeDeniedNo = answer != IDYES;
       instance->macroRun.lastResult = 0;
     }
   }
@@ -349,8 +374,11 @@ void ReloadDocumentInPlace(EditorInstance* instance, int keepEncoding) {
   // writable, one that cuts it again is read-only again.
   uint8_t readOnly = instance->edit.readOnly && !document->readOnlyForCut;
   document->request.readOnly = readOnly;
+  document->writeDeniedAsked = 0;
   OpenDocumentInWindow(instance, 0, 1);
-  instance->edit.readOnly = readOnly;
+  // A file another program denies writing, which the user would not open by force, stays
+  // read-only whatever the document was before.
+  instance->edit.readOnly = readOnly || (document->writeDeniedAsked && document->writeDeniedNo);
   HoldCutDocumentReadOnly(instance);
   document->noMoreChecks = noMore;
   UpdateWindowTitle(instance);

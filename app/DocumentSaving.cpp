@@ -4,12 +4,17 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "shell/AppShell.h"
 #include "config/CommandNumbers.h"
 #include "app/Document.h"
 #include "window/WindowParts.h"
 #include "app/StartDocument.h"
 #include "config/CommandNames.h"
+#include "config/SettingsStore.h"
+#include "platform/RegistryTable.h"
 #include "files/DocumentSave.h"
 #include "files/EncodingKinds.h"
 #include "files/EncodingOptions.h"
@@ -108,6 +113,7 @@ void PrepareSave(EditorInstance* instance, SaveSetup* s) {
   s->save.writeText = WriteText;
   s->save.showFileError = ReportFileError;
   s->save.showFileWriteError = ReportWriteError;
+  s->save.noteTemporary = [](void*, const char* path, int made) { NoteSaveTemporary(path, made); };
 }
 
 // The check before an overwrite writes anything: characters the document's encoding
@@ -140,6 +146,15 @@ bool CheckCharactersBeforeWrite(EditorInstance* instance, int automatic) {
 }
 
 }  // namespace
+
+void FillDocumentSaveHooks(EditorInstance* instance, TextIoHooks* hooks) {
+  *hooks = TextIoHooks{};
+  hooks->context = instance;
+  hooks->ask = Ask;
+  hooks->reload = ReloadAfterSave;
+  hooks->conversionReport = ReportDocumentConversion;
+  hooks->placeCaret = PlaceDocumentCaret;
+}
 
 int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* answer) {
   *answer = 0;
@@ -180,10 +195,7 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   }
   SaveSetup setup;
   PrepareSave(instance, &setup);
-  setup.hooks.ask = Ask;
-  setup.hooks.reload = ReloadAfterSave;
-  setup.hooks.conversionReport = ReportDocumentConversion;
-  setup.hooks.placeCaret = PlaceDocumentCaret;
+  FillDocumentSaveHooks(instance, &setup.hooks);
   FileMan local;
   FileMan* man = DocumentReader(instance);
   if (!man) {
@@ -428,6 +440,66 @@ bool WriteAutoSaveCopy(EditorInstance* instance) {
 }
 
 }  // namespace
+
+// --- a save's temporary files --------------------------------------------------------------
+
+namespace {
+
+const char kSaveTempKey[] = "SaveTemp";
+
+// A name a save gives its temporary files: only such files are deleted from a note.
+bool IsSaveTemporaryName(const char* path) {
+  const char* slash = strrchr(path, '\\');
+  const char* name = slash ? slash + 1 : path;
+  const size_t n = strlen(name);
+  const bool prefix = _strnicmp(name, "SAV", 3) == 0 || _strnicmp(name, "TARP", 4) == 0;
+  return prefix && n > 4 && _stricmp(name + n - 4, ".tmp") == 0;
+}
+
+// The noted paths, as the settings hold them.
+std::vector<std::string> NotedSaveTemporaries(HKEY key) {
+  std::vector<std::string> paths;
+  for (DWORD i = 0;; ++i) {
+    char name[MAX_PATH * 3];
+    DWORD size = sizeof name;
+    if (RegistryApi.EnumValue(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    paths.push_back(name);
+  }
+  return paths;
+}
+
+}  // namespace
+
+void NoteSaveTemporary(const char* path, int made) {
+  if (!path || !path[0]) return;
+  HKEY key = OpenSettingsKey(kSaveTempKey, made ? 1 : 0);
+  if (!key) return;
+  if (made) WriteSettingDword(key, path, GetCurrentProcessId());
+  else RegistryApi.DeleteValue(key, path);
+  CloseSettingsKey(key);
+}
+
+bool SaveTemporariesLeft() {
+  HKEY key = OpenSettingsKey(kSaveTempKey, 0);
+  if (!key) return false;
+  bool left = false;
+  for (const std::string& path : NotedSaveTemporaries(key))
+    left = left || (IsSaveTemporaryName(path.c_str()) && FileExists(path.c_str()));
+  CloseSettingsKey(key);
+  return left;
+}
+
+int DeleteLeftSaveTemporaries() {
+  HKEY key = OpenSettingsKey(kSaveTempKey, 0);
+  if (!key) return 0;
+  int deleted = 0;
+  for (const std::string& path : NotedSaveTemporaries(key)) {
+    if (IsSaveTemporaryName(path.c_str()) && FileExists(path.c_str()) && DeleteFileText(path.c_str())) ++deleted;
+    RegistryApi.DeleteValue(key, path.c_str());
+  }
+  CloseSettingsKey(key);
+  return deleted;
+}
 
 int WriteDocumentCopy(EditorInstance* instance, char* path) {
   SaveSetup setup;

@@ -90,7 +90,6 @@ void ExitInstance(EditorInstance* instance) {
   DisconnectClientAcc(instance);
   FreeSettingsContext(instance);
   FreeIconWorker(instance);
-  DropHeldBlock(&instance->client.heldGrep);
   DropHeldBlock(&instance->client.heldStandby);
   DropHeldBlock(&instance->client.heldStartupSearch);
   if (instance->client.heldMacroHandover) {

@@ -29,7 +29,9 @@
 #include "files/EncodingChoice.h"
 #include "text/TextLoad.h"
 #include "bars/BarMenu.h"
+#include "shell/CommandLine.h"
 #include "shell/WindowDoc.h"
+#include "shell/WindowPlacement.h"
 #include "app/AlreadyOpenDialog.h"
 #include "app/PartOfFileDialog.h"
 #include "edit/InsertFile.h"
@@ -51,16 +53,12 @@ bool Add(char* out, int outSize, const char* text) {
   return true;
 }
 
-// The centre of the window's monitor, for "/#": the new window opens on the same screen.
-void MonitorPoint(EditorInstance* instance, int* x, int* y) {
-  *x = *y = 0;
-  HWND frame = instance ? instance->hwndTop : nullptr;
-  if (!frame) return;
-  HMONITOR monitor = MonitorFromWindow(frame, MONITOR_DEFAULTTONEAREST);
-  MONITORINFO info = {sizeof info};
-  if (!monitor || !GetMonitorInfoW(monitor, &info) || (info.dwFlags & MONITORINFOF_PRIMARY)) return;
-  *x = (info.rcMonitor.left + info.rcMonitor.right) / 2;
-  *y = (info.rcMonitor.top + info.rcMonitor.bottom) / 2;
+// The centre of the window's monitor, for "/#": the new window opens on the same screen
+// ((0, 0) on the primary one).
+POINT MonitorCentre(EditorInstance* instance) {
+  POINT centre = {0, 0};
+  if (instance) GetMonitorCentre(instance, &centre);
+  return centre;
 }
 
 // The name as a new editor's command line must hold it: never readable as an option.
@@ -136,11 +134,11 @@ int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request
     newGroup = AppendNewTabGroupOption(instance, out, outSize, NEW_GROUP_FILE_MENU) != 0;
   }
   char option[96];
-  if (tabMode && !newGroup && instance->nTabGroup >= 0)
-    snprintf(option, sizeof option, "/#%d,%d,%d ", positionX, positionY, instance->nTabGroup);
-  else
-    snprintf(option, sizeof option, "/#%d,%d ", positionX, positionY);
-  if (!Add(out, outSize, option)) return 0;
+  if (tabMode && !newGroup && instance->nTabGroup >= 0) {
+    if (!AppendPositionGroupOption(out, outSize, positionX, positionY, instance->nTabGroup)) return 0;
+  } else if (!AppendPositionOption(out, outSize, positionX, positionY)) {
+    return 0;
+  }
   if (request->readOnly && !Add(out, outSize, "/r ")) return 0;
   if (request->browse && !Add(out, outSize, "/b ")) return 0;
   if (request->newWindow && !Add(out, outSize, "/n ")) return 0;
@@ -261,8 +259,8 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
     ShowInternalError(instance, __LINE__);
     return 0;
   }
-  int x = 0, y = 0;
-  MonitorPoint(instance, &x, &y);
+  const POINT centre = MonitorCentre(instance);
+  const int x = centre.x, y = centre.y;
   // The options go in front of the name, which follows them quoted.
   const std::string withOptions =
       options.empty() ? std::string() : options + "\"" + full + "\"" + (*rest ? " " : "") + rest;
@@ -319,9 +317,8 @@ int OpenOneName(EditorInstance* instance, const char* name, int restoreFolder, i
 int StartNewEditorWindow(EditorInstance* instance) {
   OpenRequest none = {};
   char line[200];
-  int x = 0, y = 0;
-  MonitorPoint(instance, &x, &y);
-  if (!FormatEditorCommandLine(instance, &none, nullptr, nullptr, 0, x, y, line, sizeof line)) return 0;
+  const POINT centre = MonitorCentre(instance);
+  if (!FormatEditorCommandLine(instance, &none, nullptr, nullptr, 0, centre.x, centre.y, line, sizeof line)) return 0;
   // A standby editor waiting hidden comes up for it, when one may.
   const size_t head = strlen(g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ");
   int started = CanUseStandbyEditor(instance) ? HandOverToStandbyEditor(instance, nullptr, 0, SW_SHOWNORMAL, line + head)

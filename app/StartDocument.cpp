@@ -74,22 +74,27 @@ void PlaceReportedCaret(void* context, uint32_t row, uint32_t column) {
 
 }  // namespace
 
+void FillDocumentLoadHooks(EditorInstance* instance, TextIoHooks* hooks) {
+  *hooks = TextIoHooks{};
+  hooks->context = instance;
+  hooks->ask = Ask;
+  hooks->showTop = Repaint;
+  hooks->stepDisplay = StepDisplay;
+  hooks->loadFinished = LoadFinished;
+  hooks->refreshTitle = RefreshTitle;
+  hooks->askEncoding = AskDocumentEncoding;
+  hooks->conversionReport = ReportDocumentConversion;
+  hooks->reload = ReloadDocumentAs;
+  hooks->placeCaret = PlaceReportedCaret;
+}
+
 FileMan* PrepareDocumentReader(EditorInstance* instance) {
   FreeStartDocument(instance);
   auto* s = static_cast<StartDocumentLoad*>(TW_ALLOC(LPTR, sizeof(StartDocumentLoad)));
   if (!s) return nullptr;
   lstrcpynA(s->path, instance->edit.docPath, sizeof s->path);
   FillDocumentIoSettings(instance, &s->settings, &s->owner);
-  s->hooks.context = instance;
-  s->hooks.ask = Ask;
-  s->hooks.showTop = Repaint;
-  s->hooks.stepDisplay = StepDisplay;
-  s->hooks.loadFinished = LoadFinished;
-  s->hooks.refreshTitle = RefreshTitle;
-  s->hooks.askEncoding = AskDocumentEncoding;
-  s->hooks.conversionReport = ReportDocumentConversion;
-  s->hooks.reload = ReloadDocumentAs;
-  s->hooks.placeCaret = PlaceReportedCaret;
+  FillDocumentLoadHooks(instance, &s->hooks);
   InitFileMan(&s->reader, &s->owner);
   instance->pStartLoad = s;
   return &s->reader;

@@ -13,6 +13,7 @@
 #include "platform/TextUtil.h"
 #include "app/Document.h"
 #include "app/Program.h"
+#include "app/Document.h"
 #include "shell/EditorProcesses.h"
 #include "config/CommandNumbers.h"
 #include "platform/Messages.h"
@@ -203,18 +204,22 @@ static bool SwapFilesLeftIn(const WCHAR* folder) {
 
 void CheckForcedTermination(EditorInstance* instance) {
   DWORD value = ReadHangCheckVer();
-  if (value == 0xFFFFFFFF || (value & 0xFFFF) == 0) return;
+  // A save cut short leaves its temporary file also when no swap file was counted.
+  const bool forced = value != 0xFFFFFFFF && (value & 0xFFFF) != 0;
+  if (!forced && !SaveTemporariesLeft()) return;
   WCHAR folder[MAX_PATH];
   SwapFileFolder(static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags), folder);
-  if (SwapFilesLeftIn(folder) &&
+  // The swap files, and the temporary files of saves that a forced end cut short.
+  if ((SwapFilesLeftIn(folder) || SaveTemporariesLeft()) &&
       AppMessageBox(instance, nullptr,
                     "The last time Vessa Editor was terminated by force.\nDelete all leave temporary file?", nullptr,
                     MB_SETFOREGROUND | MB_YESNO) == IDYES) {
     char swapFolder[MAX_PATH * 3];
     WideToInternalN(swapFolder, folder, sizeof swapFolder);
     DeleteLeftoverSwapFiles(&instance->shared.link, swapFolder);
+    DeleteLeftSaveTemporaries();
   }
-  WriteHangCheck(value & 0xFFFF0000u, 0);
+  if (forced) WriteHangCheck(value & 0xFFFF0000u, 0);
 }
 
 // Tells the user, once, what the INI settings library could not read of its file: a

@@ -223,7 +223,52 @@ void UnpackRegisteredMacros(const uint8_t* data, int bytes, REGISTERED_MACRO* ma
   }
 }
 
-int ReadKeyFileImage(KeyFileState* state, const uint8_t* data, uint32_t bytes) {
+namespace {
+
+// A text field of the oldest layout: no control byte before its first zero, and only
+// zeros after it (a name may fill its field).
+bool PlainField(const char* field, int size) {
+  int i = 0;
+  while (i < size && field[i] && static_cast<unsigned char>(field[i]) >= 0x20) ++i;
+  if (i < size && field[i]) return false;
+  for (; i < size; ++i)
+    if (field[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+int IsKeyFileImage(const uint8_t* data, uint32_t bytes) {
+  KEYFILE_HEAD head;
+  if (bytes < sizeof head) return 0;
+  memcpy(&head, data, sizeof head);
+  if (head.marker != KEYFILE_MARKER) {
+    for (int m = 0; m < REGISTERED_MACROS; m++) {
+      const KEYFILE_OLD_MACRO& old = m < 30 ? head.oldMacros[m] : head.oldMacrosFrom30[m - 30];
+      if (!PlainField(old.name, sizeof old.name) || !PlainField(old.title, sizeof old.title)) return 0;
+    }
+    for (int g = 0; g < 7; g++)
+      if (!PlainField(head.oldGroups + 31 * g, 31)) return 0;
+    return 1;
+  }
+  if (bytes == sizeof head) return 1;   // the marker without blocks
+  // The blocks, each whole, up to the file's end.
+  Cursor c = {data, bytes, sizeof head};
+  uint32_t length = 0;
+  if (!TakeU32(&c, &length) || length > bytes - c.pos) return 0;
+  c.pos += length;
+  if (!TakeU32(&c, &length)) return 0;
+  if (length) {
+    if (length > KEYFILE_PACKED_MACROS_MAX || length + KEYFILE_GROUP_BYTES > bytes - c.pos) return 0;
+    c.pos += length + KEYFILE_GROUP_BYTES;
+  }
+  if (!TakeU32(&c, &length) || length > bytes - c.pos) return 0;
+  return c.pos + length == bytes;
+}
+
+namespace {
+
+int ReadCheckedImage(KeyFileState* state, const uint8_t* data, uint32_t bytes) {
   uint8_t* macroBuffer = static_cast<uint8_t*>(TW_ALLOC(LMEM_FIXED, KEYFILE_PACKED_MACROS_MAX));
   if (!macroBuffer) return 0;
   TarnwickSharedMem* h = state->block;
@@ -243,6 +288,12 @@ int ReadKeyFileImage(KeyFileState* state, const uint8_t* data, uint32_t bytes) {
   return 1;
 }
 
+}  // namespace
+
+int ReadKeyFileImage(KeyFileState* state, const uint8_t* data, uint32_t bytes) {
+  return IsKeyFileImage(data, bytes) ? ReadCheckedImage(state, data, bytes) : 0;
+}
+
 int ReadKeyFile(KeyFileState* state, const char* path) {
   HANDLE file = CreateFileText(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -260,8 +311,10 @@ int ReadKeyFile(KeyFileState* state, const char* path) {
   DWORD got = 0;
   while (bytes < kReadLimit && ReadFile(file, data + bytes, kReadLimit - bytes, &got, nullptr) && got > 0) bytes += got;
   CloseHandle(file);
+  // An empty, cut or foreign file is refused whole: the assignment stays as it was.
   int ok = ReadKeyFileImage(state, data, bytes);
   TW_FREE(data);
+  if (!ok) ReportFileError(state, path, ERROR_FILE_CORRUPT);
   return ok;
 }
 

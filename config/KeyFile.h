@@ -105,12 +105,17 @@ struct KeyFileState {
 // write leaves the old file. 0 (reported by file error) when it cannot be written.
 int WriteKeyFile(KeyFileState* state, const char* path, int withMacros);
 // Reads a file of any layout into the block and sets the block's assignment-changed
-// word. 0 (reported by file error, nothing changed) when the file cannot be opened
-// (or memory runs out, which the allocator reports).
+// word. 0 (reported by file error, nothing changed) when the file cannot be opened, is no
+// key file (IsKeyFileImage), or memory runs out (which the allocator reports).
 int ReadKeyFile(KeyFileState* state, const char* path);
-// The same rules over a file's bytes in memory; 0 only when memory runs out (nothing
-// changed then).
+// The same rules over a file's bytes in memory; 0 when they are no key file or memory
+// runs out (nothing changed then).
 int ReadKeyFileImage(KeyFileState* state, const uint8_t* data, uint32_t bytes);
+// Whether the bytes are a key file of one of the layouts: a whole head; with the marker,
+// either nothing after it or every block whole, up to the file's end; without it (the
+// oldest layout), macro names, titles and group names that are texts padded with zeros.
+// An empty, cut or foreign file is none.
+int IsKeyFileImage(const uint8_t* data, uint32_t bytes);
 
 // The 80 paths and titles as 160 NUL-terminated texts one after the other (also the
 // stored value "Amacro"). Pack returns the bytes written (at most 23280); a text is cut

@@ -14,6 +14,7 @@
 #include "dialogs/PageRoutines.h"
 #include "dialogs/SettingsContext.h"
 #include "platform/Messages.h"
+#include "platform/ModalDialog.h"
 #include "platform/ShellServices.h"
 #include "platform/WindowUtil.h"
 #include "platform/InternalText.h"
@@ -98,13 +99,42 @@ void SetOtherHint(PageSetDescriptor* pages, int advanced) {
                      advanced ? "Open tree to view Other environment." : "Check Advanced to view Other environment.");
 }
 
+constexpr UINT kAdvancedEnvCommand = 1414;   // the frame's system menu: "Advanced Environment..."
+
+// The "Advanced Env" page as a dialog of its own: Enter stores like the page's OK,
+// Escape or closing leaves the record.
+INT_PTR AdvancedEnvDialogProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    if (LOWORD(wParam) == IDOK) AdvancedEnvPageProc(context, dialog, message, wParam, lParam);
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return AdvancedEnvPageProc(context, dialog, message, wParam, lParam);
+}
+
+// The page's template made a popup with a caption, owned by the frame; the page of the
+// frame shows what it stored.
+void RunAdvancedEnvDialog(SettingsContext* context, HWND frame, PageSetDescriptor* pages) {
+  DLGTEMPLATE* t = LoadDialogTemplate(MAKEINTRESOURCEW(IDD_ENV_ADVANCED_ENV), nullptr);
+  if (!t) return;
+  WORD* words = reinterpret_cast<WORD*>(t);
+  const bool extended = words[0] == 1 && words[1] == 0xFFFF;
+  DWORD* style = reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(t) + (extended ? 12 : 0));
+  *style = (*style & ~static_cast<DWORD>(WS_CHILD | DS_CONTROL)) | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  const INT_PTR ended = RunModalDialogTemplate(nullptr, t, frame, PageWrapper<AdvancedEnvDialogProc>,
+                                               reinterpret_cast<LPARAM>(context->instance));
+  FreeDialogTemplate(t);
+  if (ended == IDOK && pages && pages->pageCount > ENV_PAGE_ADVANCED_ENV && pages->slots[ENV_PAGE_ADVANCED_ENV].window)
+    SendMessageW(pages->slots[ENV_PAGE_ADVANCED_ENV].window, WMX_PAGE_RELOAD, 0, 0);
+}
+
 INT_PTR EnvFrameProc(SettingsContext* context, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
   PageSetDescriptor* pages = context->envDialog;
   switch (message) {
     case WM_INITDIALOG: {
       if (CachedDlgFontSize()) SetBigIcon(frame);
-      // The system menu's "Advanced Environment..." (1414) comes with the Advanced Env page:
-      // its template is a page's, which cannot run as a dialog of its own yet.
+      if (HMENU system = GetSystemMenu(frame, FALSE))
+        AppendMenuW(system, MF_STRING, kAdvancedEnvCommand, L"Advanced Environment...");
       if (pages && pages->fixedStartPage) {
         CheckDlgButton(frame, IDC_ENV_ADVANCED, BST_CHECKED);
         EnableWindow(GetDlgItem(frame, IDC_ENV_ADVANCED), FALSE);
@@ -116,6 +146,10 @@ INT_PTR EnvFrameProc(SettingsContext* context, HWND frame, UINT message, WPARAM 
       EnableWindow(reset, TRUE);
       return FALSE;
     }
+    case WM_SYSCOMMAND:
+      if (LOWORD(wParam) != kAdvancedEnvCommand) return PagedFrameDefault(context, frame, message, wParam, lParam);
+      RunAdvancedEnvDialog(context, frame, pages);
+      return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK:

@@ -200,6 +200,10 @@ KeyFileState KeysOf(SettingsContext* context) {
   return state;
 }
 
+// The file Save record last wrote in this process: the only name Save record proposes (the
+// macro last run or loaded may be one written by hand, which a recording would replace).
+char s_recordFile[MAX_PATH];
+
 void RememberMacroName(SettingsContext* context, const char* name) {
   if (TarnwickSharedMem* helper = context->instance->shared.link.helper)
     snprintf(helper->lastMacroPath, sizeof helper->lastMacroPath, "%s", name);
@@ -223,6 +227,7 @@ bool TakeNamedFile(SettingsContext* context, HWND dialog) {
     case SETTINGS_FILE_SAVE_RECORD:
       if (!SaveKeyMacroFile(context, dialog, name)) return false;
       RememberMacroName(context, name);
+      snprintf(s_recordFile, sizeof s_recordFile, "%s", name);
       return true;
     case SETTINGS_FILE_LOAD_RECORD: {
       HANDLE file = CreateFileText(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -288,7 +293,9 @@ INT_PTR SettingsFileProc(SettingsContext* context, HWND dialog, UINT message, WP
           CheckDlgButton(dialog, b.control, (context->settingsFileParts & b.part) ? BST_CHECKED : BST_UNCHECKED);
       if (mode >= 5 && mode <= 7) ShowWindow(GetDlgItem(dialog, IDC_SF_BROWSE), SW_HIDE);
       ListFiles(context, dialog);
-      if (mode == 0 || mode == 1 || mode == 4) {
+      if (mode == SETTINGS_FILE_SAVE_RECORD) {
+        SetDlgItemTextText(dialog, IDC_SF_NAME, s_recordFile[0] ? s_recordFile : "A.MAC");
+      } else if (mode == 1 || mode == 4) {
         const TarnwickSharedMem* helper = context->instance->shared.link.helper;
         SetDlgItemTextText(dialog, IDC_SF_NAME, helper && helper->lastMacroPath[0] ? helper->lastMacroPath : "A.MAC");
       } else if (mode == SETTINGS_FILE_REGEX_DLL) {

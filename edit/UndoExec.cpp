@@ -200,43 +200,47 @@ void MacroGroups(UndoState*, int) {}
 
 int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo);
 
+// A recorded change played back (redo: forwards), its record taken off its stack and the
+// caret and the marks brought in line; 0 after an internal error.
+int ReplayStep(UndoState* u, uint8_t* rec, int redo) {
+  int cleared, replayed, insertion = 0;
+  switch (rec[0]) {
+    case UNDO_RANGE:
+      cleared = rec[UR_MARKS_CLEARED];
+      replayed = ReplayRange(u, rec, redo);
+      break;
+    case UNDO_SHORT_TEXT:
+      cleared = rec[US_MARKS_CLEARED];
+      replayed = ReplayShort(u, rec, redo);
+      break;
+    default:   // UNDO_TEXT, UNDO_TEXT_AT_CARET
+      cleared = rec[UT_MARKS_CLEARED];
+      replayed = ReplayText(u, rec, redo);
+      insertion = 1;
+      break;
+  }
+  if (!replayed) {
+    InternalError(u);
+    return 0;
+  }
+  if (redo) RedoRemoveTop(u);
+  else UndoRemoveTop(u);
+  Finish(u, cleared, insertion);
+  return 1;
+}
+
 // One step; returns 1 when one more step at once is asked for.
 int StepUndo(UndoState* u) {
   EditState* e = u->edit;
   uint8_t* rec = u->top;
   int more = 0;
   switch (rec[0]) {
-    case UNDO_RANGE: {
-      int cleared = rec[UR_MARKS_CLEARED];
-      if (!ReplayRange(u, rec, 0)) {
-        InternalError(u);
-        return 0;
-      }
-      UndoRemoveTop(u);
-      Finish(u, cleared, 0);
-      break;
-    }
+    case UNDO_RANGE:
     case UNDO_TEXT_AT_CARET:
-    case UNDO_TEXT: {
-      int cleared = rec[UT_MARKS_CLEARED];
-      if (!ReplayText(u, rec, 0)) {
-        InternalError(u);
-        return 0;
-      }
-      UndoRemoveTop(u);
-      Finish(u, cleared, 1);
+    case UNDO_TEXT:
+    case UNDO_SHORT_TEXT:
+      if (!ReplayStep(u, rec, 0)) return 0;
       break;
-    }
-    case UNDO_SHORT_TEXT: {
-      int cleared = rec[US_MARKS_CLEARED];
-      if (!ReplayShort(u, rec, 0)) {
-        InternalError(u);
-        return 0;
-      }
-      UndoRemoveTop(u);
-      Finish(u, cleared, 0);
-      break;
-    }
     case UNDO_READING:
       UndoRemoveTop(u);
       break;
@@ -299,37 +303,12 @@ int StepRedo(UndoState* u) {
   uint8_t* rec = RedoTopRecord(u);
   int more = 0;
   switch (rec[0]) {
-    case UNDO_RANGE: {
-      int cleared = rec[UR_MARKS_CLEARED];
-      if (!ReplayRange(u, rec, 1)) {
-        InternalError(u);
-        return 0;
-      }
-      RedoRemoveTop(u);
-      Finish(u, cleared, 0);
-      break;
-    }
+    case UNDO_RANGE:
     case UNDO_TEXT_AT_CARET:
-    case UNDO_TEXT: {
-      int cleared = rec[UT_MARKS_CLEARED];
-      if (!ReplayText(u, rec, 1)) {
-        InternalError(u);
-        return 0;
-      }
-      RedoRemoveTop(u);
-      Finish(u, cleared, 1);
+    case UNDO_TEXT:
+    case UNDO_SHORT_TEXT:
+      if (!ReplayStep(u, rec, 1)) return 0;
       break;
-    }
-    case UNDO_SHORT_TEXT: {
-      int cleared = rec[US_MARKS_CLEARED];
-      if (!ReplayShort(u, rec, 1)) {
-        InternalError(u);
-        return 0;
-      }
-      RedoRemoveTop(u);
-      Finish(u, cleared, 0);
-      break;
-    }
     case UNDO_GROUP_BEGIN:
       RedoRemoveTop(u);
       UndoWriteMark(u, UNDO_CARRIED_BEGIN);

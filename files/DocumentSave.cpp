@@ -170,6 +170,36 @@ bool MakeTempFileIn(const char* folder, const char* prefix, char* out) {
   return folder && folder[0] && GetTempFileNameText(folder, prefix, 0, out) != 0;
 }
 
+// A save's own temporary file, noted while it exists (DocumentSave::noteTemporary). The
+// name is noted before the file is made: a forced end between the two leaves no file
+// that is not noted.
+bool MakeSaveTemp(DocumentSave* s, const char* folder, const char* prefix, char* out) {
+  if (!folder || !folder[0]) return false;
+  const UINT first = GetTickCount();
+  for (UINT attempt = 0; attempt < 256; ++attempt) {
+    const UINT unique = ((first + attempt * 40503u) & 0xFFFF) | 1;
+    if (!GetTempFileNameText(folder, prefix, unique, out)) return false;
+    if (s->noteTemporary) s->noteTemporary(s->context, out, 1);
+    HANDLE made = CreateFileText(out, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made != INVALID_HANDLE_VALUE) {
+      CloseHandle(made);
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (s->noteTemporary) s->noteTemporary(s->context, out, 0);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      SetLastError(error);
+      return false;
+    }
+  }
+  return false;
+}
+
+void DropSaveTemp(DocumentSave* s, const char* path, bool remove) {
+  if (remove) DeleteFileText(path);
+  if (s->noteTemporary) s->noteTemporary(s->context, path, 0);
+}
+
 // While a long save writes its file, what it has written already goes to the disk: a
 // thread flushes the file every few milliseconds through a handle of its own (a flush
 // through the writer's handle would hold up its writes), so that the flush before the
@@ -454,14 +484,14 @@ int WriteFileSafely(DocumentSave* s, const char* fullPath, const char* backupPat
     return DOCUMENT_WRITE_ERROR;
   }
   char folder[MAX_PATH], temp[MAX_PATH];
-  if (!FolderOf(fullPath, folder) || !MakeTempFileIn(folder, "SAV", temp)) {
+  if (!FolderOf(fullPath, folder) || !MakeSaveTemp(s, folder, "SAV", temp)) {
     *error = GetLastError();
     return DOCUMENT_WRITE_ERROR;
   }
   int result = WriteInto(s, temp, error, true);
   if (DocumentWritten(result) && !CommitTemporary(s, temp, fullPath, backupPath, attributes, error))
     result = DOCUMENT_WRITE_ERROR;
-  if (!DocumentWritten(result)) DeleteFileText(temp);
+  DropSaveTemp(s, temp, !DocumentWritten(result));
   return result;
 }
 
@@ -507,14 +537,14 @@ int WriteDocumentFile(DocumentSave* s, int reason) {
   if (s->partOfFile) {
     char tempFolder[MAX_PATH], part[MAX_PATH], folder[MAX_PATH], whole[MAX_PATH];
     result = DOCUMENT_WRITE_ERROR;
-    if (GetTempPathText(MAX_PATH, tempFolder) && MakeTempFileIn(tempFolder, "TARP", part)) {
+    if (GetTempPathText(MAX_PATH, tempFolder) && MakeSaveTemp(s, tempFolder, "TARP", part)) {
       result = WriteInto(s, part, &error, false);
       if (DocumentWritten(result)) {
         DWORD attributes = GetFileAttributesText(full);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
           error = attributes == INVALID_FILE_ATTRIBUTES ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
           result = DOCUMENT_WRITE_ERROR;
-        } else if (!FolderOf(full, folder) || !MakeTempFileIn(folder, "SAV", whole)) {
+        } else if (!FolderOf(full, folder) || !MakeSaveTemp(s, folder, "SAV", whole)) {
           error = GetLastError();
           result = DOCUMENT_WRITE_ERROR;
         } else {
@@ -525,9 +555,10 @@ int WriteDocumentFile(DocumentSave* s, int reason) {
             DeleteFileText(whole);
             result = DOCUMENT_WRITE_ERROR;
           }
+          DropSaveTemp(s, whole, false);
         }
       }
-      DeleteFileText(part);
+      DropSaveTemp(s, part, true);
     } else {
       error = GetLastError();
     }

@@ -65,6 +65,9 @@ struct DocumentSave {
   void (*rememberFileTime)(void* context, FileMan* reader);
   // The text store's current page made resident again after a side copy. Null: 1.
   int (*refreshPage)(void* context);
+  // A temporary file the save made (made 1) and moved or deleted again (made 0), so that
+  // the start after a forced end can delete what a save cut short left. Null: nothing.
+  void (*noteTemporary)(void* context, const char* path, int made);
 };
 
 // 1 go on with the save, 0 cancel it. reason 3: nothing to back up when the file is missing.

@@ -10,6 +10,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
+#include "platform/WindowUtil.h"
 
 namespace {
 
@@ -326,9 +327,7 @@ bool IsEditorFrame(HWND window) {
 
 UINT GreyCloseItem(MACRO_RUN_STATE* rs, int grey) {
   if (rs->host->closeGreyed) *rs->host->closeGreyed = static_cast<uint8_t>(grey);
-  HMENU menu = rs->host->topWindow ? GetSystemMenu(rs->host->topWindow, FALSE) : nullptr;
-  if (!menu) return static_cast<UINT>(-1);
-  return EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (grey ? MF_GRAYED : MF_ENABLED));
+  return EnableSystemClose(rs->host->topWindow, !grey);
 }
 
 namespace {

@@ -392,6 +392,12 @@ void SetCheckBoxTwoState(HWND dialog, int id) {
   SetWindowLongPtrW(box, GWL_STYLE, (style & ~static_cast<LONG_PTR>(0xC)) | BS_AUTOCHECKBOX);
 }
 
+UINT EnableSystemClose(HWND window, BOOL enabled) {
+  HMENU menu = window ? GetSystemMenu(window, FALSE) : nullptr;
+  if (!menu) return static_cast<UINT>(-1);
+  return EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
 void SetTopmost(HWND window, BOOL topmost) {
   AppSetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -71,6 +71,9 @@ void GetDlgItemRect(HWND dialog, int id, RECT* rect);
 void SetCheckBoxThreeState(HWND dialog, int id);
 void SetCheckBoxTwoState(HWND dialog, int id);
 void SetTopmost(HWND window, BOOL topmost);
+// The Close item of the window's system menu greyed (or enabled again); the previous state
+// as EnableMenuItem gives it, -1 without a system menu.
+UINT EnableSystemClose(HWND window, BOOL enabled);
 BOOL IsTopmost(HWND window);
 void SetMenuItemChecked(HMENU menu, UINT command, BOOL checked);
 void SetMenuItemEnabled(HMENU menu, UINT command, BOOL enabled);

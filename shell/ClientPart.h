@@ -115,11 +115,10 @@ struct ClientPart {
   uint8_t exitAllPending;
   uint8_t openingFromMenu;     // a file is being opened from a menu item
   HWND endSessionWindow;       // while the frame sits in a common frame
-  int32_t helpContext;
+  int32_t helpContext;         // the help topic of a box standing over the window (its Help button), 0 none
 
   // --- what posted messages pick up -----------------------------------------------------
   uint32_t nextTicket;
-  HeldBlock heldGrep;          // WMX_GREP_RUN
   HeldBlock heldStandby;       // WMX_STANDBY_START
   HeldBlock heldStartupSearch; // WMX_RUN_STARTUP_MACRO phase 2
 

@@ -38,6 +38,8 @@ struct DocumentPart {
   int32_t partTruncated;    // more of the file follows the part
   uint8_t encodingFixed;
   uint8_t saveLfOnly;       // Save As of command 231
+  uint8_t writeDeniedAsked; // the last open asked whether to open a write-denied file by force ...
+  uint8_t writeDeniedNo;    // ... and the answer was No (it opened read-only)
   uint8_t lastSaveLossy;    // the last save could not write every character
   int32_t sizeTypeInProgress;  // the frame's WM_SIZE type while it rebuilds the title (1 minimised)
   uint8_t autoSaveRequest;  // enough edits were made: the next automatic save writes

@@ -123,6 +123,16 @@ int TabGroupFrontWindows(EditorInstance* instance, HWND* out, int capacity, int 
   return n;
 }
 
+void RestoreFromMaximized(HWND hwnd) {
+  if (!IsWindowVisible(hwnd)) {
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    if (style & WS_MAXIMIZE) SetWindowLongPtrW(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
+  } else if (IsZoomed(hwnd)) {
+    DWORD_PTR answer;
+    SendMessageTimeoutW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 3000, &answer);
+  }
+}
+
 void BringTabFrameForward(EditorInstance* instance, HWND window) {
   if (!TabModeOn(instance) || !CommonFramesOn(instance)) return;
   HWND parent = GetParent(window);

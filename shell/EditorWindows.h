@@ -41,6 +41,9 @@ void ActivateListedWindow(EditorInstance* instance, HWND window);
 // In common-frame tab mode: the window's common frame becomes the foreground window.
 void BringTabFrameForward(EditorInstance* instance, HWND window);
 
+// Out of the maximised state before a placement: a hidden window (a tab behind its group's
+// front) only loses WS_MAXIMIZE, so that it is not shown; a visible zoomed one is restored.
+void RestoreFromMaximized(HWND hwnd);
 // hwnd goes behind after without being activated, moved or sized; across the topmost band's
 // edge it goes to the top of its own band instead. Nothing when they are the same window.
 void PlaceBehindTopmostAware(HWND hwnd, HWND after);

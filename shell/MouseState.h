@@ -35,6 +35,8 @@ struct MouseInputState {
   uint8_t tripleGuard;         // a double click happened: a third press may be a triple click
   uint8_t clickOnText;         // a plain click landed on text (the button-up may open a link there)
   uint8_t autoScroll;          // timer 1 runs
+  uint8_t linkHintShown;       // the status bar's message part shows the link under the mouse
+  POINT linkHintPoint;         // text point where that link was found
   uint8_t dragScrolling;       // the wheel scrolls while a drag runs
   uint8_t wheelFontChange;     // the next font-size command came from Ctrl+wheel
   POINT hoverPoint;

@@ -261,3 +261,60 @@ bool IsOutlookTempPath(const char* path) {
   if (*rest == '\\') ++rest;
   return _strnicmp(rest, "Content.Outlook\\", 16) == 0;
 }
+
+bool ResolveExistingPath(char* folder, int folderBytes, char* name, int nameBytes, int keepCurrentFolder) {
+  // Server and share of a UNC path, and a drive, stand as they are given.
+  const bool drive = ((folder[0] | 0x20) >= 'a' && (folder[0] | 0x20) <= 'z') && folder[1] == ':' && folder[2] == '\\';
+  const int skip = drive ? 1 : (folder[0] == '\\' && folder[1] == '\\') ? 3 : 0;
+  int separators = 0;
+  for (int i = 0; folder[i];) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(folder[i])) && folder[i + 1]) {
+      i += 2;
+      continue;
+    }
+    if (folder[i] != '\\' || ++separators < skip || (skip == 0 && separators == 0)) {
+      ++i;
+      continue;
+    }
+    // The component after this backslash, up to the next one (or the end).
+    const int begin = i + 1;
+    int end = begin;
+    while (folder[end] && folder[end] != '\\') end += IsDBCSLeadByte(static_cast<BYTE>(folder[end])) && folder[end + 1] ? 2 : 1;
+    if (end > begin) {
+      char prefix[1040];
+      lstrcpynA(prefix, folder, end + 1 < static_cast<int>(sizeof prefix) ? end + 1 : static_cast<int>(sizeof prefix));
+      FINDDATATEXT found;
+      HANDLE h = FindFirstFileText(prefix, &found);
+      if (h != INVALID_HANDLE_VALUE) {
+        FindClose(h);
+        const int stored = static_cast<int>(strlen(found.cFileName)), rest = static_cast<int>(strlen(folder + end));
+        if (begin + stored + rest < folderBytes) {
+          memmove(folder + begin + stored, folder + end, static_cast<size_t>(rest) + 1);
+          memcpy(folder + begin, found.cFileName, static_cast<size_t>(stored));
+          end = begin + stored;
+        }
+      }
+    }
+    i = end;
+  }
+  if (!name) return false;
+  char kept[1040] = "";
+  if (!keepCurrentFolder) GetCurrentDirectoryText(sizeof kept, kept);
+  bool foundName = false;
+  if (folder[0] && SetCurrentDirectoryText(folder)) {
+    FINDDATATEXT found;
+    HANDLE h = FindFirstFileText(name, &found);
+    if (h != INVALID_HANDLE_VALUE) {
+      FindClose(h);
+      char* last = name;
+      for (char* p = name; *p; p += IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? 2 : 1)
+        if (*p == '\\') last = p + 1;
+      if ((last - name) + static_cast<int>(strlen(found.cFileName)) < nameBytes) lstrcpyA(last, found.cFileName);
+      foundName = true;
+    }
+  }
+  if (!keepCurrentFolder && kept[0]) SetCurrentDirectoryText(kept);
+  // Trailing dots name no file of their own.
+  for (size_t n = strlen(name); n > 0 && name[n - 1] == '.'; --n) name[n - 1] = 0;
+  return foundName;
+}

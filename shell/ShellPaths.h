@@ -17,6 +17,11 @@ void InitStartDirectory(EditorInstance* instance);
 void ShortenPathMiddle(EditorInstance* instance, char* path);
 int GetMyDocumentsFolder(EditorInstance* instance, char* out, int size);
 bool IsDirectory(const char* path);
+// The spelling the file system stores (letter case, long names) put into folder (each
+// existing level after a drive, or after a UNC path's server and share) and into name's
+// last part; trailing dots leave name. The current folder is left at folder with
+// keepCurrentFolder, else given back. True when name was found in folder.
+bool ResolveExistingPath(char* folder, int folderBytes, char* name, int nameBytes, int keepCurrentFolder);
 // path holds at least 1040 bytes.
 bool ResolveShellLink(char* path, int testDirectory);
 void SlashToBackslash(char* text);

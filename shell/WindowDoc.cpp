@@ -12,6 +12,7 @@
 #include "files/HtmlToText.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
+#include "platform/WindowUtil.h"
 #include "text/TextIo.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
@@ -150,6 +151,12 @@ const FileManNetEx kNetEx = {nullptr,          NetExCreate,   NetExRelease,     
 
 int ConvertPage(FileManOwner*, HtmlToTextRequest* request) { return ConvertHtmlToText(request); }
 
+// While a page is fetched from the network the window cannot close: its Close is greyed.
+void SetCloseEnabled(FileManOwner* owner, int enabled) {
+  const EditorInstance* instance = static_cast<const EditorInstance*>(owner->context);
+  EnableSystemClose(instance->hwndTop ? instance->hwndTop : instance->hwndFrame, enabled);
+}
+
 }  // namespace
 
 void FillKeptSwapSettings(EditorInstance* instance, TextIoSettings* set) {
@@ -196,6 +203,7 @@ void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileM
   owner->useNetEx = env.UseTwnetex || instance->web.view;
   owner->netEx = &kNetEx;
   owner->htmlToText = ConvertPage;
+  owner->setCloseEnabled = SetCloseEnabled;
   owner->browseMode = static_cast<uint32_t>(env.TwnetexDetailKept) & 0x7000;
   owner->linkList = env.TwnetexDetail[8];
   owner->keepPageBase = env.TwnetexDetail[7];

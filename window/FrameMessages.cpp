@@ -56,7 +56,6 @@
 namespace {
 
 constexpr UINT kExitAllTimerMs = 10000;
-constexpr uint32_t kGrepTextMax = 64 * 1024;
 constexpr WPARAM kGrepNext = 1, kGrepPrevious = 2;
 
 HWND TopWindow(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
@@ -165,41 +164,25 @@ LRESULT GrepHandover(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
   }
   HANDLE block = reinterpret_cast<HANDLE>(wParam);
   if (!block) return 0;
-  if (!IsMessageFromEditor(instance, WMX_GREP_HANDOVER) || WindowMacroRunning(instance)) {
+  GREP_STATE* grep = nullptr;
+  if (!IsMessageFromEditor(instance, WMX_GREP_HANDOVER) || WindowMacroRunning(instance) ||
+      !(grep = WindowGrep(instance))) {
     ReleaseReceivedBlock(block, nullptr);
     return 0;
   }
-  SIZE_T readable = 0;
-  const char* text = static_cast<const char*>(MapReceivedBlock(block, &readable));
-  uint32_t ticket = 0;
-  if (text && readable) {
-    uint32_t limit = static_cast<uint32_t>(readable < kGrepTextMax ? readable : kGrepTextMax);
-    uint32_t length = 0;
-    while (length < limit && text[length]) ++length;
-    char* zeroEnded = static_cast<char*>(TW_ALLOC(LMEM_FIXED, length + 1));
-    if (zeroEnded) {
-      memcpy(zeroEnded, text, length);
-      zeroEnded[length] = 0;
-      ticket = HoldBlock(&instance->client, &instance->client.heldGrep, zeroEnded, length + 1, lParam);
-      TW_FREE(zeroEnded);
-    }
-  }
-  ReleaseReceivedBlock(block, const_cast<char*>(text));
-  if (!ticket) return 0;
-  PostMessageW(frame, WMX_GREP_RUN, ticket, lParam);
-  return 1;
+  // The sender's record is checked (its mark, its length, the sender confirming its token)
+  // and the command line kept for the run the grep posts (WMX_GREP_RUN).
+  return GrepReceiveHandOver(grep, frame, wParam, lParam, 0);
 }
 
 LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   WPARAM step = LOWORD(lParam);
   if (step == kGrepNext || step == kGrepPrevious)
     return StepGrepResult(instance, step == kGrepPrevious, static_cast<uint32_t>(lParam));
-  // The start's own grep, posted once the window stood.
-  if (!wParam) return RunStartupGrep(instance);
-  uint32_t bytes = 0;
-  char* text = static_cast<char*>(TakeHeldBlock(&instance->client.heldGrep, static_cast<uint32_t>(wParam), &bytes,
-                                                nullptr));
-  if (!text) return 0;
+  (void)wParam;
+  char* text = instance->grep ? GrepTakeReceivedCommandLine(instance->grep, nullptr) : nullptr;
+  // Without a grep handed over: the start's own grep, posted once the window stood.
+  if (!text) return RunStartupGrep(instance);
   // The text is the grep as an editor command line.
   int ran = RunGrepCommandText(instance, text);
   TW_FREE(text);

@@ -18,6 +18,8 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "edit/CaretDisplay.h"
+#include "search/KeywordHelp.h"
+#include "window/WindowParts.h"
 #include "text/TextLoad.h"
 #include "webpage/WebPage.h"
 #include "window/CommandGate.h"
@@ -633,6 +635,10 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_HELP:
     case WMX_HELP_CONTEXT:
+      // A box over the window with a Help button: its topic.
+      if (instance->client.helpContext)
+        if (TAGJUMP_HOST* host = WindowTagJump(instance))
+          OpenHelpContext(host, static_cast<uint32_t>(instance->client.helpContext), nullptr);
       return DefWindowProcW(frame, message, wParam, lParam);
 
     default: {

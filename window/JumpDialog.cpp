@@ -11,6 +11,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "text/Rows.h"
+#include "window/Ime.h"
 
 namespace {
 
@@ -103,8 +104,11 @@ int ShowJumpDialog(EditorInstance* instance) {
     request.count.rangeBase = lineMode ? RowToLineNumber(&instance->doc.text, first) - 1 : first;
   }
   request.withPages = !request.count.binary && request.count.pageSize != 0;
+  // The number is typed without the input method; its state comes back with the dialog gone.
+  SaveImeStateAndClose(instance);
   const INT_PTR answer = AppDialogBoxParam(instance, request.withPages ? IDD_JUMP_LINE_OR_PAGE : IDD_JUMP_LINE,
                                            JumpDialogProc, reinterpret_cast<LPARAM>(&request));
+  RestoreImeState(instance);
   if (answer != 1 || !request.target) return 0;
   GotoLine(v, request.target, lineMode ? GOTO_LINES : GOTO_ROWS, 0);
   return 1;

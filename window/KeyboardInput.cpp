@@ -11,6 +11,7 @@
 #include "config/KeyNames.h"
 #include "config/KeyTable.h"
 #include "macro/KeyRecorder.h"
+#include "macrocompiler/MacroCode.h"
 #include "platform/EnvSwitchBits.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
@@ -222,8 +223,20 @@ bool EndRangeEdit(EditorInstance* instance) {
   return true;
 }
 
+// Esc with the search limited to a range of the selection's lines: the range goes (a key
+// macro records it as the statement that does the same).
+bool ClearSearchRangeKey(EditorInstance* instance) {
+  SEARCH_STATE* search = WindowSearch(instance);
+  if (!search || !search->limitToSelection) return false;
+  if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordBareStatement(rs, OP_ESCAPEINSELECT);
+  ClearSearchRange(search);
+  // The range's colour is painted from the rows' cached colours: they are drawn anew.
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  return true;
+}
+
 // Esc ends the first of what stands over the text: the selection, the compare marks,
-// range edit, the found-string highlighting, the find markers; then browsing, which loses
+// range edit, the search range, the found-string highlighting, the find markers; then browsing, which loses
 // its caret (a compare brought it) or, without one, closes the window. A macro's Esc only
 // ends a selection or the caret of browsing.
 int EscapeKey(EditorInstance* instance, const KeyState& k) {
@@ -248,7 +261,8 @@ int EscapeKey(EditorInstance* instance, const KeyState& k) {
     CancelSelectionNow(instance);
     return 1;
   }
-  if (EndCompareMarks(instance) || EndRangeEdit(instance) || EndFoundHighlight(instance, true) ||
+  if (EndCompareMarks(instance) || EndRangeEdit(instance) || ClearSearchRangeKey(instance) ||
+      EndFoundHighlight(instance, true) ||
       EndFindMarkers(instance) || endedHighlight)
     return 1;
   if (browse == CARET_BROWSE_CARETLESS && instance->hwndFrame) {

@@ -23,6 +23,7 @@
 #include "edit/EditLines.h"
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
+#include "bars/StatusBar.h"
 #include "window/PopupMenus.h"
 #include "config/Links.h"
 #include "window/DispatchSelection.h"
@@ -438,6 +439,23 @@ void MouseButtonUp(EditorInstance* instance) {
   if (instance->hwndClient && GetCapture() == instance->hwndClient) ReleaseCapture();
 }
 
+void ShowLinkHint(EditorInstance* instance, POINT p) {
+  MouseInputState* m = &instance->mouse;
+  uint32_t row;
+  int32_t col;
+  HitTest(instance, p, &row, &col);
+  char link[4208];
+  if (p.x >= instance->view.leftMargin &&
+      FindLinkAtCursor(instance, 0, row, col, link, sizeof link, nullptr, nullptr, 0) == 1) {
+    m->linkHintShown = 1;
+    m->linkHintPoint = p;
+    SetStatusText(instance, link, 0);
+  } else if (m->linkHintShown) {
+    m->linkHintShown = 0;
+    SetStatusText(instance, "", 0);
+  }
+}
+
 void MouseMove(EditorInstance* instance, POINT clientPoint, int fromTimer) {
   MouseInputState* m = &instance->mouse;
   if (!HasDocument(instance)) return;
@@ -447,6 +465,7 @@ void MouseMove(EditorInstance* instance, POINT clientPoint, int fromTimer) {
   if (!fromTimer) SetCursorFor(instance, p, inMargin && !m->dragActive);
   if (!m->dragActive) {
     m->hoverPoint = p;
+    if (!fromTimer) ShowLinkHint(instance, p);
     return;
   }
   if (!fromTimer) m->dragPoint = clientPoint;

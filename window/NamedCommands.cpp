@@ -176,7 +176,7 @@ int ArrangeWindowsCommand(EditorInstance* instance, uint16_t command, uint16_t*)
   HideCaret(instance->hwndClient);
   for (int k = 0; k < n; k++) {
     HWND window = windows[k];
-    if (IsZoomed(window)) AppShowWindow(window, SW_RESTORE);
+    RestoreFromMaximized(window);
     RECT now = {};
     GetWindowRect(window, &now);
     const ArrangeCell cell = ArrangeCellOf(command, k, n, work.left, work.top, work.right - work.left,

@@ -14,6 +14,7 @@
 #include "shell/EditorProcesses.h"
 #include "shell/WindowWrappers.h"
 #include "shell/KeyMacroRecord.h"
+#include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
 #include "platform/ShellServices.h"
 #include "platform/WideApi.h"
@@ -460,6 +461,10 @@ int RunSmallCommand(EditorInstance* instance, uint16_t command) {
       if (instance->edit.selection) CutCommand(&instance->editing);
       return 1;
     case CMD_COPY_WORD:
+      // The key macro keeps the copy-word item (counted when the command repeats) in place
+      // of the command's own.
+      Unrecord(instance);
+      if (MACRO_RUN_STATE* recorder = WindowRecorder(instance)) RecordCopyWord(recorder);
       CopyWord(instance, 0);
       return 1;
     case CMD_FAST_CURSOR_UP:

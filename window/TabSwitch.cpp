@@ -196,6 +196,12 @@ void NotifyIdleCommonFrame(HWND commonFrame) {
   }
 }
 
+void ShowEditorWindowNoActivate(EditorInstance* instance) {
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (top) ShowWindow(top, SW_SHOWNA);
+  ShowAsActiveTab(instance, 1);
+}
+
 void ShowAsActiveTab(EditorInstance* instance, int noActivate) {
   if (instance->fStandby || g_showingActiveTab || !TabModeOn(instance) || !instance->hwndFrame) return;
   if (instance->nTabGroup < 0) return;

@@ -17,6 +17,9 @@ enum TabAfterClose { TAB_AFTER_BEFORE_ACTIVE = 0, TAB_AFTER_LEFT = 1, TAB_AFTER_
 bool TabSwitchRunning();
 // Enables a pooled common frame that an editor now joins (COMMFRAMECTL_REUSE).
 void NotifyIdleCommonFrame(HWND commonFrame);
+// The window's top-level window shown without activation and this window made its group's
+// visible tab: a tab that asks the user something is the one seen behind the question.
+void ShowEditorWindowNoActivate(EditorInstance* instance);
 // Makes this window its group's visible tab.
 void ShowAsActiveTab(EditorInstance* instance, int noActivate);
 // The window leaves its group (closing 0, hiding 1, moving to another group 2): another

@@ -25,6 +25,7 @@
 #include "macro/MacroHandOver.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
+#include "search/GrepState.h"
 #include "search/ReplaceAll.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
@@ -400,7 +401,8 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       // So is a window whose grep is still writing the results the macro comes to, or
       // has taken a grep that its posted run has not started yet (the sent hand-over would
       // otherwise overtake it and the macro would read the old results).
-      const bool busy = instance->macroRun.running || instance->grepLoad.running || instance->client.heldGrep.data;
+      const bool busy = instance->macroRun.running || instance->grepLoad.running ||
+                        (instance->grep && instance->grep->receivedCommandLine);
       MACRO_RUN_STATE* run = busy ? nullptr : WindowMacroRun(instance);
       if (!run) {
         if (handover) CloseHandle(handover);

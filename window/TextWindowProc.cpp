@@ -147,7 +147,6 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   FreeBookmarkFolderNames(&instance->menus);
   ReleaseNetExAddin(instance, 0);
   FreeWindowPageHistory(instance);
-  DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
   DropHeldBlock(&client->heldStartupSearch);
   ApplyDropMode(instance, 0);

@@ -17,6 +17,9 @@ int KeyDownToCommand(EditorInstance* instance, UINT key, LPARAM lParam);
 LRESULT OnLeftButtonDown(EditorInstance* instance, WPARAM buttons, LPARAM point, int fromRightButton);
 void MouseButtonDown(EditorInstance* instance, WPARAM buttons, POINT point);
 void MouseMove(EditorInstance* instance, POINT point, int fromTimer);
+// The link under the mouse (a text point) in the status bar's message part; a hint shown
+// before goes when no link is there.
+void ShowLinkHint(EditorInstance* instance, POINT point);
 // The text position under a client point of the text window (vertical writing and text
 // columns mapped), as a click would place the caret; the column is never negative.
 void TextPositionAtClientPoint(EditorInstance* instance, POINT client, uint32_t* row, int32_t* col);

@@ -8,6 +8,7 @@
 
 #include "search/GrepStrings.h"
 #include "shell/AppShell.h"
+#include "shell/RecentFiles.h"
 #include "shell/ProgramHost.h"
 #include "shell/SettingsDoor.h"
 #include "window/WindowProcs.h"
@@ -38,6 +39,7 @@
 #include "shell/WindowWrappers.h"
 #include "window/ViewScrolling.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/WindowUtil.h"
 
 namespace {
 
@@ -123,19 +125,10 @@ int History(GrepHost* host, int kind, int index, char* out, int size) {
   return found;
 }
 
+// The grep file history's own rules (shell/RecentFiles.h): made absolute with the grep's
+// folder, a running macro's history switch, twenty entries.
 void AddFileHistory(GrepHost* host, const char* target) {
-  HistoryRef list = ListOf(host, GREP_HISTORY_FILES);
-  if (!list.area) return;
-  static uint8_t record[8 + 2 * 1100];
-  WIDETEXT wide;
-  const WCHAR* text = WideTextOf(&wide, target);
-  int n = (int)wcslen(text);
-  if (n > 1040) n = 1040;
-  memcpy(record + 6, text, (size_t)n * 2);
-  record[6 + 2 * n] = record[7 + 2 * n] = 0;
-  if (!ShareLock(list)) return;
-  HistoryAdd(list, record, 0, 0, 20);
-  ShareUnlock(list);
+  AddGrepFileHistory(&Instance(host)->shared.link, target, host->folder[0] ? host->folder : nullptr);
 }
 
 void Directory(GrepHost* host, int restore) {
@@ -224,9 +217,7 @@ void Minimise(GrepHost* host, int on) {
 
 // The system menu's Close is greyed while the grep writes into the window.
 void EnableClose(GrepHost* host, int on) {
-  HWND top = Top(host);
-  if (HMENU menu = top ? GetSystemMenu(top, FALSE) : nullptr)
-    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+  EnableSystemClose(Top(host), on);
 }
 
 // The summary line (kind 3) and the other messages go to the status bar's message part.

@@ -9,6 +9,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
+#include "shell/RecentFiles.h"
 #include "shell/SettingsDoor.h"
 #include "window/WindowProcs.h"
 #include "shell/EditorProcesses.h"
@@ -459,21 +460,14 @@ HistoryRef HistoryOf(SearchHost* host, int replace) {
   return replace ? ShareReplaceHistory(v) : ShareSearchHistory(v);
 }
 
+// The search and replace histories' own rules (shell/RecentFiles.h): a running macro's
+// history switches, the length limit and the number of entries kept.
 void AddHistory(SearchHost* host, int replace, const char* text) {
-  HistoryRef list = HistoryOf(host, replace);
-  if (!list.area || !text || !text[0]) return;
-  WIDETEXT wide;
-  const WCHAR* units = WideTextOf(&wide, text);
-  int n = static_cast<int>(wcslen(units));
-  if (n > SEARCH_SHARED_UNITS - 1) n = SEARCH_SHARED_UNITS - 1;
-  uint8_t* record = static_cast<uint8_t*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, static_cast<uint32_t>(8 + 2 * n + 8)));
-  if (!record) return;
-  memcpy(record + 6, units, static_cast<size_t>(n) * 2);
-  if (ShareLock(list)) {
-    HistoryAdd(list, record, 0, 1, 0);
-    ShareUnlock(list);
-  }
-  TW_FREE(record);
+  if (!text || !text[0]) return;
+  EditorInstance* instance = Instance(host);
+  const UINT cp = instance->fontSet.codePage ? instance->fontSet.codePage : 932;
+  if (replace) AddReplaceHistory(&instance->shared.link, text, cp, 0);
+  else AddSearchHistory(&instance->shared.link, text, cp, 0);
 }
 
 int ReadHistory(SearchHost* host, int replace, SearchHistorySink sink, void* context) {

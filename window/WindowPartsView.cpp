@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "shell/AppShell.h"
 #include "config/SettingsAccessors.h"
+#include "edit/Undo.h"
 #include "edit/CaretLayer.h"
 #include "edit/CaretPlace.h"
 #include "edit/Reflow.h"
@@ -261,16 +262,20 @@ void FillTextHost(EditorInstance* instance, TextHost* th) {
     instance->view.textBase = textBase;
     if (instance->caret.text) instance->caret.pTextBase = textBase;
   };
-  // Around a whole re-wrap the split pane and the outline keep lines, not rows.
+  // Around a whole re-wrap the split pane, the outline and the last edit's place (where
+  // "Jump to last updated" goes) keep lines, not rows.
   th->rewrapStarting = [](TextHost* host) {
     auto* instance = static_cast<EditorInstance*>(host->context);
     SplitPaneRowsToLines(instance);
     if (instance->outlinePane) NoteOutlineBeforeReflow(instance->outlinePane);
+    LastEditPositionToLines(&instance->undo);
   };
   th->rewrapEnded = [](TextHost* host) {
     auto* instance = static_cast<EditorInstance*>(host->context);
     SplitPaneLinesToRows(instance);
     if (instance->outlinePane) NoteOutlineAfterReflow(instance->outlinePane);
+    LastEditPositionFromLines(&instance->undo);
+    NormalizeLastEditPosition(&instance->undo);
   };
 }
 

@@ -380,19 +380,23 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
                 link.view->activationList[i] == reinterpret_cast<uintptr_t>(fb);
     return listed == 2;
   })) << Listed();
-  // Each activation is listed before the next one: the two processes take their
-  // activations each in its own time, and the later one could be listed first.
+  // Each editor's start has taken all it posted itself (a step of the start that came after
+  // an activation would take the activation back), and each activation is listed before
+  // the next one: the two processes take their activations each in its own time, and the
+  // later one could be listed first.
+  const TraceReader traceA(ea.pi.hProcess), traceB(eb.pi.hProcess);
+  auto Settled = [&] {
+    return PostedBarrier(traceA, fa, TRACE_TAG_FRAME_WINDOW) && PostedBarrier(traceB, fb, TRACE_TAG_FRAME_WINDOW);
+  };
+  ASSERT_TRUE(Settled()) << "an editor took nothing posted";
   ASSERT_TRUE(Activate(fb));
   ASSERT_TRUE(Heads(fb, fa)) << "the activation of b heads the list: " << Listed();
+  ASSERT_TRUE(Settled()) << "an editor took nothing posted";
   ASSERT_TRUE(Activate(fa));
   ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list: " << Listed()
                               << BoxesShownBy(ea.pi.dwProcessId) << BoxesShownBy(eb.pi.dwProcessId);
   // What each editor posted itself while it was activated and deactivated is done before
   // the command: such a step that came after it could take the foreground back.
-  const TraceReader traceA(ea.pi.hProcess), traceB(eb.pi.hProcess);
-  auto Settled = [&] {
-    return PostedBarrier(traceA, fa, TRACE_TAG_FRAME_WINDOW) && PostedBarrier(traceB, fb, TRACE_TAG_FRAME_WINDOW);
-  };
   auto Foreground = [&] {
     char text[80];
     snprintf(text, sizeof text, "; the foreground: %p", static_cast<void*>(GetForegroundWindow()));

@@ -480,6 +480,46 @@ TEST_F(DocumentProcess, ANameInAFolderThatIsNotThereIsRefusedWithTheFolder) {
   }
 }
 
+// A name typed in another letter case opens the file under the name the file system
+// stores: the title shows that spelling, not the one given.
+TEST_F(DocumentProcess, AFileNamedInAnotherCaseShowsItsStoredName) {
+  const std::string path = File("tw-Stored-Case.txt", "cased\r\n");
+  std::string typed = path;
+  for (size_t i = typed.rfind('\\') + 1; i < typed.size(); ++i)
+    typed[i] = static_cast<char>(typed[i] >= 'a' && typed[i] <= 'z' ? typed[i] - 32 : typed[i] + (typed[i] >= 'A' && typed[i] <= 'Z' ? 32 : 0));
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(typed) + L"\""));
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return Title(frame).rfind(L"tw-Stored-Case.txt", 0) == 0; }, kWaitMs))
+      << "given as " << typed << ", the title is " << BoxUtf8(Title(frame));
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+// A file another program holds against writing asks whether to open it by force, with a
+// Help button; No opens the file read-only.
+TEST_F(DocumentProcess, AWriteDeniedFileAsksWithAHelpButtonAndNoOpensItReadOnly) {
+  const std::string path = File("tw-doc-denied.txt", "held\r\n");
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+  BoxMatch question;
+  question.part = L"write-denied";
+  SeenBox box = WaitForBoxOf(editor.pi.dwProcessId, question, kWaitMs);
+  ASSERT_NE(box.window, nullptr) << "nothing asked;" << BoxesShownBy(editor.pi.dwProcessId);
+  EXPECT_NE(GetDlgItem(box.window, IDHELP), nullptr) << "no Help button";
+  PostMessageW(box.window, WM_COMMAND, IDNO, 0);
+  HWND frame = FrameTitled(L"tw-doc-denied.txt", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return Title(frame).find(L"(readonly)") != std::wstring::npos; }, kWaitMs))
+      << BoxUtf8(Title(frame));
+  CloseHandle(held);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+}
+
 // With the duplicate-open setting, a second editor on the same file hands it to the first.
 TEST_F(DocumentProcess, ASecondOpenOfTheSameFileBringsTheFirstWindow) {
   KeptValues kept;

@@ -8,22 +8,12 @@
 #include <vector>
 
 #include "app/tests/EditorTestSupport.h"
+#include "platform/tests/Wait.h"
 #include "shell/SharedMemLink.h"
 
 #include <psapi.h>  // after windows.h, which it needs
 #include <tlhelp32.h>
 
-// Tests done() every 20 ms until it holds or ms have passed; whether it held. Tests wait
-// on state an editor reaches; the bound only keeps a failing case from hanging.
-template <typename Done>
-bool WaitFor(Done done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return done();
-    Sleep(20);
-  }
-  return true;
-}
 
 struct Editor {
   PROCESS_INFORMATION pi = {};

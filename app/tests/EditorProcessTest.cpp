@@ -301,12 +301,7 @@ std::wstring OwnPath() {
 }
 
 bool WaitForFile(const std::wstring& path, DWORD ms) {
-  DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    Sleep(50);
-  }
-  return false;
+  return WaitFor([&] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, ms);
 }
 
 // Any process of the desktop may send the start request: only this program's own file starts.

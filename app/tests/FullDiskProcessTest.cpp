@@ -2,7 +2,9 @@
 // macro statement: the editor says the write failed, the document stays modified (its
 // title says so), and the old file is whole, with nothing of the failed save left beside
 // it. The file system is a tmpfs of 2 MB that the tests' set-up mounts (FullDisk.sh) and
-// names in TW_FULL_DISK (its path on the machine; Wine's drive Z: is its root).
+// names in TW_FULL_DISK (its path on the machine; Wine's drive Z: is its root). A file
+// made read-only while the document is open is told the same
+// way (it needs no file system of its own).
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -122,6 +124,35 @@ TEST(FullDiskProcess, ASaveByTheMacroThatDoesNotFitIsToldAndKeepsTheOldFile) {
   editor.editor.Wait(10000);
   DeleteFileA(path.c_str());
   DeleteFileA(macro.c_str());
+}
+
+// The file made read-only after the load: the save says it could not write, and the
+// document stays modified.
+TEST(FullDiskProcess, ASaveToAFileMadeReadOnlyIsToldAndTheDocumentStaysModified) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const std::string path = TempFolderPath() + "tw-save-read-only.txt";
+  const std::string old = "a document whose file cannot be written\r\n";
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(WriteWholeFile(path, old));
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+    ASSERT_TRUE(editor.Loaded());
+    SendMessageW(editor.text, WM_CHAR, 'x', 1);
+    ASSERT_TRUE(WaitTitleHolds(editor.frame, L"(updated)", 5000)) << TitleText(editor.frame);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    editor.Post(CMD_SAVE);
+    const SeenBox box = WaitForBoxOf(editor.editor.pi.dwProcessId, BoxMatch{}, RunningEditor::kWaitMs);
+    EXPECT_NE(box.window, nullptr) << "the failed save was not told: " << WindowsOfProcess(editor.editor);
+    DismissBoxesOf(editor.editor.pi.dwProcessId, 5000);
+    EXPECT_TRUE(WaitTitleHolds(editor.frame, L"(updated)", 5000)) << TitleText(editor.frame);
+    TerminateProcess(editor.editor.pi.hProcess, 99);
+    editor.editor.Wait(10000);
+  }
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(SameBytes(ReadFileBytes(path), old)) << "the old file changed";
+  DeleteFileA(path.c_str());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The ledger of empty host slots. A real window of this process is made through the
 // program's own steps, its parts bound by the window layer and the parts made on first use
-// asked for, and then every callback slot of every host record it holds is read: a null
+// asked for, the records its dialogs, loads, saves and prints fill when they run filled as
+// they fill them, and then every callback slot of every host record is read: a null
 // slot must stand in the ledger below with the reason it may be null, and a ledger line
-// whose slot is filled must go. A null slot is for an add-in that is not there and for a
-// test's double; any other is a feature an open issue builds, named by its subject.
+// whose slot is filled must go. A null slot is for an add-in that is not there, a test's
+// double, a part whose own answer is the window's ("default serves"), or a call the record's
+// use never makes; any other is a feature an open issue builds, named by its subject.
 //
 // The slot tables list every callback of each record. A record that gains a field changes
 // its size, which the static_assert beside its table catches: the new callback goes into
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BookmarkTree.h"
+#include "app/Document.h"
 #include "app/InstanceLife.h"
 #include "app/Program.h"
 #include "config/RegistryApi.h"
@@ -26,6 +30,7 @@
 #include "config/FileTypeConfig.h"
 #include "draw/DrawSession.h"
 #include "draw/FontSet.h"
+#include "draw/Print.h"
 #include "shell/WindowDoc.h"
 #include "draw/ViewDrawState.h"
 #include "edit/Caret.h"
@@ -33,11 +38,15 @@
 #include "edit/Clipboard.h"
 #include "edit/Edit.h"
 #include "edit/InsertFile.h"
+#include "bars/BarHost.h"
 #include "files/DragDrop.h"
+#include "files/EncodingDialogs.h"
 #include "files/FileDialog.h"
 #include "files/FileMan.h"
 #include "files/HistoryCombo.h"
+#include "lists/BookmarkItemDialog.h"
 #include "lists/Clist.h"
+#include "lists/Marks.h"
 #include "macro/MacroHost.h"
 #include "macro/RunHost.h"
 #include "platform/HelperBlock.h"
@@ -54,8 +63,10 @@
 #include "markers/MarkerHost.h"
 #include "compare/CompareHost.h"
 #include "webpage/WebPageHost.h"
+#include "print/PrintScope.h"
 #include "print/PrintWindowHost.h"
 #include "text/TextHost.h"
+#include "text/TextIo.h"
 #include "text/TextStore.h"
 #include "window/ClientAcc.h"
 #include "window/WindowMacro.h"
@@ -398,6 +409,66 @@ constexpr Slot kMacroHost[] = {
 };
 static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callbacks here");
 
+// *instance->bars
+constexpr Slot kBarHost[] = {
+    TW_SLOT(BarHost, executeCommand), TW_SLOT(BarHost, keyToCommand), TW_SLOT(BarHost, commandKeyText),
+    TW_SLOT(BarHost, unrecordCommand), TW_SLOT(BarHost, macroRunning), TW_SLOT(BarHost, macroRun),
+    TW_SLOT(BarHost, canPasteText), TW_SLOT(BarHost, scrollLinked), TW_SLOT(BarHost, cancelSelection),
+    TW_SLOT(BarHost, showSelectionChange), TW_SLOT(BarHost, relayoutClient), TW_SLOT(BarHost, updateLineNumberMargin),
+    TW_SLOT(BarHost, keepOrSaveViewConfig), TW_SLOT(BarHost, refreshDocumentIcon), TW_SLOT(BarHost, windowSearch),
+    TW_SLOT(BarHost, sizeWindowView), TW_SLOT(BarHost, applyViewFontSize), TW_SLOT(BarHost, textBackgroundColor),
+    TW_SLOT(BarHost, paintTextAtPlace), TW_SLOT(BarHost, paintTextPicture), TW_SLOT(BarHost, outlinePaneMenu),
+    TW_SLOT(BarHost, outlinePaneCommand), TW_SLOT(BarHost, outlineHeadline), TW_SLOT(BarHost, refreshVisibleOutline),
+    TW_SLOT(BarHost, separateTab), TW_SLOT(BarHost, compareResultShown), TW_SLOT(BarHost, closeCompareDisplay),
+    TW_SLOT(BarHost, goColorMarker), TW_SLOT(BarHost, showLastGrepStatus), TW_SLOT(BarHost, boxCompletion),
+};
+static_assert(sizeof(BarHost) == 240, "BarHost changed: list its new callbacks here");
+
+// *instance->markHost, as WindowMarkHost fills it
+constexpr Slot kMarkHost[] = {
+    TW_SLOT(MarkHost, caret), TW_SLOT(MarkHost, lineStartRow), TW_SLOT(MarkHost, lineOfRow),
+    TW_SLOT(MarkHost, rowOfLine), TW_SLOT(MarkHost, lastRow), TW_SLOT(MarkHost, lineText),
+    TW_SLOT(MarkHost, documentPath), TW_SLOT(MarkHost, encodingKind), TW_SLOT(MarkHost, reusable),
+    TW_SLOT(MarkHost, gotoLine), TW_SLOT(MarkHost, repaintRow), TW_SLOT(MarkHost, repaintWindow),
+    TW_SLOT(MarkHost, isEditorWindow), TW_SLOT(MarkHost, jumpInWindow), TW_SLOT(MarkHost, openElsewhere),
+    TW_SLOT(MarkHost, openHere), TW_SLOT(MarkHost, messageBox), TW_SLOT(MarkHost, runDialog), TW_SLOT(MarkHost, beep),
+    TW_SLOT(MarkHost, showHelp), TW_SLOT(MarkHost, dialogKeyFilter), TW_SLOT(MarkHost, searchStartShown),
+    TW_SLOT(MarkHost, goSearchStart), TW_SLOT(MarkHost, setMessageResult), TW_SLOT(MarkHost, saveWarnOption),
+    TW_SLOT(MarkHost, forgetJumpOrigins), TW_SLOT(MarkHost, lockTable), TW_SLOT(MarkHost, unlockTable),
+};
+static_assert(sizeof(MarkHost) == 280, "MarkHost changed: list its new callbacks here");
+
+// the print dialogs' and the print service's record (print/PrintScope.h: InitWindowPrintState)
+constexpr Slot kPrintHost[] = {
+    TW_SLOT(PrintHost, selection), TW_SLOT(PrintHost, macroRunning), TW_SLOT(PrintHost, documentName),
+    TW_SLOT(PrintHost, setWrapColumn), TW_SLOT(PrintHost, relayoutDocument), TW_SLOT(PrintHost, messageBox),
+    TW_SLOT(PrintHost, topWindow), TW_SLOT(PrintHost, dispatchMessage), TW_SLOT(PrintHost, jobEnded),
+};
+static_assert(sizeof(PrintHost) == 112, "PrintHost changed: list its new callbacks here");
+
+// the bookmark item dialogs' record (app/BookmarkTree.h)
+constexpr Slot kBookmarkDialogHost[] = {
+    TW_SLOT(BookmarkDialogHost, chooseFile), TW_SLOT(BookmarkDialogHost, chooseFolder),
+    TW_SLOT(BookmarkDialogHost, message), TW_SLOT(BookmarkDialogHost, openSizeKey),
+};
+static_assert(sizeof(BookmarkDialogHost) == 48, "BookmarkDialogHost changed: list its new callbacks here");
+
+// the encoding dialogs' record (app/Document.h: FillEncodingDialogHost)
+constexpr Slot kEncodingDialogHost[] = {
+    TW_SLOT(EncodingDialogHost, previewFont), TW_SLOT(EncodingDialogHost, showWindow),
+    TW_SLOT(EncodingDialogHost, dialogBox),
+};
+static_assert(sizeof(EncodingDialogHost) == 64, "EncodingDialogHost changed: list its new callbacks here");
+
+// the hooks of the document's load and save (app/Document.h: FillDocumentLoadHooks, ...SaveHooks)
+constexpr Slot kTextIoHooks[] = {
+    TW_SLOT(TextIoHooks, ask), TW_SLOT(TextIoHooks, inputWaiting), TW_SLOT(TextIoHooks, refreshTitle),
+    TW_SLOT(TextIoHooks, loadingMode), TW_SLOT(TextIoHooks, showTop), TW_SLOT(TextIoHooks, stepDisplay),
+    TW_SLOT(TextIoHooks, placeCaret), TW_SLOT(TextIoHooks, loadFinished), TW_SLOT(TextIoHooks, reload),
+    TW_SLOT(TextIoHooks, askEncoding), TW_SLOT(TextIoHooks, conversionReport), TW_SLOT(TextIoHooks, writeError),
+    TW_SLOT(TextIoHooks, progressOpen), TW_SLOT(TextIoHooks, progressStep), TW_SLOT(TextIoHooks, progressClose),
+};
+static_assert(sizeof(TextIoHooks) == 128, "TextIoHooks changed: list its new callbacks here");
 
 // --- the ledger ---------------------------------------------------------------------------------
 
@@ -405,6 +476,13 @@ static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callba
 // fills, a state nothing in the program sets, or a call its caller never reaches.
 constexpr const char* kAddinAbsent = "add-in absent";
 constexpr const char* kTestDouble = "test double";
+// Null asks for the part's own answer, which is the one the window would give.
+constexpr const char* kDefaultServes = "default serves";
+// The document's load and save fill one hook record each; a hook of the other never comes.
+constexpr const char* kLoadOnly = "asked only by a load";
+constexpr const char* kSaveOnly = "asked only by a save";
+// Parts of the window an open issue builds, named by its subject.
+constexpr const char* kOpenHouse = "The house, second step: the window's side of a load's loading mode and a long save's progress";
 constexpr const char* kNoState = "no part of the program sets the state it asks about";
 // The configuration loader keeps the tab colour across a load while the window's pair of
 // flags T is set; the window's features that would set the pair are not named anywhere.
@@ -428,12 +506,12 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "specialStateS", kAddinAbsent},
     {"SettingsHost", "stateT", kStateTUnset},
     {"SettingsHost", "loadBuiltinHilight", kTestDouble},
-    {"SettingsHost", "loadHilightResource", kTestDouble},
-    {"SettingsHost", "loadShippedHilight", kTestDouble},
-    {"TextHost", "rewrapLine", kTestDouble},
+    {"SettingsHost", "loadHilightResource", kDefaultServes},
+    {"SettingsHost", "loadShippedHilight", kDefaultServes},
+    {"TextHost", "rewrapLine", "asked only by JoinWithNextLine, which the program never calls"},
     {"CaretHost", "caretUpdatesSuspended", kNoState},
     {"EditHost", "activateLockingWindow", kNoHandOverLock},
-    {"EditHost", "pumpOneMessage", kTestDouble},
+    {"EditHost", "pumpOneMessage", kDefaultServes},
     {"EditHost", "progressTick", kTestDouble},
     {"ClipHost", "addinActive", kAddinAbsent},
     {"ClipHost", "addinEncode", kAddinAbsent},
@@ -442,19 +520,39 @@ constexpr Allowed kLedger[] = {
     {"InsertFileHost", "addinRefuses", kAddinAbsent},
     {"FileManOwner", "htmlToText", kNoPageInserted},
     {"FileManOwner", "shellOpen", kTestDouble},
-    {"FileManOwner", "setCloseEnabled", kAddinAbsent},
+    {"FileManOwner", "setCloseEnabled", "an inserted file is read from its path, never fetched from the network"},
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
     {"SearchHost", "tick", kTestDouble},
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},
-    {"GrepHost", "paneRequest", kTestDouble},
-    {"TAGJUMP_HOST", "BringToForeground", kTestDouble},
+    {"GrepHost", "paneRequest", kDefaultServes},
+    {"TAGJUMP_HOST", "BringToForeground", kDefaultServes},
     {"ListHost", "inputWaiting", kTestDouble},
     {"MacroHost", "editModeActive", kAddinAbsent},
-    {"MacroHost", "registeredMacro", kTestDouble},
+    {"MacroHost", "registeredMacro", kDefaultServes},
     {"MacroHost", "trackPopupMenu", kTestDouble},
-    {"MacroHost", "tabOrder", kTestDouble},
+    {"MacroHost", "tabOrder", kDefaultServes},
+    {"MarkHost", "repaintWindow", kDefaultServes},
+    {"PrintHost", "dispatchMessage", kDefaultServes},
+    {"TextIoHooks (load)", "inputWaiting", kDefaultServes},
+    {"TextIoHooks (load)", "loadingMode", kOpenHouse},
+    {"TextIoHooks (load)", "writeError", kSaveOnly},
+    {"TextIoHooks (load)", "progressOpen", kSaveOnly},
+    {"TextIoHooks (load)", "progressStep", kSaveOnly},
+    {"TextIoHooks (load)", "progressClose", kSaveOnly},
+    {"TextIoHooks (save)", "inputWaiting", kLoadOnly},
+    {"TextIoHooks (save)", "refreshTitle", kLoadOnly},
+    {"TextIoHooks (save)", "loadingMode", kLoadOnly},
+    {"TextIoHooks (save)", "showTop", kLoadOnly},
+    {"TextIoHooks (save)", "stepDisplay", kLoadOnly},
+    {"TextIoHooks (save)", "loadFinished", kLoadOnly},
+    {"TextIoHooks (save)", "askEncoding", kLoadOnly},
+    {"TextIoHooks (save)", "writeError", kDefaultServes},
+    {"TextIoHooks (save)", "progressOpen", kOpenHouse},
+    {"TextIoHooks (save)", "progressStep", kOpenHouse},
+    {"TextIoHooks (save)", "progressClose", kOpenHouse},
+    {"FileManOwner (document)", "shellOpen", kTestDouble},
 };
 
 // --- the walk -----------------------------------------------------------------------------------
@@ -533,6 +631,20 @@ TEST_F(HostLedger, EveryNullSlotOfARealWindowStandsInTheLedger) {
   ASSERT_NE(i->program, nullptr);
   AccHost acc = {};
   FillWindowAccHost(i, &acc);
+  WindowMarkHost(i);
+  ASSERT_NE(i->markHost, nullptr);
+  PrintState printState;
+  PrintHost printHost = {};
+  InitWindowPrintState(i, &printState, &printHost, 0);
+  const BookmarkDialogHost bookmarkDialogs = BookmarkItemDialogHost(i);
+  EncodingDialogHost encodingDialogs = {};
+  FillEncodingDialogHost(i, &encodingDialogs);
+  TextIoHooks loadHooks = {}, saveHooks = {};
+  FillDocumentLoadHooks(i, &loadHooks);
+  FillDocumentSaveHooks(i, &saveHooks);
+  TextIoSettings documentSettings = {};
+  FileManOwner documentOwner = {};
+  FillDocumentIoSettings(i, &documentSettings, &documentOwner);
 
   const Record records[] = {
       Walk("ProgramHost", i->program, kProgramHost),
@@ -562,6 +674,14 @@ TEST_F(HostLedger, EveryNullSlotOfARealWindowStandsInTheLedger) {
       Walk("RunHost", run->host, kRunHost),
       Walk("MacroHost", i->macroHost, kMacroHost),
       Walk("AccHost", &acc, kAccHost),
+      Walk("BarHost", i->bars, kBarHost),
+      Walk("MarkHost", i->markHost, kMarkHost),
+      Walk("PrintHost", &printHost, kPrintHost),
+      Walk("BookmarkDialogHost", &bookmarkDialogs, kBookmarkDialogHost),
+      Walk("EncodingDialogHost", &encodingDialogs, kEncodingDialogHost),
+      Walk("TextIoHooks (load)", &loadHooks, kTextIoHooks),
+      Walk("TextIoHooks (save)", &saveHooks, kTextIoHooks),
+      Walk("FileManOwner (document)", &documentOwner, kFileManOwner),
   };
 
   std::set<std::string> allowed, used;

@@ -552,6 +552,94 @@ TEST(MacroProcess, ExecuteMacroRunsTheFileChosenInItsDialog) {
   editor.Close();
 }
 
+// Macro > Save record... after a hand-written macro ran: the dialog does not offer that
+// macro's name (OK would have written the recording over it), and a name that exists is
+// written over only after the question.
+TEST(MacroProcess, SaveRecordOffersNoFileItDidNotRecordAndAsksBeforeWritingOverOne) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("record.txt", "line\r\n");
+  const std::string handWritten = "gofileend;\r\ninsert \"ran\";\r\n";
+  const std::string macro = folder.Put("hand.mac", handWritten);
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(doc))) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.Loaded());
+  editor.Post(CMD_EXECUTE_MACRO);
+  ASSERT_TRUE(AnswerMacroFileDialog(editor, macro)) << "no macro-file dialog came: " << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(WaitFor([&] { return FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0) == nullptr; },
+                      RunningEditor::kWaitMs));
+  // A recording of a typed letter and a command.
+  editor.Command(CMD_RECORD);
+  SendMessageW(editor.text, WM_CHAR, 'k', 1);
+  editor.Command(CMD_TOP_OF_FILE);
+  editor.Command(CMD_RECORD);
+  editor.Post(CMD_SAVE_RECORD);
+  HWND dialog = nullptr;
+  HWND name = MacroFileDialogName(editor, &dialog);
+  ASSERT_NE(name, nullptr) << "no Save record dialog: " << WindowsOfProcess(editor.editor);
+  EXPECT_NE(TextOf(name), Wide(macro)) << "Save record offers the hand-written macro";
+  // Named by the user all the same: asked, and No writes nothing.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(macro).c_str()), SMTO_ABORTIFHUNG, 5000,
+                      &answer);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  BoxMatch match;
+  match.part = L"is already exists";
+  const SeenBox question = AnswerBoxOf(editor.editor.pi.dwProcessId, IDNO, match, RunningEditor::kWaitMs);
+  EXPECT_NE(question.window, nullptr) << "no question before writing over it: " << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(ReadFileBytes(macro), handWritten) << "the recording went over the hand-written macro";
+  DismissBoxesOf(editor.editor.pi.dwProcessId, 5000);
+  EXPECT_EQ(ReadFileBytes(macro), handWritten);
+  editor.Close();
+  DismissBoxesOf(editor.editor.pi.dwProcessId, 5000);
+}
+
+// loadkeyassign on a file that is no key file (empty, noise, a key file cut short): the
+// editor says so, and the assignment saved after it is the one saved before.
+TEST(MacroProcess, LoadKeyAssignRefusesAFileThatIsNoKeyFileAndKeepsTheAssignment) {
+  PrepareEditorSettings();
+  const std::wstring bin = BinFolder();
+  const std::string shipped = ReadFileBytes(std::string(bin.begin(), bin.end()) + "\\DEFAULT.KEY");
+  ASSERT_GT(shipped.size(), 7000u);
+  std::string noise(7291, '\0');
+  uint32_t seed = 11;
+  for (char& b : noise) b = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"empty", ""}, {"noise", noise}, {"cut", shipped.substr(0, 6000)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    MacroFolder folder;
+    const std::string doc = folder.Put("keys.txt", "");
+    folder.Put("bad.KEY", c.bytes);
+    const std::string k1 = folder.Name("k1.KEY"), k2 = folder.Name("k2.KEY");
+    const std::string macro = folder.Put(
+        "keys.mac", Expand("savekeyassign \"%Dk1.KEY\", 0;\r\nloadkeyassign \"%Dbad.KEY\";\r\n", folder.path));
+    const std::string after = folder.Put(
+        "after.mac", Expand("savekeyassign \"%Dk2.KEY\", 0;\r\ninsert \"done\";\r\nsave;\r\n", folder.path));
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+    BoxMatch match;
+    match.part = L"bad.KEY";
+    const SeenBox box = AnswerBoxOf(editor.editor.pi.dwProcessId, IDOK, match, RunningEditor::kWaitMs);
+    EXPECT_NE(box.window, nullptr) << "the refused file was not told: " << WindowsOfProcess(editor.editor);
+    // The statement failed: the macro's own error ends its run.
+    WaitForBoxOf(editor.editor.pi.dwProcessId, BoxMatch{}, 5000);
+    DismissBoxesOf(editor.editor.pi.dwProcessId, 5000);
+    // The assignment the window holds now, saved by another macro from the menu.
+    editor.Post(CMD_EXECUTE_MACRO);
+    ASSERT_TRUE(AnswerMacroFileDialog(editor, after)) << "no macro-file dialog: " << WindowsOfProcess(editor.editor);
+    EXPECT_TRUE(WaitFileHolds(doc, "done")) << WindowsOfProcess(editor.editor);
+    EXPECT_GT(ReadFileBytes(k1).size(), 7000u);
+    EXPECT_TRUE(ReadFileBytes(k1) == ReadFileBytes(k2)) << "the assignment changed";
+    editor.Close();
+    DismissBoxesOf(editor.editor.pi.dwProcessId, 5000);
+  }
+}
+
 // The outline statements with the pane shown: once the pane stands, a macro run from the
 // menu refreshes it and steps to the second function's head.
 TEST(MacroProcess, OutlineStatementsStepThroughThePanesHeadlines) {

@@ -410,17 +410,31 @@ TEST(SettingsDialogsProcess, ALibraryNamedElsewhereIsTheOneTheWindowBinds) {
 
 namespace {
 
-// The environment dialog of the editor opened at a page (Env "PreSelect", put back after),
-// with the page that holds the control once it is shown.
+// The shown page of a paged dialog that holds the control (several pages use one id).
+HWND ShownPageWith(HWND frame, int control) {
+  for (HWND w = FindWindowExW(frame, nullptr, L"#32770", nullptr); w; w = FindWindowExW(frame, w, L"#32770", nullptr))
+    if (GetDlgItem(w, control) && IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+// The environment dialog of the editor opened at a page (Env "PreSelect", with "&Advanced"
+// on so that every row is listed; both put back after), with the page that holds the
+// control once it is shown.
 struct EnvironmentAt {
   HWND dialog = nullptr, page = nullptr;
   bool Open(EditorOnFile& e, int pageIndex, int control) {
-    const KeptEnvDword preSelect("PreSelect");
+    const KeptEnvDword preSelect("PreSelect"), advanced("Maniac");
     preSelect.Set(static_cast<DWORD>(pageIndex));
+    if (EnvDwordOr("Maniac", 0) != 1) {
+      // The editor takes the stored environment again, as when another editor changed it.
+      advanced.Set(1);
+      DWORD_PTR ignored = 0;
+      if (!SendMessageTimeoutW(e.frame, WMX_ENV_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored)) return false;
+    }
     PostMessageW(e.frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
     const DWORD pid = e.editor.pi.dwProcessId;
     if (!WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000)) return false;
-    return WaitFor([&] { return (page = PageWith(dialog, control)) != nullptr && IsWindowVisible(page); }, 5000);
+    return WaitFor([&] { return (page = ShownPageWith(dialog, control)) != nullptr; }, 5000);
   }
   bool Cancel() {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -929,4 +943,25 @@ TEST(SettingsDialogsProcess, TheLinkPageUsesLinkscoutOnlyWhenItLoads) {
   EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("Linkscout", 0) == 1; }, 5000)) << "the add-in chosen";
   TerminateProcess(e.editor.pi.hProcess, 0);
   e.editor.Wait(5000);
+}
+
+// The environment dialog's system-menu command "Advanced Environment..." runs the
+// Advanced Env page as a dialog of its own over the environment dialog.
+TEST(SettingsDialogsProcess, TheSystemMenusAdvancedEnvironmentOpensItsPageAsADialog) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_advanced_env.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  EnvironmentAt env;
+  ASSERT_TRUE(env.Open(e, ENV_PAGE_WINDOW, 1331)) << WindowsOfProcess(e.editor);
+  PostMessageW(env.dialog, WM_SYSCOMMAND, 1414, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Advanced Env")) != nullptr && GetDlgItem(dialog, 1704); },
+                      10000))
+      << WindowsOfProcess(e.editor);
+  EXPECT_EQ(env.dialog, GetWindow(dialog, GW_OWNER)) << "over the environment dialog";
+  EXPECT_EQ(0, GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD) << "a dialog of its own";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+  EXPECT_TRUE(IsWindow(env.dialog));
+  EXPECT_TRUE(env.Cancel());
 }

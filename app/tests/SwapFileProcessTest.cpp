@@ -2,6 +2,8 @@
 // its count in "HangCheckVer", and the next start offers to delete what was left; an
 // editor closed on an unchanged document keeps its swap file, and the next open of the
 // same unchanged file takes its rows from there, also when its last line has no line end.
+// A save cut short by a forced end leaves its temporary file beside the document: the next
+// start's question deletes it with the swap files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -256,6 +258,71 @@ TEST(SwapFileProcess, AFileWithoutALastLineEndIsTakenFromItsKeptSwapFileToo) {
   for (const std::wstring& f : NewSwapFiles(before)) DeleteFileW(f.c_str());
   DeleteFileA(path.c_str());
   DeleteFileA(copy.c_str());
+}
+
+// The temporary files of a save ("SAV*.tmp") in the folder.
+std::vector<std::string> SaveTemporariesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "SAV*.tmp").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(folder + data.cFileName);
+  while (FindNextFileA(find, &data));
+  FindClose(find);
+  return names;
+}
+
+TEST(SwapFileProcess, ASaveCutShortByAForcedEndLeavesNothingAfterTheNextStartsQuestion) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const std::string folder = TempFolderPath() + "tw-save-cut\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const std::string& f : SaveTemporariesIn(folder)) DeleteFileA(f.c_str());
+  const std::string path = folder + "large.txt";
+  // Large enough that the save is still writing its temporary file when it is seen.
+  std::string text = PagedText();
+  while (text.size() < (24u << 20)) text += text;
+  ASSERT_TRUE(WriteWholeFile(path, text));
+  std::string left;
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(editor.Start(Wide(path)));
+    ASSERT_TRUE(editor.Loaded());
+    SendMessageW(editor.text, WM_CHAR, 'x', 1);
+    editor.Post(CMD_SAVE);
+    // Ended by force as soon as the save's temporary file stands beside the document.
+    const DWORD start = GetTickCount();
+    while (left.empty() && GetTickCount() - start < static_cast<DWORD>(RunningEditor::kWaitMs)) {
+      const std::vector<std::string> made = SaveTemporariesIn(folder);
+      if (!made.empty()) left = made[0];
+      else Sleep(1);
+    }
+    TerminateProcess(editor.editor.pi.hProcess, 99);
+    EXPECT_EQ(99u, editor.editor.Wait(10000));
+  }
+  ASSERT_FALSE(left.empty()) << "the save made no temporary file beside the document";
+  ASSERT_TRUE(Exists(left)) << "the save ended before the editor did: nothing was cut short";
+
+  // The next start asks; Yes deletes the save's temporary file too.
+  Editor next;
+  ASSERT_TRUE(next.Start(L""));
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        question = FindWindowOf(next.pi.dwProcessId, L"#32770", 0);
+        return question && ReadBox(question).Text().find("terminated by force") != std::string::npos;
+      },
+      RunningEditor::kWaitMs))
+      << "the next start did not ask: " << WindowsOfProcess(next);
+  PostMessageW(question, WM_COMMAND, IDYES, 0);
+  HWND frame = FindWindowOf(next.pi.dwProcessId, L"Tarnwick32Class", RunningEditor::kWaitMs);
+  ASSERT_NE(frame, nullptr) << WindowsOfProcess(next);
+  EXPECT_FALSE(Exists(left)) << left << " is still there";
+  EXPECT_TRUE(SameBytes(ReadFileBytes(path), text)) << "the document's file changed";
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0u, next.Wait(10000));
+  DeleteFileA(path.c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace

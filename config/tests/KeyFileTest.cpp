@@ -167,13 +167,10 @@ TEST_F(KeyFileTest, CasesReadIntoTheirState) {
       "written-macros",       // with macros and groups
       "marker-only",          // marker but no blocks: one byte per slot, titles cut to 16
       "oldest",               // byte 747 starts the macro records; blocks after the head ignored
-      "short-head",           // ends inside legacy area 2: option read, no marker
-      "empty",                // nothing at all: a table of zeros, option untouched
       "keyex2-other-layout",  // a word at bytes 6-7 of the extended table: cleared
       "keyex2-head-word",     // bytes 0-3 are not checked in a key file
       "table-short",          // a table block of 100 bytes: the rest of the slots 0, KeyEx kept
       "table-long",           // a table block of 2000 bytes: read in part, the rest skipped
-      "macros-cut-off",       // the file ends inside the packed macros
       "DEFAULT",              // the shipped key file beside the program
   };
   for (const char* name : cases) {
@@ -189,6 +186,52 @@ TEST_F(KeyFileTest, CasesReadIntoTheirState) {
     EXPECT_EQ(expectedText, actual) << name;
   }
   EXPECT_TRUE(g_fileErrors.empty());
+}
+
+// Files that are no key file of any layout are refused whole, with the file error: the
+// assignment, the macros and the option stay as they were.
+TEST_F(KeyFileTest, FilesThatAreNoKeyFilesAreRefusedWhole) {
+  std::vector<uint8_t> written = ReadBytes(CasePath("written-macros.KEY"));
+  ASSERT_FALSE(written.empty());
+  std::vector<uint8_t> noise(KEYFILE_BYTES_WITHOUT_MACROS);
+  uint32_t seed = 7;
+  for (auto& b : noise) b = (uint8_t)((seed = seed * 1664525u + 1013904223u) >> 24);
+  noise[747] = 0x12;   // no marker: the oldest layout's fields are noise
+  std::vector<uint8_t> markedNoise = noise;
+  markedNoise[747] = KEYFILE_MARKER;
+  std::vector<uint8_t> longer = written;
+  longer.push_back(0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"empty", ReadBytes(CasePath("empty.KEY"))},
+      {"a head cut inside legacy area 2", ReadBytes(CasePath("short-head.KEY"))},
+      {"cut inside the packed macros", ReadBytes(CasePath("macros-cut-off.KEY"))},
+      {"cut inside the extended table", std::vector<uint8_t>(written.begin(), written.end() - 10)},
+      {"cut inside the table's length", std::vector<uint8_t>(written.begin(), written.begin() + 4711)},
+      {"a byte past the extended table", longer},
+      {"noise without the marker", noise},
+      {"noise with the marker", markedNoise},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_fileErrors.clear();
+    auto h = NewBlock();
+    MarkStartState(h.get());
+    auto before = NewBlock();
+    memcpy(before.get(), h.get(), sizeof *h);
+    std::string path = folder + "refused.KEY";
+    WriteBytes(path, c.bytes.data(), c.bytes.size());
+    KeyFileState state = {part.get(), h.get(), 0x55};
+    EXPECT_EQ(0, ReadKeyFile(&state, path.c_str()));
+    EXPECT_EQ(0, memcmp(before.get(), h.get(), sizeof *h)) << "the assignment changed";
+    EXPECT_EQ(0x55, state.option);
+    ASSERT_EQ(1u, g_fileErrors.size());
+    EXPECT_EQ(path, g_fileErrors[0].path);
+    EXPECT_EQ((DWORD)ERROR_FILE_CORRUPT, g_fileErrors[0].error);
+  }
+  g_fileErrors.clear();
 }
 
 TEST_F(KeyFileTest, WriterMakesTheCaseFiles) {
@@ -313,9 +356,9 @@ TEST_F(KeyFileTest, RegisteredMacrosPackTightly) {
   EXPECT_EQ(0, back[2].path[0]);
 }
 
-// Key files come from anywhere: random and damaged files read into texts that end inside
-// their fields, an extended table of this layout or none, and nothing outside the parts
-// a key file carries.
+// Key files come from anywhere: random and damaged files are refused with nothing changed,
+// or read into texts that end inside their fields, an extended table of this layout or
+// none, and nothing outside the parts a key file carries.
 TEST_F(KeyFileTest, RandomFilesReadBounded) {
   std::vector<uint8_t> valid = ReadBytes(CasePath("written-macros.KEY"));
   ASSERT_FALSE(valid.empty());
@@ -348,7 +391,11 @@ TEST_F(KeyFileTest, RandomFilesReadBounded) {
       reinterpret_cast<uint8_t*>(h.get())[i] = (uint8_t)next();
     memcpy(before.get(), h.get(), sizeof *h);
     KeyFileState state = {part.get(), h.get(), 0};
-    ASSERT_EQ(1, ReadKeyFileImage(&state, file.data(), (uint32_t)file.size())) << round;
+    if (!ReadKeyFileImage(&state, file.data(), (uint32_t)file.size())) {
+      // refused: nothing of the block changed
+      ASSERT_EQ(0, memcmp(h.get(), before.get(), sizeof *h)) << round;
+      continue;
+    }
     ASSERT_EQ(1, h->keyChanged) << round;
     for (int m = 0; m < REGISTERED_MACROS; m++) {
       // the block may have held unterminated texts before; a file that replaced the

@@ -1,6 +1,7 @@
 #include "dialogs/tests/DialogsTestSupport.h"
 
 #include "window/tests/KeyInput.h"
+#include "platform/tests/Wait.h"
 
 KitInstance::KitInstance() { ContextOfInstance(local.get()); }
 
@@ -24,12 +25,7 @@ bool DialogDriver::Check(bool ok, const std::string& what) {
 }
 
 bool DialogDriver::WaitFor(const std::function<bool()>& pred, DWORD ms, const std::string& what) {
-  const DWORD start = GetTickCount();
-  while (!pred()) {
-    if (GetTickCount() - start > ms) return Check(false, "did not come: " + what);
-    Sleep(10);
-  }
-  return true;
+  return ::WaitFor(pred, ms) || Check(false, "did not come: " + what);
 }
 
 PageParent::PageParent()

@@ -3,6 +3,7 @@
 #include "edit/CaretLayer.h"
 #include "edit/CaretPlace.h"
 #include "edit/tests/CaretTestSupport.h"
+#include "platform/tests/Wait.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ struct OwnCaret : CaretFixture {
   // Messages of the thread until the condition holds (at most about five seconds).
   template <class F>
   bool PumpUntil(F condition) {
-    for (int i = 0; i < 500 && !condition(); i++) {
-      MSG m;
-      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-      Sleep(10);
-    }
-    return condition();
+    return ::PumpUntil(condition, 5000);
   }
 };
 

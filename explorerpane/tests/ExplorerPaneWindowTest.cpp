@@ -23,6 +23,7 @@
 #include "platform/Messages.h"
 #include "platform/SharedMem.h"
 #include "platform/WindowInfoRecord.h"
+#include "platform/tests/Wait.h"
 
 namespace {
 
@@ -37,17 +38,7 @@ CreateFn Create() { return reinterpret_cast<CreateFn>(GetProcAddress(Library(), 
 
 template <typename Done>
 bool PumpUntil(Done done, DWORD limitMs = 10000) {
-  DWORD start = GetTickCount();
-  for (;;) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    if (done()) return true;
-    if (GetTickCount() - start > limitMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
+  return ::PumpUntil(done, limitMs);
 }
 
 std::wstring Wide(const std::string& s) {

@@ -6,6 +6,7 @@
 
 #include "files/PreRead.h"
 #include "files/tests/FileTestUtil.h"
+#include "platform/tests/Wait.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ TEST(PreRead, OnlyPathsOfLocalFilesWithAnExtension) {
 }
 
 bool WaitForCount(LONG count, DWORD ms) {
-  for (DWORD t = 0; t < ms; t += 10) {
-    if (PreReadFileCount() >= count) return true;
-    Sleep(10);
-  }
-  return PreReadFileCount() >= count;
+  return WaitFor([count] { return PreReadFileCount() >= count; }, ms);
 }
 
 TEST(PreRead, ReadsTheHeadOfTheRequestedFileAndStops) {

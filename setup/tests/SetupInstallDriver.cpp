@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/CheckedAlloc.h"
+#include "platform/tests/Wait.h"
 #include "setup/SetupAssoc.h"
 #include "setup/SetupAssocList.h"
 #include "setup/SetupState.h"
@@ -50,14 +51,6 @@ std::wstring Lower(std::wstring text) {
   return text;
 }
 
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
-  DWORD start = GetTickCount();
-  for (;;) {
-    if (condition()) return true;
-    if (GetTickCount() - start > milliseconds) return false;
-    Sleep(20);
-  }
-}
 
 // --- registry and files ------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 
 #include "platform/CheckedAlloc.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/tests/Wait.h"
 #include "setup/SetupFiles.h"
 #include "setup/SetupState.h"
 #include "standalone/SetupHelpers.h"
@@ -78,15 +79,6 @@ class BoxRecorder {
   std::deque<int> answers_;
 };
 
-// Polls until the condition holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
-  DWORD start = GetTickCount();
-  for (;;) {
-    if (condition()) return true;
-    if (GetTickCount() - start > milliseconds) return false;
-    Sleep(10);
-  }
-}
 
 // The program's folder (with this test program standing in for TwSetup.exe) and test
 // keys for the user's settings and the machine's Uninstall entry; all put back after.

@@ -23,7 +23,7 @@
 using setuptest::BoxRecorder;
 using setuptest::RunState;
 using setuptest::TempFolder;
-using setuptest::WaitFor;
+using ::WaitFor;
 
 namespace {
 

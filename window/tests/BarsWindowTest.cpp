@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "platform/Messages.h"
 #include <string.h>
 #include <string>
 #include <thread>
@@ -307,6 +309,72 @@ TEST_F(BarsWindow, TheStatusBarFollowsTheCaretAndTheModes) {
   EXPECT_EQ(Part(SBI_MESSAGE), "saved.");
   ShowStatusMessage(instance, nullptr);
   EXPECT_EQ(Part(SBI_MESSAGE), "");
+}
+
+// The mouse over a link shows the link in the status bar's message part; off it, the
+// message goes again.
+TEST_F(BarsWindow, TheLinkUnderTheMouseShowsInTheStatusBar) {
+  {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const char text[] = "see http://example.com/page here\r\nplain words only\r\n";
+    DWORD written = 0;
+    WriteFile(file, text, sizeof text - 1, &written, nullptr);
+    CloseHandle(file);
+  }
+  Env().StatusBar = 1;
+  DefaultStatusBarItems(Env().StatusBarOptions, 17, Env().StatusBarOrder);
+  StatusBarOrderToPositions(Env().StatusBarOrder, Env().StatusBarPosition);
+  ASSERT_TRUE(local->OpenWindow());
+  ASSERT_TRUE(local->OpenDocument(path));
+  SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 720, 520, SWP_NOZORDER | SWP_NOMOVE);
+  RelayoutClient(instance, 0);
+  Pump();
+  auto pointAt = [&](uint32_t row, int32_t col) {
+    MoveCaretTo(&instance->caret, row, col, PLACE_SCROLL);
+    const LRESULT at = SendMessageW(instance->hwndClient, WMX_QUERY_CARET_PIXEL, 0, 0);
+    return MAKELPARAM(static_cast<short>(LOWORD(at)) + 2, static_cast<short>(HIWORD(at)) + 2);
+  };
+  SendMessageW(instance->hwndClient, WM_MOUSEMOVE, 0, pointAt(0, 10));
+  EXPECT_EQ(Part(SBI_MESSAGE), "http://example.com/page") << "over the link";
+  SendMessageW(instance->hwndClient, WM_MOUSEMOVE, 0, pointAt(1, 3));
+  EXPECT_EQ(Part(SBI_MESSAGE), "") << "off the link";
+}
+
+// Esc with the search limited to a range of lines (a search in the selection, which went)
+// ends that limit.
+TEST_F(BarsWindow, EscapeEndsTheSearchRange) {
+  Open(1, 0, 0);
+  SEARCH_STATE* search = WindowSearch(instance);
+  ASSERT_NE(search, nullptr);
+  SelectRange(instance, 2, 0, 5, 0);
+  ASSERT_EQ(SetRangeFromSelection(search, 0, 0), 1);
+  CancelSelectionNow(instance);
+  search->limitToSelection = 1;
+  SendMessageW(instance->hwndClient, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  SendMessageW(instance->hwndClient, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  EXPECT_EQ(search->limitToSelection, 0) << "Esc left the search limited to the range";
+  EXPECT_TRUE(IsWindow(instance->hwndFrame));
+}
+
+// "Jump to last updated" after a re-wrap of the whole document goes to the line that was
+// edited, not to the row number it had before the lines were cut anew.
+TEST_F(BarsWindow, TheLastEditKeepsItsLineThroughARewrap) {
+  Open(1, 0, 0);
+  TextView* v = &instance->caret;
+  CText* text = &instance->doc.text;
+  ConfigFields& config = instance->config.live.fields.config;
+  const int wrapBefore = config.EffectiveWrapColumn;
+  MoveCaretTo(v, 100, 3, PLACE_JUMP);
+  const uint32_t editedLine = RowToLineNumber(text, v->nRow);
+  SendMessageW(instance->hwndClient, WM_CHAR, 'x', 1);
+  config.EffectiveWrapColumn = 10;
+  ReflowWholeDocument(instance);
+  ASSERT_GT(instance->doc.store.lastRow, 400u) << "the lines are cut into rows of ten columns";
+  MoveCaretTo(v, 0, 0, PLACE_JUMP);
+  ExecuteCommand(instance, CMD_LAST_UPDATED);
+  EXPECT_EQ(RowToLineNumber(text, v->nRow), editedLine) << "row " << v->nRow;
+  config.EffectiveWrapColumn = wrapBefore;
+  ReflowWholeDocument(instance);
 }
 
 TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {

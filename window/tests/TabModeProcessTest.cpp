@@ -371,6 +371,37 @@ TEST_F(TabModeProcess, ArrangingOneFramePartsItsTabsIntoFramesOneAboveTheOther) 
       << "every frame minimised";
 }
 
+// A modified tab behind its group's front that is closed comes to the front to ask, so
+// the question stands over the document it is about.
+TEST_F(TabModeProcess, AModifiedTabBehindTheFrontComesForwardToAskAboutSaving) {
+  WriteSettings(1);
+  StartEditors(2);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  const std::vector<HWND> tabs = ChildFrames(common);
+  ASSERT_EQ(2u, tabs.size());
+  // The front tab is typed into, then the other one comes to the front.
+  HWND behind = Front(0), other = tabs[0] == behind ? tabs[1] : tabs[0];
+  PostMessageW(ChildOf(behind, L"TW32CLIENT"), WM_CHAR, 'x', 0);
+  ASSERT_TRUE(WaitFor([&] {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(behind, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) && answer == 1;
+  }, kWaitMs));
+  PostMessageW(other, WMX_TABS_UPDATE, TABSUPD_SHOWACTIVE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Front(0) == other && IsWindowVisible(other) && !IsWindowVisible(behind); },
+                      kSwitchWaitMs));
+  size_t asking = 0;
+  while (Pid(asking) != ProcessOf(behind)) ++asking;
+  PostMessageW(behind, WM_CLOSE, 0, 0);
+  HWND box = WaitForBoxOf(Pid(asking), {}, kSwitchWaitMs).window;
+  ASSERT_NE(box, nullptr) << "the modified tab asked nothing";
+  EXPECT_TRUE(WaitFor([&] { return Front(0) == behind && IsWindowVisible(behind); }, kWaitMs))
+      << "the asking tab stays behind the front";
+  PostMessageW(box, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(0u, editors_[asking].Wait(kWaitMs));
+}
+
 TEST_F(TabModeProcess, ExitAllOverTheTabsClosesThemInOrderAndAsksAboutTheModifiedOne) {
   WriteSettings(1);
   StartEditors(3);
