@@ -70,8 +70,11 @@ class ReplaceAllUndo : public OnScreenEditor {
       }
     return true;
   }
-  // Ctrl+Z typed into the window; a question it asks is read and dismissed.
+  // Ctrl+Z typed into the window once no box of the editor stands (a count's report that
+  // came late is answered first); a question the undo asks is read and dismissed.
   void TypeUndo() {
+    const DWORD pid = editor_.pi.dwProcessId;
+    DismissBoxesOf(pid, kWaitMs);
     SetForegroundWindow(top_);
     SettleUntil([&] { return GetForegroundWindow() == top_; });
     Key(VK_CONTROL, false);
@@ -79,8 +82,9 @@ class ReplaceAllUndo : public OnScreenEditor {
     Key('Z', true);
     Key(VK_CONTROL, true);
     Settle();
-    if (HWND box = StandingBoxOf(editor_.pi.dwProcessId)) {
-      asked_.push_back(ReadBox(box).Caption());
+    if (HWND box = StandingBoxOf(pid)) {
+      const SeenBox seen = ReadBox(box);
+      asked_.push_back(seen.Caption() + ": " + seen.Text());
       DismissBox(box);
       WaitBoxGone(box);
     }
