@@ -15,6 +15,7 @@
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/WindowShows.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "dialogs/ColorDesign.h"
 #include "dialogs/ColorSwatch.h"
@@ -200,9 +201,13 @@ class SeenSettings : public ::testing::Test {
     WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(root);
   }
+  // A value kept as it was, a missing one too (its default is the program's, which a stored
+  // 0 would not be).
   void Keep(const char* name) {
     HKEY env = OpenSettingsKey("Env", 1);
-    kept.push_back({name, ReadSettingDword(env, name, 0)});
+    const DWORD kMissing = 0xDEADBEEF;
+    const DWORD value = ReadSettingDword(env, name, kMissing);
+    kept.push_back({name, value, value != kMissing});
     CloseSettingsKey(env);
   }
   void StartEditors(const char* text) {
@@ -232,7 +237,10 @@ class SeenSettings : public ::testing::Test {
     for (const std::wstring& f : files)
       if (!f.empty()) DeleteFileW(f.c_str());
     HKEY env = OpenSettingsKey("Env", 1);
-    for (const KeptValue& v : kept) WriteSettingDword(env, v.name, v.value);
+    for (const KeptValue& v : kept) {
+      if (v.present) WriteSettingDword(env, v.name, v.value);
+      else RegistryApi.DeleteValue(env, v.name);
+    }
     CloseSettingsKey(env);
   }
   // The value a window shows once it holds still: two readings alike.
@@ -267,6 +275,7 @@ class SeenSettings : public ::testing::Test {
   struct KeptValue {
     const char* name;
     DWORD value;
+    bool present;
   };
   Shown windows[2];
   std::wstring files[2];

@@ -178,6 +178,63 @@ long CountRequests(const std::string& trace, const char* begin, const char* end,
   return -1;
 }
 
+// The requests every thread of process pid made between the atoms begin and end; the
+// process's threads are known by the trace's own replies (its first thread's, and those of
+// the threads it made).
+long CountProcessRequests(const std::string& trace, const char* begin, const char* end, DWORD pid) {
+  std::ifstream in(trace);
+  std::string line;
+  bool inside = false;
+  long count = 0;
+  std::vector<DWORD> threads;
+  auto ours = [&](DWORD id) {
+    for (DWORD t : threads) if (t == id) return true;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    if (line.find(begin) != std::string::npos) inside = true;
+    if (!inside || line.size() < 8 || line[4] != ':' || line[5] != ' ') continue;
+    if (line.find(end) != std::string::npos) return count;
+    const DWORD id = strtoul(line.substr(0, 4).c_str(), nullptr, 16);
+    size_t at;
+    if ((at = line.find("init_first_thread() = 0 { pid=")) != std::string::npos) {
+      const DWORD owner = strtoul(line.c_str() + at + 30, nullptr, 16);
+      const size_t tid = line.find("tid=", at);
+      if (owner == pid && tid != std::string::npos) threads.push_back(strtoul(line.c_str() + tid + 4, nullptr, 16));
+    } else if ((at = line.find("new_thread() = 0 { tid=")) != std::string::npos && ours(id)) {
+      threads.push_back(strtoul(line.c_str() + at + 23, nullptr, 16));
+    }
+    const size_t open = line.find('(');
+    if (ours(id) && open != std::string::npos && open + 1 < line.size() && line[open + 1] == ' ') count++;
+  }
+  return -1;
+}
+
+// The requests of a process started on the command line until its visible top-level window
+// of the class stands; -1 when it did not stand.
+long CountStart(const std::string& trace, const std::wstring& line, const WCHAR* windowClass, const char* name) {
+  const std::string begin = std::string("tw-count-start-") + name + "-begin";
+  const std::string end = std::string("tw-count-start-") + name + "-end";
+  const std::wstring wbegin(begin.begin(), begin.end()), wend(end.begin(), end.end());
+  std::wstring command = line;
+  STARTUPINFOW si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  Mark(wbegin.c_str());
+  if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  HWND window = nullptr;
+  for (int i = 0; i < 20000 && !window; i++) {
+    window = BenchWindowOf(pi.dwProcessId, windowClass, nullptr);
+    if (!window) Sleep(1);
+  }
+  Mark(wend.c_str());
+  const long count = window ? CountProcessRequests(trace, begin.c_str(), end.c_str(), pi.dwProcessId) : -1;
+  if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return count;
+}
+
 // The peer: the system's multi-line EDIT control in a window of its own thread, which types
 // a burst on that thread when asked (as the probe does in the editor).
 struct EditPeer {
@@ -245,7 +302,7 @@ int CountServerRequests(int count, const std::string& trace) {
   const std::wstring file = std::wstring(temp) + L"TwTypingCount.txt";
   const int lines = WriteDocument(file, 8 * 1024);
   const DWORD self = GetCurrentThreadId();
-  long ours[2] = {-1, -1}, peer[2] = {-1, -1};
+  long ours[3] = {-1, -1, -1}, peer[3] = {-1, -1, -1};
   {
     Editor e;
     if (e.Start(file, lines / 2)) {
@@ -262,6 +319,13 @@ int CountServerRequests(int count, const std::string& trace) {
       Mark(L"tw-count-ours-edit-begin");
       e.EditPerCharacter(count);
       Mark(L"tw-count-ours-edit-end");
+      Mark(L"tw-count-ours-page-begin");
+      for (int i = 0; i < count; i++) {
+        SendMessageW(e.text, WM_KEYDOWN, i % 2 ? VK_PRIOR : VK_NEXT, 1);
+        RedrawWindow(e.text, nullptr, nullptr, RDW_UPDATENOW);
+      }
+      Mark(L"tw-count-ours-page-end");
+      ours[2] = CountRequests(trace, "tw-count-ours-page-begin", "tw-count-ours-page-end", {self, window});
       ours[0] = CountRequests(trace, "tw-count-ours-typed-begin", "tw-count-ours-typed-end", {self, window});
       const long burst = CountRequests(trace, "tw-count-ours-edit-begin", "tw-count-ours-edit-end", {window});
       const long empty = CountRequests(trace, "tw-count-ours-empty-begin", "tw-count-ours-empty-end", {window});
@@ -288,12 +352,21 @@ int CountServerRequests(int count, const std::string& trace) {
       SendMessageW(p.frame, EditPeer::kBurst, count, 0);
       Mark(L"tw-count-peer-edit-end");
       RedrawWindow(p.edit, nullptr, nullptr, RDW_UPDATENOW);
+      Mark(L"tw-count-peer-page-begin");
+      for (int i = 0; i < count; i++) {
+        SendMessageW(p.edit, WM_KEYDOWN, i % 2 ? VK_PRIOR : VK_NEXT, 1);
+        RedrawWindow(p.edit, nullptr, nullptr, RDW_UPDATENOW);
+      }
+      Mark(L"tw-count-peer-page-end");
+      peer[2] = CountRequests(trace, "tw-count-peer-page-begin", "tw-count-peer-page-end", {self, p.id});
       peer[0] = CountRequests(trace, "tw-count-peer-typed-begin", "tw-count-peer-typed-end", {self, p.id});
       const long burst = CountRequests(trace, "tw-count-peer-edit-begin", "tw-count-peer-edit-end", {p.id});
       const long empty = CountRequests(trace, "tw-count-peer-empty-begin", "tw-count-peer-empty-end", {p.id});
       if (burst >= 0 && empty >= 0) peer[1] = burst > empty ? burst - empty : 0;
     }
   }
+  const long start = CountStart(trace, L"\"" + BenchFolder() + L"\\Vessa.exe\" /; \"" + file + L"\"", L"Tarnwick32Class", "ours");
+  const long bareStart = CountStart(trace, L"\"" + BenchFolder() + L"\\VessaStartPeer.exe\"", L"TwStartPeerClass", "peer");
   DeleteFileW(file.c_str());
   if (ours[0] < 0 || peer[0] < 0) {
     fprintf(stderr, "the server's trace held no counted stretch (is the server tracing?)\n");
@@ -306,6 +379,13 @@ int CountServerRequests(int count, const std::string& trace) {
   if (ours[1] >= 0 && peer[1] >= 0)
     printf("server requests, typed character, the edit alone: ours %.1f, peer %.1f (the EDIT control), ratio %.2f\n",
            ours[1] / double(count), peer[1] / double(count), double(peer[1]) / (ours[1] ? ours[1] : 1));
+  if (ours[2] >= 0 && peer[2] >= 0)
+    printf("server requests, page step (Page Down or Up) with its repaint: ours %.1f, peer %.1f (the EDIT control), "
+           "ratio %.2f\n",
+           ours[2] / double(count), peer[2] / double(count), double(peer[2]) / (ours[2] ? ours[2] : 1));
+  if (start > 0 && bareStart > 0)
+    printf("server requests, first process to window: ours %ld, peer %ld (a bare window program), ratio %.2f\n", start,
+           bareStart, double(bareStart) / start);
   return 0;
 }
 
