@@ -534,8 +534,10 @@ struct EditorWindowList {
 // tabs of each common frame where the frame stands (the ones behind its front tab too).
 void CollectEditors(EditorInstance* instance, EditorWindowList* list) {
   for (HWND w = GetFirstEditorWindow(instance); w && list->count < list->capacity; w = GetNextEditorWindow(instance, w)) {
+    // The window asking stands in its own list while it is still being shown (a start-up
+    // macro runs before its frame is visible).
     HWND top = GetAncestor(w, GA_ROOT);
-    if (IsWindowVisible(w) || (top != w && IsWindowVisible(top))) list->out[list->count++] = w;
+    if (IsWindowVisible(w) || (top != w && IsWindowVisible(top)) || w == instance->hwndFrame) list->out[list->count++] = w;
   }
 }
 
