@@ -36,6 +36,13 @@ class OutlinePane : public OnScreenEditor {
     WriteSettingDword(key, "Detail", 0);
     CloseSettingsKey(key);
   }
+  // The pane goes out of the configuration again: a case that ended with it shown (or in
+  // another mode) would show it in every later editor of the lane.
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingDword(key, "Outline", 0);
+    CloseSettingsKey(key);
+  }
 
   HWND Pane() { return FindWindowExW(frame_, nullptr, L"TW32OUTLINE", nullptr); }
   HWND Tree() {
@@ -609,6 +616,7 @@ class OutlineBigListFont : public OutlinePane {
       if (key) RegistryApi.DeleteValue(key, "ClistFont");
       CloseSettingsKey(key);
     }
+    OutlinePane::Unconfigure();
   }
   // The common configuration: an ini file has no file type of its own.
   static constexpr const char* kKeys[] = {"Default"};
