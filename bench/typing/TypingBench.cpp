@@ -153,6 +153,19 @@ void Mark(const wchar_t* name) {
   if (ATOM atom = GlobalAddAtomW(name)) GlobalDeleteAtom(atom);
 }
 
+// A line of the trace by a thread ("0024: ..."): its thread's id, else false.
+bool TraceThread(const std::string& line, DWORD* id) {
+  if (line.size() < 8 || line[4] != ':' || line[5] != ' ') return false;
+  *id = strtoul(line.substr(0, 4).c_str(), nullptr, 16);
+  return true;
+}
+
+// Whether the line is a request ("get_message( ..."), not its reply ("get_message() = ...").
+bool IsRequest(const std::string& line) {
+  const size_t open = line.find('(');
+  return open != std::string::npos && open + 1 < line.size() && line[open + 1] == ' ';
+}
+
 // The requests the threads made between the atoms begin and end ("0024: get_message( ...":
 // a request, where its reply reads "0024: get_message() = ...").
 long CountRequests(const std::string& trace, const char* begin, const char* end, const std::vector<DWORD>& threads) {
@@ -168,12 +181,11 @@ long CountRequests(const std::string& trace, const char* begin, const char* end,
     }
     if (!inside) continue;
     if (line.find(end) != std::string::npos) return count;
-    if (line.size() < 8 || line[4] != ':' || line[5] != ' ') continue;
-    const DWORD id = strtoul(line.substr(0, 4).c_str(), nullptr, 16);
+    DWORD id;
+    if (!TraceThread(line, &id)) continue;
     bool ours = false;
     for (DWORD t : threads) ours = ours || t == id;
-    const size_t open = line.find('(');
-    if (ours && open != std::string::npos && open + 1 < line.size() && line[open + 1] == ' ') count++;
+    if (ours && IsRequest(line)) count++;
   }
   return -1;
 }
@@ -193,9 +205,9 @@ long CountProcessRequests(const std::string& trace, const char* begin, const cha
   };
   while (std::getline(in, line)) {
     if (line.find(begin) != std::string::npos) inside = true;
-    if (!inside || line.size() < 8 || line[4] != ':' || line[5] != ' ') continue;
+    DWORD id;
+    if (!inside || !TraceThread(line, &id)) continue;
     if (line.find(end) != std::string::npos) return count;
-    const DWORD id = strtoul(line.substr(0, 4).c_str(), nullptr, 16);
     size_t at;
     if ((at = line.find("init_first_thread() = 0 { pid=")) != std::string::npos) {
       const DWORD owner = strtoul(line.c_str() + at + 30, nullptr, 16);
@@ -204,8 +216,7 @@ long CountProcessRequests(const std::string& trace, const char* begin, const cha
     } else if ((at = line.find("new_thread() = 0 { tid=")) != std::string::npos && ours(id)) {
       threads.push_back(strtoul(line.c_str() + at + 23, nullptr, 16));
     }
-    const size_t open = line.find('(');
-    if (ours(id) && open != std::string::npos && open + 1 < line.size() && line[open + 1] == ' ') count++;
+    if (ours(id) && IsRequest(line)) count++;
   }
   return -1;
 }
