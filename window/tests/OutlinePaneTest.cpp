@@ -266,6 +266,77 @@ TEST_F(OutlinePane, UndoAndRedoOfAMovedSectionKeepEveryHeading) {
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
+// With the pane's list standing, a heading heads a foldable range over its section: the
+// next foldable line below the first heading is the second one, and folding it hides its
+// section (the caret steps from it to the third heading). Without the pane nothing in the
+// ini file folds.
+TEST_F(OutlinePane, AHeadingOfThePaneFoldsItsSection) {
+  Settle();
+  if (Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Pane() == nullptr; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_NEXT_FOLDABLE, 0);
+  Settle();
+  EXPECT_EQ(0, CaretRow()) << "a line folds without the pane";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_NEXT_FOLDABLE, 0);
+  EXPECT_TRUE(WaitFor([&] { return CaretRow() == 2; })) << "caret row " << CaretRow();
+  SendMessageW(frame_, WM_COMMAND, CMD_FOLD, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(text_, WM_CHAR, 'X', 1);
+  EXPECT_EQ("[alpha]\r\na=1\r\n[beta]\r\nb=2\r\nX[gamma]\r\nc=3\r\n", Saved()) << "the section of [beta] is not folded";
+  SendMessageW(frame_, WM_COMMAND, CMD_UNFOLD_ALL, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// The clipboard's text, or "(none)".
+std::string ClipboardText() {
+  std::string text = "(none)";
+  for (int tries = 0; tries < 50 && !OpenClipboard(nullptr); ++tries) Sleep(20);
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const WCHAR* wide = static_cast<const WCHAR*>(GlobalLock(data))) {
+      text.clear();
+      for (const WCHAR* c = wide; *c; ++c) text += static_cast<char>(*c);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// In range edit of a selection of one heading's line, the pane's Copy and Cut take the
+// whole section of the heading (the range is off while its lines are selected); the cut
+// reached out of the range, so range edit ends.
+TEST_F(OutlinePane, CopyAndCutInRangeEditTakeTheWholeSection) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_SELECT_LINE, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_RANGE_EDIT_IN, 0);
+  auto title = [&] {
+    WCHAR text[512] = L"";
+    GetWindowTextW(top_, text, 512);
+    return std::wstring(text);
+  };
+  ASSERT_NE(std::wstring::npos, title().find(L"[In Range-edit by Selection]")) << BoxUtf8(title());
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 1; })) << Ask(tree, LB_GETCURSEL);
+  SendMessageW(Pane(), WM_COMMAND, 7142, 0);   // Copy
+  EXPECT_EQ("[beta]\r\nb=2\r\n", ClipboardText());
+  EXPECT_NE(std::wstring::npos, title().find(L"[In Range-edit by Selection]")) << "the copy ended range edit";
+  SendMessageW(Pane(), WM_COMMAND, 7143, 0);   // Cut
+  EXPECT_EQ("[alpha]\r\na=1\r\n[gamma]\r\nc=3\r\n", Saved());
+  EXPECT_TRUE(WaitFor([&] { return title().find(L"Range-edit") == std::wstring::npos; })) << BoxUtf8(title());
+  EXPECT_TRUE(WaitFor([&] { return Headings(Tree()) == "[alpha] [gamma] "; })) << Headings(Tree());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
 // A top-level window of the process and class (shown only, or also hidden), found at
 // once, or null.
 HWND TopWindowOf(DWORD pid, const WCHAR* cls, bool shownOnly) {
