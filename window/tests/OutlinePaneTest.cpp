@@ -337,6 +337,35 @@ TEST_F(OutlinePane, CopyAndCutInRangeEditTakeTheWholeSection) {
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
+// Esc pressed while the splitter is dragged cancels the drag: the button coming up where
+// the drag went leaves the pane as wide as it was, and the text window has the focus.
+TEST_F(OutlinePane, EscapeDuringADragCancelsIt) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr && IsWindowVisible(Pane()); })) << "the pane's tree";
+  HWND pane = Pane();
+  auto width = [&] {
+    RECT r;
+    GetWindowRect(pane, &r);
+    return static_cast<int>(r.right - r.left);
+  };
+  auto focus = [&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  const int before = width();
+  PostMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 100));
+  PostMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-40, 100));
+  ASSERT_TRUE(WaitFor([&] { return focus() == pane; })) << "the drag did not focus the pane";
+  ASSERT_TRUE(KeysInto(frame_, "Escape"));
+  PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(-40, 100));
+  EXPECT_TRUE(WaitFor([&] { return focus() == text_; })) << "the focus is on " << focus();
+  Settle();
+  EXPECT_EQ(before, width()) << "the drag went on after Esc";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
 // A top-level window of the process and class (shown only, or also hidden), found at
 // once, or null.
 HWND TopWindowOf(DWORD pid, const WCHAR* cls, bool shownOnly) {
