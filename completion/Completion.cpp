@@ -1398,6 +1398,7 @@ void KeyLoopKeyDown(CompletionContext* c, HWND window, UINT key) {
       DropPendingChar(window, WM_CHAR);
       CompletionOnCommand(c, command, 1, 0);
     } else if (FrameSend(c, WMX_AUTOCOMP_KEY, key, 0) && SelectCompletionItem(c, key, -1)) {
+      // A key the frame lets choose has put the item in.
     } else if (key == VK_ESCAPE) {
       UndoPreview(c);
       CloseCompletionList(c);

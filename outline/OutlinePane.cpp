@@ -27,6 +27,7 @@
 #include "platform/ShellServices.h"
 #include "search/ButtonGlyphs.h"
 #include "bars/BarMenu.h"
+#include "bars/FunctionKeyBar.h"
 #include "bars/HeadlineBar.h"
 #include "outline/OutlineHost.h"
 #include "shell/LiveTimers.h"
@@ -327,6 +328,9 @@ void EndSplitterDrag(OUTLINE_PANE* p, int x, int y) {
 
 // Keys of the list: the pane's own first, then the editor's key assignment.
 LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
+  // The function-key bar shows the keys of the held modifiers while the list has the keys.
+  UpdateFuncKeyBarModifiers(p->instance, 0);
+  if (p->window) SetTimer(p->window, OUTLINE_TIMER_MODIFIERS, 100, nullptr);
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
   const bool tree = p->clist.kind == CLIST_TREE;
   if (tree && TreeInfoFromHwnd(p->list) && TreeInfoFromHwnd(p->list)->vertical) key = TateMapTreeKey(key);
@@ -959,6 +963,13 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
         }
         OutlinePaneCommand(p, LOWORD(wParam));
         return 0;
+      case WM_TIMER:
+        if (wParam == OUTLINE_TIMER_MODIFIERS) {
+          UpdateFuncKeyBarModifiers(p->instance, 0);
+          if (GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) KillTimer(window, OUTLINE_TIMER_MODIFIERS);
+          return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
       case WMX_OUTLINE_SELECT_CARET:
         SyncOutlineSelection(p);
         return 0;

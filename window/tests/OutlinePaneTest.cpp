@@ -698,6 +698,63 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
+// The function-key bar in its toolbar form, twelve keys: while the pane's list has the keys,
+// the bar shows the keys of Shift held, and the ones without a modifier once it is let go.
+class OutlineFunctionKeys : public OutlinePane {
+ protected:
+  void Configure() override {
+    OutlinePane::Configure();
+    HKEY key = OpenSettingsKey("Env", 1);
+    for (Kept& k : kept_) {
+      k.had = RegistryApi.QueryValueEx(key, k.name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+      k.value = ReadSettingDword(key, k.name, 0);
+      WriteSettingDword(key, k.name, k.wanted);
+    }
+    CloseSettingsKey(key);
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    for (const Kept& k : kept_) {
+      if (k.had) WriteSettingDword(key, k.name, k.value);
+      else RegistryApi.DeleteValue(key, k.name);
+    }
+    CloseSettingsKey(key);
+    OutlinePane::Unconfigure();
+  }
+  struct Kept {
+    const char* name;
+    DWORD wanted;
+    bool had;
+    DWORD value;
+  } kept_[2] = {{"ShowF", 12, false, 0}, {"FnFlat", 1, false, 0}};
+};
+
+TEST_F(OutlineFunctionKeys, TheBarFollowsShiftWhileTheListHasTheKeys) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr && IsWindowVisible(Tree()); })) << "the pane's tree";
+  HWND bar = FindWindowExW(frame_, nullptr, L"TW32FUNCKEY", nullptr);
+  ASSERT_NE(bar, nullptr) << "no function-key bar";
+  auto shown = [&](int state) {
+    HWND keys = GetDlgItem(bar, state);
+    return keys && IsWindowVisible(keys);
+  };
+  RECT r;
+  GetClientRect(Tree(), &r);
+  ASSERT_TRUE(ClickInto(Tree(), POINT{r.right / 2, 4}));
+  ASSERT_TRUE(WaitFor([&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus == Tree();
+  })) << "the click focused the list";
+  ASSERT_TRUE(shown(0));
+  ASSERT_TRUE(HoldKeyOnDisplay("shift", VK_SHIFT, true));
+  EXPECT_TRUE(WaitFor([&] { return shown(1) && !shown(0); })) << "Shift held: the bar still shows its plain keys";
+  ASSERT_TRUE(HoldKeyOnDisplay("shift", VK_SHIFT, false));
+  EXPECT_TRUE(WaitFor([&] { return shown(0) && !shown(1); })) << "Shift let go: the bar still shows the Shift keys";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
 // The file type's list font ("ClistFont") large: the headline bar is drawn in it and is as
 // high as it (before, the bar kept the stock GUI font's height whatever the lists used).
 class OutlineBigListFont : public OutlinePane {
