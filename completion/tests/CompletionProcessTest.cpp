@@ -260,8 +260,8 @@ TEST_F(CompletionEditor, EscapeTabAndSpaceClose) {
 
 // A macro's "autocomplete -1" waits while its list is up: the keys pressed work the list
 // (letters narrow it and go into the text, Enter shows it again, Down and Alt+Enter choose,
-// Alt+2 takes the second, Escape and Left close it), and when it closes the macro goes on
-// after the word and saves.
+// Alt+2 takes the second, Escape and Left close it; a click on an item chooses it too), and
+// when it closes the macro goes on after the word and saves.
 TEST_F(CompletionEditor, AMacrosAutocompleteWaitsWhileTheKeysWorkTheList) {
   Completion().Write();
   const struct {
@@ -273,6 +273,7 @@ TEST_F(CompletionEditor, AMacrosAutocompleteWaitsWhileTheKeysWorkTheList) {
       {"Alt+2", {"alt+2"}, "alphabet"},
       {"Enter shows it again, Escape closes", {"Return", "Escape"}, "al"},
       {"Left closes", {"Left"}, "al"},
+      {"a click on the second item", {"click 2"}, "alphabet"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,6 +292,14 @@ TEST_F(CompletionEditor, AMacrosAutocompleteWaitsWhileTheKeysWorkTheList) {
     std::vector<std::string> items;
     ASSERT_TRUE(WaitItems(popup, {"alpine", "alphabet", "alpha"}, &items)) << Joined(items);
     for (const char* key : c.keys) {
+      if (!strcmp(key, "click 2")) {
+        HWND list = GetDlgItem(popup, 100);
+        DWORD_PTR height = 0;
+        SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 5000, &height);
+        ASSERT_GT(height, 0u);
+        ASSERT_TRUE(ClickInto(list, POINT{10, static_cast<LONG>(height + height / 2)}));
+        continue;
+      }
       ASSERT_TRUE(KeysInto(e.frame, key)) << key;
       if (!strcmp(key, "h")) EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << "after h: " << Joined(items);
       if (!strcmp(key, "Return")) {
