@@ -1,0 +1,156 @@
+// "Color marker all found" in a real editor while the found strings are highlighted: the
+// marking switches the highlight off, and the window shows that at once, the new markers
+// and no highlight, as a later repaint of the whole window draws it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "window/tests/OnScreenEditor.h"
+#include "window/tests/ScreenShot.h"
+#include "config/SettingsStore.h"
+#include "platform/RegistryTable.h"
+
+namespace {
+
+// Every value of a settings key as it stood, put back (and the values added since removed)
+// by Restore: the search that the case makes is stored by the editor when it ends (the
+// search texts and options, the search history).
+class KeptKey {
+ public:
+  explicit KeptKey(const char* subkey) : subkey_(subkey) {
+    HKEY key = OpenSettingsKey(subkey, 0);
+    if (!key) return;
+    existed_ = true;
+    values_ = Values(key);
+    CloseSettingsKey(key);
+  }
+  void Restore() {
+    if (!existed_) {
+      DeleteSettingsKey(subkey_);
+      return;
+    }
+    HKEY key = OpenSettingsKey(subkey_, 1);
+    if (!key) return;
+    for (const Value& now : Values(key)) {
+      bool kept = false;
+      for (const Value& v : values_) kept = kept || v.name == now.name;
+      if (!kept) RegistryApi.DeleteValue(key, now.name.c_str());
+    }
+    for (const Value& v : values_)
+      RegistryApi.SetValueEx(key, v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+    CloseSettingsKey(key);
+  }
+
+ private:
+  struct Value {
+    std::string name;
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  static std::vector<Value> Values(HKEY key) {
+    std::vector<Value> values;
+    for (DWORD i = 0;; ++i) {
+      char name[300];
+      DWORD nameSize = sizeof name, type = 0, size = 0;
+      if (RegistryApi.EnumValue(key, i, name, &nameSize, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+      Value v = {name, type, std::vector<BYTE>(size)};
+      DWORD got = size;
+      RegistryApi.QueryValueEx(key, name, nullptr, &type, v.data.data(), &got);
+      v.data.resize(got);
+      values.push_back(v);
+    }
+    return values;
+  }
+  const char* subkey_;
+  bool existed_ = false;
+  std::vector<Value> values_;
+};
+
+class FoundMarking : public OnScreenEditor {
+ protected:
+  const char* DocumentName() override { return "tw-found-marking.txt"; }
+  std::string DocumentText() override {
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += "needle in row " + std::to_string(i) + " and one more needle\r\n";
+    return text;
+  }
+  // Both pictures alike but for the columns by the caret, from the ruler's mark of it down
+  // (it blinks and goes with the focus; it does not move here).
+  bool Same(const Shot& a, const Shot& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
+    const POINT caret = Caret();
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x)
+        if ((x < caret.x - 3 || x > caret.x + 2 * width_ + 3) && a.At(x, y) != b.At(x, y)) return false;
+    return true;
+  }
+  // The text window as the screen shows it once its picture stays as it is (the screen
+  // follows the window's drawing a moment later).
+  Shot Look() {
+    Settle();
+    Shot last = Take(text_);
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < 5000;) {
+      Settle();
+      Shot now = Take(text_);
+      if (Same(now, last)) return now;
+      last = now;
+    }
+    return last;
+  }
+  // The colour most of the picture has, and how many pixels have a colour.
+  uint32_t Most(const Shot& shot) {
+    std::map<uint32_t, long> counts;
+    for (uint32_t p : shot.pixels) ++counts[p & 0xFFFFFF];
+    uint32_t best = 0;
+    long most = 0;
+    for (const auto& c : counts)
+      if (c.second > most) most = c.second, best = c.first;
+    return best;
+  }
+  long Count(const Shot& shot, uint32_t colour) {
+    return static_cast<long>(std::count_if(shot.pixels.begin(), shot.pixels.end(),
+                                           [&](uint32_t p) { return (p & 0xFFFFFF) == colour; }));
+  }
+  void Command(uint16_t command) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(frame_, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer);
+  }
+  void TearDown() override {
+    OnScreenEditor::TearDown();
+    for (KeptKey& k : kept_) k.Restore();
+  }
+  std::vector<KeptKey> kept_ = {KeptKey("Tarnwick.dat"), KeptKey("Tarnwick.dat\\SearchHist")};
+};
+
+// The trap: the marking switched the highlight off without a repaint, so the window went
+// on drawing the highlight (or, without it, the text unmarked) until something else drew it.
+TEST_F(FoundMarking, TheMarkingShowsTheNewMarkersWithoutTheHighlightAtOnce) {
+  const uint32_t paper = Most(Look());
+  // The word at the caret becomes the search; the command switches its highlight, which
+  // covers the paper where the found strings stand: the picture with less paper has it on.
+  Command(CMD_GET_FIND_TEXT);
+  const Shot first = Look();
+  Command(CMD_HIGHLIGHT_FOUND);
+  Shot lit = Look(), unlit = first;
+  if (Count(first, paper) < Count(lit, paper)) {
+    Command(CMD_HIGHLIGHT_FOUND);
+    unlit = lit;
+    lit = Look();
+  }
+  const long found = Count(unlit, paper) - Count(lit, paper);
+  ASSERT_GT(found, 24 * width_) << "the found strings were not highlighted";
+  Command(CMD_COLOR_MARKER_ALL_FOUND);
+  const Shot marked = Look();
+  EXPECT_FALSE(Same(marked, lit)) << "the window still shows the highlight";
+  EXPECT_GT(Count(unlit, paper) - Count(marked, paper), found / 2) << "no marker is shown";
+  // What the window draws when it is drawn anew is what it showed.
+  RedrawWindow(text_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_TRUE(Same(marked, Look())) << "a repaint changed what the marking showed";
+}
+
+}  // namespace
