@@ -12,65 +12,12 @@
 
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
-#include "config/SettingsStore.h"
-#include "platform/RegistryTable.h"
+#include "window/tests/KeptKey.h"
 
 namespace {
 
-// Every value of a settings key as it stood, put back (and the values added since removed)
-// by Restore: the search that the case makes is stored by the editor when it ends (the
-// search texts and options, the search history).
-class KeptKey {
- public:
-  explicit KeptKey(const char* subkey) : subkey_(subkey) {
-    HKEY key = OpenSettingsKey(subkey, 0);
-    if (!key) return;
-    existed_ = true;
-    values_ = Values(key);
-    CloseSettingsKey(key);
-  }
-  void Restore() {
-    if (!existed_) {
-      DeleteSettingsKey(subkey_);
-      return;
-    }
-    HKEY key = OpenSettingsKey(subkey_, 1);
-    if (!key) return;
-    for (const Value& now : Values(key)) {
-      bool kept = false;
-      for (const Value& v : values_) kept = kept || v.name == now.name;
-      if (!kept) RegistryApi.DeleteValue(key, now.name.c_str());
-    }
-    for (const Value& v : values_)
-      RegistryApi.SetValueEx(key, v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
-    CloseSettingsKey(key);
-  }
-
- private:
-  struct Value {
-    std::string name;
-    DWORD type;
-    std::vector<BYTE> data;
-  };
-  static std::vector<Value> Values(HKEY key) {
-    std::vector<Value> values;
-    for (DWORD i = 0;; ++i) {
-      char name[300];
-      DWORD nameSize = sizeof name, type = 0, size = 0;
-      if (RegistryApi.EnumValue(key, i, name, &nameSize, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
-      Value v = {name, type, std::vector<BYTE>(size)};
-      DWORD got = size;
-      RegistryApi.QueryValueEx(key, name, nullptr, &type, v.data.data(), &got);
-      v.data.resize(got);
-      values.push_back(v);
-    }
-    return values;
-  }
-  const char* subkey_;
-  bool existed_ = false;
-  std::vector<Value> values_;
-};
-
+// The search the case makes is stored by the editor when it ends (the search texts and
+// options, the search history): put back once it has ended.
 class FoundMarking : public OnScreenEditor {
  protected:
   const char* DocumentName() override { return "tw-found-marking.txt"; }

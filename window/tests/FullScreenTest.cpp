@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "window/tests/OnScreenEditor.h"
+#include "window/tests/ScreenShot.h"
 #include "platform/tests/Boxes.h"
 
 namespace {
@@ -55,29 +56,9 @@ class FullScreen : public OnScreenEditor {
     Settle();
     return true;
   }
-  // The screen's pixels (0x00RRGGBB) in a screen rectangle.
-  std::vector<uint32_t> Screen(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    if (bits) memcpy(pixels.data(), bits, pixels.size() * sizeof(uint32_t));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-  }
   // The share (0..1) of the pixels in r that have the colour.
   double Share(const RECT& r, uint32_t colour) {
-    const std::vector<uint32_t> pixels = Screen(r);
+    const std::vector<uint32_t> pixels = TakeScreen(r).pixels;
     size_t n = 0;
     for (uint32_t p : pixels) n += (p & 0xFFFFFF) == colour;
     return pixels.empty() ? 0 : static_cast<double>(n) / pixels.size();
@@ -85,7 +66,7 @@ class FullScreen : public OnScreenEditor {
   // The colour most pixels in r have.
   uint32_t Most(const RECT& r) {
     std::map<uint32_t, size_t> counts;
-    for (uint32_t p : Screen(r)) ++counts[p & 0xFFFFFF];
+    for (uint32_t p : TakeScreen(r).pixels) ++counts[p & 0xFFFFFF];
     uint32_t best = 0;
     size_t most = 0;
     for (const auto& c : counts)
