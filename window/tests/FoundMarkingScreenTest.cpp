@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -49,20 +47,6 @@ class FoundMarking : public OnScreenEditor {
     }
     return last;
   }
-  // The colour most of the picture has, and how many pixels have a colour.
-  uint32_t Most(const Shot& shot) {
-    std::map<uint32_t, long> counts;
-    for (uint32_t p : shot.pixels) ++counts[p & 0xFFFFFF];
-    uint32_t best = 0;
-    long most = 0;
-    for (const auto& c : counts)
-      if (c.second > most) most = c.second, best = c.first;
-    return best;
-  }
-  long Count(const Shot& shot, uint32_t colour) {
-    return static_cast<long>(std::count_if(shot.pixels.begin(), shot.pixels.end(),
-                                           [&](uint32_t p) { return (p & 0xFFFFFF) == colour; }));
-  }
   void Command(uint16_t command) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(frame_, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer);
@@ -77,24 +61,24 @@ class FoundMarking : public OnScreenEditor {
 // The trap: the marking switched the highlight off without a repaint, so the window went
 // on drawing the highlight (or, without it, the text unmarked) until something else drew it.
 TEST_F(FoundMarking, TheMarkingShowsTheNewMarkersWithoutTheHighlightAtOnce) {
-  const uint32_t paper = Most(Look());
+  const uint32_t paper = MostColour(Look());
   // The word at the caret becomes the search; the command switches its highlight, which
   // covers the paper where the found strings stand: the picture with less paper has it on.
   Command(CMD_GET_FIND_TEXT);
   const Shot first = Look();
   Command(CMD_HIGHLIGHT_FOUND);
   Shot lit = Look(), unlit = first;
-  if (Count(first, paper) < Count(lit, paper)) {
+  if (CountColour(first, paper) < CountColour(lit, paper)) {
     Command(CMD_HIGHLIGHT_FOUND);
     unlit = lit;
     lit = Look();
   }
-  const long found = Count(unlit, paper) - Count(lit, paper);
+  const long found = CountColour(unlit, paper) - CountColour(lit, paper);
   ASSERT_GT(found, 24 * width_) << "the found strings were not highlighted";
   Command(CMD_COLOR_MARKER_ALL_FOUND);
   const Shot marked = Look();
   EXPECT_FALSE(Same(marked, lit)) << "the window still shows the highlight";
-  EXPECT_GT(Count(unlit, paper) - Count(marked, paper), found / 2) << "no marker is shown";
+  EXPECT_GT(CountColour(unlit, paper) - CountColour(marked, paper), found / 2) << "no marker is shown";
   // What the window draws when it is drawn anew is what it showed.
   RedrawWindow(text_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   EXPECT_TRUE(Same(marked, Look())) << "a repaint changed what the marking showed";

@@ -15,7 +15,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -56,22 +55,10 @@ class FullScreen : public OnScreenEditor {
     Settle();
     return true;
   }
-  // The share (0..1) of the pixels in r that have the colour.
+  // The share (0..1) of the screen's pixels in r that have the colour.
   double Share(const RECT& r, uint32_t colour) {
-    const std::vector<uint32_t> pixels = TakeScreen(r).pixels;
-    size_t n = 0;
-    for (uint32_t p : pixels) n += (p & 0xFFFFFF) == colour;
-    return pixels.empty() ? 0 : static_cast<double>(n) / pixels.size();
-  }
-  // The colour most pixels in r have.
-  uint32_t Most(const RECT& r) {
-    std::map<uint32_t, size_t> counts;
-    for (uint32_t p : TakeScreen(r).pixels) ++counts[p & 0xFFFFFF];
-    uint32_t best = 0;
-    size_t most = 0;
-    for (const auto& c : counts)
-      if (c.second > most) most = c.second, best = c.first;
-    return best;
+    const Shot shot = TakeScreen(r);
+    return shot.pixels.empty() ? 0 : static_cast<double>(CountColour(shot, colour)) / shot.pixels.size();
   }
   bool Covers(const RECT& outer, const RECT& inner) {
     return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right && outer.bottom >= inner.bottom;
@@ -93,7 +80,7 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   uint32_t barColour = 0;
   ASSERT_TRUE(WaitFor(
       [&] {
-        barColour = Most(below);
+        barColour = MostColour(TakeScreen(below));
         return barColour != 0 && Share(below, barColour) > 0.5;
       },
       kWaitMs))

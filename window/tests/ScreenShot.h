@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 struct Shot {
@@ -43,4 +45,19 @@ inline Shot Take(HWND window) {
   ClientToScreen(window, &origin);
   OffsetRect(&r, origin.x, origin.y);
   return TakeScreen(r);
+}
+
+// The colour most of the picture's pixels have (0 for an empty one), and how many have a colour.
+inline uint32_t MostColour(const Shot& shot) {
+  std::map<uint32_t, long> counts;
+  for (uint32_t p : shot.pixels) ++counts[p & 0xFFFFFF];
+  uint32_t best = 0;
+  long most = 0;
+  for (const auto& c : counts)
+    if (c.second > most) most = c.second, best = c.first;
+  return best;
+}
+inline long CountColour(const Shot& shot, uint32_t colour) {
+  return static_cast<long>(
+      std::count_if(shot.pixels.begin(), shot.pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == colour; }));
 }
