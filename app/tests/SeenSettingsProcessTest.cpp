@@ -59,14 +59,15 @@ int TextStart(const Shown& w) {
 }
 int TextTop(const Shown& w) { return CaretTop(w.frame, w.text); }
 // The colour right of the text, where only the background is painted, on the screen of the
-// window brought to the front and painted.
+// window brought to the front and painted; -1 while another window covers the point (the
+// other editor lies at the same place).
 int Background(const Shown& w) {
-  SetForegroundWindow(w.frame);
-  if (GetForegroundWindow() != w.frame) return -1;
-  RedrawWindow(w.text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   RECT client = {};
   GetClientRect(w.text, &client);
-  return static_cast<int>(ScreenPixel(w.text, client.right * 3 / 4, client.bottom / 2) & 0xFFFFFF);
+  const POINT at = {client.right * 3 / 4, client.bottom / 2};
+  if (!InFront(w.frame, w.text, at)) return -1;
+  RedrawWindow(w.text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  return static_cast<int>(ScreenPixel(w.text, at.x, at.y) & 0xFFFFFF);
 }
 int HorizontalBar(const Shown& w) { return ScrollBarShownIn(w.text, SBS_HORZ) ? 1 : 0; }
 int VerticalBar(const Shown& w) { return ScrollBarShownIn(w.text, SBS_VERT) ? 1 : 0; }
@@ -263,7 +264,11 @@ class SeenSettings : public ::testing::Test {
     }
     return false;
   }
+  // The dialog opened from the window brought to the front, as a user opens it from its menu.
   HWND OpenDialog(const Shown& w, bool environment) {
+    RECT client = {};
+    GetClientRect(w.text, &client);
+    EXPECT_TRUE(InFront(w.frame, w.text, {client.right / 2, client.bottom / 2})) << "the window came to the front";
     PostMessageW(w.frame, WM_COMMAND, environment ? CMD_ENVIRONMENT : CMD_FILETYPE_CONFIG, 0);
     HWND dialog = nullptr;
     WaitFor([&] {
@@ -294,9 +299,6 @@ class SeenSettingsTable : public SeenSettings, public ::testing::WithParamInterf
 TEST_P(SeenSettingsTable, TheOpenWindowsShowTheChange) {
   const SeenCase& c = *GetParam().c;
   const int ending = GetParam().ending;
-  if (c.probe == Background && ending == kApplyWithoutSave)
-    GTEST_SKIP() << "known fault: after \"&Apply without save\" the window of the dialog holds the Design page's "
-                    "background in its colour table but still paints the old one (after OK it paints the new one)";
   OwnConfiguration own(".twseen", kConfig);
   {
     HKEY config = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 1);
