@@ -987,6 +987,105 @@ TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTh
   EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
 }
 
+// With "close button (auto)", a tab under the cursor shows its close button, which goes
+// again once the cursor has left the tab; pressed and released over another tab's close
+// button it closes nothing; clicked, it ends that tab's window (here a tab behind the
+// front), and the other two stay in the frame.
+TEST_F(TabModeProcess, ATabsCloseButtonShowsOnHoverAndEndsItsWindow) {
+  // Read by the editors as they start.
+  constexpr uint32_t kCloseAuto = 1u << 25;
+  const auto closeButtons = [](uint32_t tabMode) {
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, "TabEdit", kTabEditBits | kCloseAuto | tabMode);
+    CloseSettingsKey(env);
+  };
+  closeButtons(0);
+  StartEditors(3);
+  closeButtons(1);
+  Command(FrameOf(editors_[0]), CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1, 2})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  SetWindowPos(common, HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+  SetForegroundWindow(common);
+  HWND front = Front(0);
+  HWND bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 3; }, kWaitMs));
+  const int selected = static_cast<int>(SendMessageW(bar, TCM_GETCURSEL, 0, 0));
+  const int behind = selected == 0 ? 1 : 0;
+  const int other = 3 - selected - behind;
+  // A tab's place on the screen: the tabs are kTabWidth wide from the bar's left (the
+  // control's rectangles cannot be asked across processes).
+  RECT barRect;
+  GetWindowRect(bar, &barRect);
+  auto tabRect = [&](int index) {
+    const LONG left = barRect.left + static_cast<LONG>(kTabWidth) * index;
+    return RECT{left, barRect.top, left + static_cast<LONG>(kTabWidth), barRect.top + 22};
+  };
+  auto button = [&] { return FindWindowExW(bar, nullptr, L"TwTabCloseButton", nullptr); };
+  // The button shown on the tab: its place on the screen.
+  auto buttonOn = [&](int index, RECT* place) {
+    HWND b = button();
+    if (!b || !IsWindowVisible(b)) return false;
+    GetWindowRect(b, place);
+    const RECT tab = tabRect(index);
+    const LONG x = (place->left + place->right) / 2;
+    return x > tab.left && x < tab.right && place->top >= barRect.top && place->bottom <= barRect.bottom;
+  };
+  auto centreOf = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  ASSERT_EQ(nullptr, button()) << "no close button before the cursor comes";
+
+  // Over a tab, then away from the bar.
+  RECT place = {};
+  MoveCursor(centreOf(tabRect(other)));
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(other, &place); }, kWaitMs)) << "no close button on the tab under the cursor";  MoveCursor(POINT{barRect.left + 200, barRect.bottom + 150});
+  EXPECT_TRUE(WaitFor([&] { return button() == nullptr; }, kWaitMs)) << "the close button stayed after the cursor left";
+
+  // Pressed on one tab's button, released over another's: nothing closes.
+  MoveCursor(centreOf(tabRect(other)));
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(other, &place); }, kWaitMs));
+  MoveCursor(centreOf(place));
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &in, sizeof in);
+  // Pressed, the button moves a pixel right and down.
+  const RECT hot = place;
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(other, &place) && place.left == hot.left + 1 && place.top == hot.top + 1; },
+                      kWaitMs)) << "the press on the close button was not taken";
+  // Where the close button of the tab behind the front lies (as on the other tab behind it).
+  const POINT elsewhere = {centreOf(hot).x + (behind - other) * static_cast<LONG>(kTabWidth), centreOf(hot).y};
+  MoveCursor(elsewhere);
+  POINT now = {};
+  WaitFor([&] { return GetCursorPos(&now) && now.x == elsewhere.x; }, 2000);
+  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in, sizeof in);
+  // The pressed button is given up; the tab now under the cursor shows its own.
+  EXPECT_TRUE(WaitFor([&] { return buttonOn(behind, &place); }, kWaitMs)) << "the pressed button was given up";
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Alive(i)) << "editor " << i << " ended";
+  EXPECT_EQ(3, Group(0).windowCount);
+
+  // Clicked: the tab behind the front goes.
+  MoveCursor(centreOf(tabRect(behind)));
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(behind, &place); }, kWaitMs));
+  HWND closing = nullptr;
+  {
+    const TAB_GROUP& g = Group(0);
+    closing = reinterpret_cast<HWND>(static_cast<uintptr_t>(g.order[g.windowCount - 1 - behind]));
+  }
+  size_t closed = 0;
+  while (closed < 3 && Pid(closed) != ProcessOf(closing)) ++closed;
+  ASSERT_LT(closed, 3u);
+  Click(centreOf(place));
+  EXPECT_EQ(0u, editors_[closed].Wait(kWaitMs)) << "the close button ended its tab's editor";
+  std::vector<size_t> remaining;
+  for (size_t i = 0; i < 3; ++i)
+    if (i != closed) remaining.push_back(i);
+  EXPECT_TRUE(WaitFor([&] { return FrameHolding(remaining) == common && Group(0).windowCount == 2; }, kWaitMs));
+  EXPECT_EQ(front, Front(0)) << "the front tab stays in front";
+}
+
 // Each tab's text as a person sees it: three editors on files of one, two and three lines
 // of text are put into tab mode. The front tab's text window shows its own lines when tab
 // mode comes on and after a tab switch; after a popup menu and a dialog of the front tab
