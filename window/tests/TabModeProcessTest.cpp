@@ -14,6 +14,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -665,8 +666,16 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   ASSERT_TRUE(KeysInto(Front(0), "Tab"));
   EXPECT_TRUE(frontIs(a)) << "a second Tab with Ctrl held goes one further back, not to " << name(Front(0)) << "; "
                           << orders();
+  // While Ctrl is held the bar keeps the order the cycle began with ...
+  auto selectedTab = [&] {
+    HWND bar = ChildOf(ChildOf(Front(0), L"TW32TABEDIT"), L"SysTabControl32");
+    return bar ? static_cast<int>(SendMessageW(bar, TCM_GETCURSEL, 0, 0)) : -2;
+  };
+  EXPECT_TRUE(WaitFor([&] { return selectedTab() == 2; }, kWaitMs)) << "the front tab while cycling: tab " << selectedTab();
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
   ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs)) << "the cycle did not end with Ctrl";
+  // ... and its end makes it again in the order of use: the front tab leftmost.
+  EXPECT_TRUE(WaitFor([&] { return selectedTab() == 0; }, kWaitMs)) << "the front tab after the cycle: tab " << selectedTab();
 
   ASSERT_TRUE(KeysInto(Front(0), "ctrl+Tab"));
   EXPECT_TRUE(frontIs(c)) << "a new Ctrl+Tab goes back to the tab used last, not to " << name(Front(0)) << "; "
@@ -896,6 +905,16 @@ bool DragCursor(POINT from, POINT to, const std::function<bool()>& pressed) {
   return taken;
 }
 
+// The same drag on the display itself, for a drop on another program's window (whose
+// window on the display would take a press of the system's input alone back).
+bool DragOnDisplay(POINT from, POINT to, const std::function<bool()>& pressed) {
+  if (!MovePointerOnDisplay(from) || !ButtonOnDisplay(1, true)) return false;
+  const bool taken = WaitFor(pressed, kWaitMs);
+  for (int step = 1; step <= 8; ++step)
+    MovePointerOnDisplay(POINT{from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8});
+  return ButtonOnDisplay(1, false) && taken;
+}
+
 }  // namespace
 
 // The front tab dragged within its bar takes the place it is dropped on (the leftmost,
@@ -983,8 +1002,34 @@ TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTh
   ASSERT_TRUE(WaitFor([&] {
     return FrameHolding({dragged}) != nullptr && FrameHolding({stays}) == common && IsWindowVisible(front);
   }, kSwitchWaitMs)) << "the dragged tab in a frame of its own";
-  EXPECT_NE(FrameHolding({dragged}), common);
+  HWND other = FrameHolding({dragged});
+  EXPECT_NE(other, common);
   EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
+
+  // The tab left behind, dropped on the other group's frame where the first frame does not
+  // cover it: it joins that group, in that frame, and its own frame goes.
+  HWND behind = Front(GroupOf(ChildFrames(common)[0]));
+  ASSERT_EQ(ProcessOf(behind), Pid(stays));
+  bar = ChildOf(ChildOf(behind, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 1; }, kWaitMs));
+  GetWindowRect(bar, &barRect);
+  RECT first, second;
+  GetWindowRect(common, &first);
+  GetWindowRect(other, &second);
+  POINT onOther = {(second.left + second.right) / 2, (std::max(first.bottom, second.top) + second.bottom) / 2};
+  ASSERT_TRUE(WaitFor([&] { return GetAncestor(WindowFromPoint(onOther), GA_ROOT) == other; }, kWaitMs))
+      << "the other frame at " << second.left << "," << second.top << "-" << second.right << "," << second.bottom
+      << " is not uncovered at " << onOther.x << "," << onOther.y;
+  const int target = GroupOf(front);
+  // The press comes to a frame in front (a press that first brings it forward loses the drag).
+  SetForegroundWindow(common);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == common; }, kWaitMs));
+  ASSERT_TRUE(DragOnDisplay(POINT{barRect.left + static_cast<LONG>(kTabWidth) / 2, barRect.top + 10}, onOther, dragging));
+  ASSERT_TRUE(WaitFor([&] { return FrameHolding({dragged, stays}) == other && GroupIsFrame(target, other); }, kSwitchWaitMs))
+      << "the dropped tab in the other group's frame: its group " << GroupOf(behind) << ", the target " << target;
+  EXPECT_EQ(2, Group(target).windowCount);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(common) || !IsWindow(common); }, kWaitMs)) << "the emptied frame stayed";
 }
 
 // With "close button (auto)", a tab under the cursor shows its close button, which goes
