@@ -179,8 +179,6 @@ TEST_F(DividedWrapScreen, TheFrozenHalfShowsTheRowsAWrapColumnCommandMakes) {
   ASSERT_GT(pitch_, 4);
   Command(CMD_COLUMN_MAX);   // no wrap: a row a line
   Command(CMD_DIVIDE_WINDOW);
-  RECT client;
-  GetClientRect(text_, &client);
   // The lower half (the frozen picture), without the caret's half above it.
   auto lowerHalf = [&] {
     const Shot whole = Take(text_);
