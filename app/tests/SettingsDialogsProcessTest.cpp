@@ -842,6 +842,40 @@ TEST(SettingsDialogsProcess, TheCommonPrintDialogNamesItsPrinter) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog.window); }, 5000)) << "Cancel closed the dialog";
 }
 
+// The File page's ">" beside the wildcards of the open dialog offers its choices in a menu;
+// the one picked stands in the box, and Cancel keeps what was stored.
+TEST(SettingsDialogsProcess, TheFilePagesWildcardMenuFillsTheBox) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_file_wildcards.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  std::string stored;
+  {
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_FILE, 1428)) << WindowsOfProcess(e.editor);
+    stored = ItemText(env.page, 262);
+    auto shownMenu = [&] {
+      for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == pid && IsWindowVisible(w)) return w;
+      }
+      return static_cast<HWND>(nullptr);
+    };
+    PostMessageW(GetDlgItem(env.page, 1428), BM_CLICK, 0, 0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = shownMenu()) != nullptr; }, 10000)) << "\">\" opened no menu";
+    // The second choice, "&1 Text file".
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(menu, WM_KEYDOWN, key, 0);
+    EXPECT_TRUE(WaitFor([&] { return shownMenu() == nullptr; }, 10000)) << "the menu stayed";
+    EXPECT_TRUE(WaitFor([&] { return ItemText(env.page, 262) == "*.txt"; }, 5000)) << "the box shows " << ItemText(env.page, 262);
+    EXPECT_TRUE(env.Cancel());
+  }
+  EnvironmentAt again;
+  ASSERT_TRUE(again.Open(e, ENV_PAGE_FILE, 1428));
+  EXPECT_EQ(stored, ItemText(again.page, 262)) << "Cancel stored nothing";
+  EXPECT_TRUE(again.Cancel());
+}
+
 // The File page's add-ins. Without them the file manager's controls stay hidden and the
 // network explorer's box and version are off; with the file manager's stand-in beside the
 // program its controls show, its detail and version dialogs open over the page, and its
