@@ -24,6 +24,7 @@
 #include "shell/SharedMemLink.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/RegistryTable.h"
 #include "platform/tests/Boxes.h"
@@ -680,6 +681,60 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   ASSERT_TRUE(KeysInto(Front(0), "ctrl+Tab"));
   EXPECT_TRUE(frontIs(c)) << "a new Ctrl+Tab goes back to the tab used last, not to " << name(Front(0)) << "; "
                           << orders();
+  WriteSettings(0, false);
+}
+
+// Another window stores a tab font (an environment saved there): the tab bars standing in
+// the group's windows are made again with it, taller for the larger font, and of the
+// former height once the stored font is the default again.
+TEST_F(TopLevelTabs, ATabFontStoredElsewhereMakesTheBarsAgain) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  ASSERT_NO_FATAL_FAILURE(GroupAsTabs(a, b));
+  // The stored font, put back however the case ends.
+  struct KeptFont {
+    char before[300] = "";
+    bool had = false;
+    KeptFont() {
+      HKEY env = OpenSettingsKey("Env", 0);
+      had = env && ReadSettingString(env, "TabEditFont", before, sizeof before) > 0;
+      CloseSettingsKey(env);
+    }
+    void Set(const char* font) const {
+      HKEY env = OpenSettingsKey("Env", 1);
+      WriteSettingString(env, "TabEditFont", font);
+      CloseSettingsKey(env);
+    }
+    ~KeptFont() {
+      HKEY env = OpenSettingsKey("Env", 1);
+      if (had) WriteSettingString(env, "TabEditFont", before);
+      else RegistryApi.DeleteValue(env, "TabEditFont");
+      CloseSettingsKey(env);
+    }
+  } font;
+  font.Set("");
+  auto barHeight = [&] {
+    RECT r = {};
+    HWND container = ChildOf(a, L"TW32TABEDIT");
+    return container && GetWindowRect(container, &r) ? static_cast<int>(r.bottom - r.top) : -1;
+  };
+  auto envChanged = [&] {
+    DWORD_PTR ignored = 0;
+    for (HWND w : {a, b}) ASSERT_NE(0, SendMessageTimeoutW(w, WMX_ENV_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored));
+  };
+  ASSERT_NO_FATAL_FAILURE(envChanged());
+  const int plain = barHeight();
+  ASSERT_GT(plain, 0);
+  HWND control = ChildOf(ChildOf(a, L"TW32TABEDIT"), L"SysTabControl32");
+  font.Set("24.0,IPAGothic");
+  ASSERT_NO_FATAL_FAILURE(envChanged());
+  EXPECT_TRUE(WaitFor([&] { return barHeight() >= plain + 8; }, kWaitMs)) << "the bar is " << barHeight() << " high, "
+                                                                          << plain << " before";
+  EXPECT_FALSE(IsWindow(control)) << "the bar's tab control was not made again";
+  font.Set("");
+  ASSERT_NO_FATAL_FAILURE(envChanged());
+  EXPECT_TRUE(WaitFor([&] { return barHeight() == plain; }, kWaitMs)) << "the bar is " << barHeight() << " high, "
+                                                                       << plain << " with the default font";
   WriteSettings(0, false);
 }
 
