@@ -39,9 +39,7 @@ enum PrintDialogIds {
   IDC_PRINT_SPACING = 408, IDC_PRINT_SELECTION = 247,
   IDC_PRINT_MIN_TOP = 438, IDC_PRINT_MIN_LEFT = 439, IDC_PRINT_MIN_BOTTOM = 440,
   IDC_PRINT_SETUP = 450, IDC_PRINT_PRINTER_NAME = 469, IDC_PRINT_CLOSE = 1029,
-  // The system's controls of the common dialog's template: its printer static and its
-  // "Printer Setup..." button.
-  IDC_PRINT_COMMON_PRINTER = 1088, IDC_PRINT_COMMON_SETUP = 1024,
+  IDC_PRINT_COMMON_PRINTER = 1088,  // the system's printer static in the common dialog's template
 };
 
 // Command 125 and 199's choice of flow: the preview component when asked for and present,
