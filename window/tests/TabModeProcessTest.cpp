@@ -1139,7 +1139,8 @@ TEST_F(TabModeProcess, ATabsCloseButtonShowsOnHoverAndEndsItsWindow) {
   // Over a tab, then away from the bar.
   RECT place = {};
   MoveCursor(centreOf(tabRect(other)));
-  ASSERT_TRUE(WaitFor([&] { return buttonOn(other, &place); }, kWaitMs)) << "no close button on the tab under the cursor";  MoveCursor(POINT{barRect.left + 200, barRect.bottom + 150});
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(other, &place); }, kWaitMs)) << "no close button on the tab under the cursor";
+  MoveCursor(POINT{barRect.left + 200, barRect.bottom + 150});
   EXPECT_TRUE(WaitFor([&] { return button() == nullptr; }, kWaitMs)) << "the close button stayed after the cursor left";
 
   // Pressed on one tab's button, released over another's: nothing closes.
