@@ -218,6 +218,11 @@ class TabModeProcess : public ::testing::Test {
         kSwitchWaitMs);
     if (one) *first = GroupOf(one);
     if (two) *second = GroupOf(two);
+    std::string shown = BoxesShownBy(editors_[0].pi.dwProcessId);
+    if (StandingBoxOf(editors_[0].pi.dwProcessId)) shown += " saying " + WaitForBoxOf(editors_[0].pi.dwProcessId, {}, 0).Text();
+    // The second file's window is another editor process when the start handed it on: it
+    // ends too before the case goes on (a start while it still ends meets the shared block
+    // it holds with no editor window: a link error).
     if (two) CloseEditorFrame(two);
     if (one) PostMessageW(one, WM_CLOSE, 0, 0);
     EXPECT_EQ(editors_[0].Wait(kWaitMs), 0u);
@@ -227,7 +232,24 @@ class TabModeProcess : public ::testing::Test {
     DeleteFileW(a.c_str());
     DeleteFileW(b.c_str());
     ASSERT_TRUE(both) << "the two files' windows: " << one << " in group " << *first << ", " << two << " in group "
-                      << *second;
+                      << *second << ";" << shown << "; the resident process " << (resident_.Wait(0) == STILL_ACTIVE ? "runs" : "ended");
+  }
+  // A resident process started anew, with the test's view of the shared block taken again.
+  // The one the case began with was started without the resident setting: it ends on its
+  // own once its last tab has gone, a little after its editors (on some systems), and a
+  // start meeting the block the test still holds with no editor window is refused.
+  void FreshResident() {
+    if (link_.view) UnmapViewOfFile(link_.view);
+    if (link_.mapping) CloseHandle(link_.mapping);
+    link_ = {};
+    for (HWND w : TopFrames(resident_.pi.dwProcessId, false)) PostMessageW(w, WM_CLOSE, 0, 0);
+    ASSERT_NE(resident_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the resident process did not end";
+    CloseHandle(resident_.pi.hProcess);
+    CloseHandle(resident_.pi.hThread);
+    resident_.pi = {};
+    ASSERT_TRUE(resident_.Start(L"/&"));
+    ASSERT_TRUE(WaitFor([&] { return !TopFrames(resident_.pi.dwProcessId, false).empty(); }, kWaitMs));
+    ASSERT_TRUE(AttachSharedMemoryView(&link_));
   }
   // The window fills the upper (0) or lower (1) half of its monitor's work area, as
   // "Window vertical" places two windows (an odd height gives the lower one row more).
@@ -860,6 +882,7 @@ TEST_F(TabModeProcess, TheFilesOfOneStartShareAGroupOnlyWhenTheSettingKeepsThemT
   int first = -1, second = -1;
   ASSERT_NO_FATAL_FAILURE(GroupsOfOneStart(0x40, &first, &second));
   EXPECT_EQ(first, second) << "kept together";
+  ASSERT_NO_FATAL_FAILURE(FreshResident());
   ASSERT_NO_FATAL_FAILURE(GroupsOfOneStart(0, &first, &second));
   EXPECT_NE(first, second) << "each its own group";
 }
