@@ -687,8 +687,13 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   ASSERT_TRUE(KeysInto(Front(0), "Tab"));
   EXPECT_TRUE(frontIs(a)) << "a second Tab with Ctrl held goes one further back, not to " << name(Front(0)) << "; "
                           << orders();
+  // Ctrl is let go on the window in front, where a window manager puts the keyboard; the
+  // display has none: Wine 8 moves the keyboard to a window another process brings to the
+  // front, Wine 10 leaves it on the window that had it (the release then reached A's
+  // process nowhere, and the cycle stood).
+  ASSERT_TRUE(FocusOnDisplay(Front(0)));
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
-  ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs)) << "the cycle did not end with Ctrl";
+  ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs)) << "the cycle did not end with Ctrl; the foreground: " << name(GetForegroundWindow()) << "; " << orders();
 
   ASSERT_TRUE(KeysInto(Front(0), "ctrl+Tab"));
   EXPECT_TRUE(frontIs(c)) << "a new Ctrl+Tab goes back to the tab used last, not to " << name(Front(0)) << "; "
