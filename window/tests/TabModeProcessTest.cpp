@@ -218,11 +218,10 @@ class TabModeProcess : public ::testing::Test {
         kSwitchWaitMs);
     if (one) *first = GroupOf(one);
     if (two) *second = GroupOf(two);
+    // What the start shows when its windows did not come (a box, and what it says).
     std::string shown = BoxesShownBy(editors_[0].pi.dwProcessId);
-    if (StandingBoxOf(editors_[0].pi.dwProcessId)) shown += " saying " + WaitForBoxOf(editors_[0].pi.dwProcessId, {}, 0).Text();
-    // The second file's window is another editor process when the start handed it on: it
-    // ends too before the case goes on (a start while it still ends meets the shared block
-    // it holds with no editor window: a link error).
+    if (StandingBoxOf(editors_[0].pi.dwProcessId))
+      shown += " saying " + WaitForBoxOf(editors_[0].pi.dwProcessId, {}, 0).Text();
     if (two) CloseEditorFrame(two);
     if (one) PostMessageW(one, WM_CLOSE, 0, 0);
     EXPECT_EQ(editors_[0].Wait(kWaitMs), 0u);
@@ -232,7 +231,8 @@ class TabModeProcess : public ::testing::Test {
     DeleteFileW(a.c_str());
     DeleteFileW(b.c_str());
     ASSERT_TRUE(both) << "the two files' windows: " << one << " in group " << *first << ", " << two << " in group "
-                      << *second << ";" << shown << "; the resident process " << (resident_.Wait(0) == STILL_ACTIVE ? "runs" : "ended");
+                      << *second << ";" << shown << "; the resident process "
+                      << (resident_.Wait(0) == STILL_ACTIVE ? "runs" : "ended");
   }
   // A resident process started anew, with the test's view of the shared block taken again.
   // The one the case began with was started without the resident setting: it ends on its
@@ -680,6 +680,9 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   };
   const std::string before = orders();
 
+  // The keyboard is on C before Ctrl goes down (a focus moved while Ctrl is held can leave
+  // the Tab without it under Wine 10).
+  ASSERT_TRUE(FocusOnDisplay(c));
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, true));
   ASSERT_TRUE(KeysInto(c, "Tab"));
   EXPECT_TRUE(frontIs(b)) << "the first Tab goes to the tab used before, not to " << name(Front(0)) << "; before: " << before
@@ -693,7 +696,8 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   // process nowhere, and the cycle stood).
   ASSERT_TRUE(FocusOnDisplay(Front(0)));
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
-  ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs)) << "the cycle did not end with Ctrl; the foreground: " << name(GetForegroundWindow()) << "; " << orders();
+  ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs))
+      << "the cycle did not end with Ctrl; the foreground: " << name(GetForegroundWindow()) << "; " << orders();
 
   ASSERT_TRUE(KeysInto(Front(0), "ctrl+Tab"));
   EXPECT_TRUE(frontIs(c)) << "a new Ctrl+Tab goes back to the tab used last, not to " << name(Front(0)) << "; "
