@@ -51,10 +51,12 @@ export TW_WINE10_ROOT
 TW_PREFIX_NAME=wineprefix
 [ "$TW_WINE" = 10 ] && TW_PREFIX_NAME=wineprefix-wine10
 export WINEPREFIX="$TW_BUILD/$TW_PREFIX_NAME"
-# What the root holds: Wine 10 and its 64-bit loader, the Japanese fonts, the locale, and
-# xdotool, which tests run from inside Wine (through /bin/sh) to type and click. The
-# display, the screenshots and the rest of the display tools stay the host's.
-TW_WINE10_PACKAGES="wine wine64 fonts-ipafont locales xdotool"
+# What the root holds: Wine 10 and its 64-bit loader, the Japanese fonts, the locale,
+# xdotool, which tests run from inside Wine (through /bin/sh) to type and click, and the
+# print client library through which Wine finds the print server's printers (without it
+# Wine has none). The display, the screenshots, the print server and the rest of the
+# display tools stay the host's.
+TW_WINE10_PACKAGES="wine wine64 fonts-ipafont locales xdotool libcups2t64"
 
 # The package source of the host (its first Debian source), for the root.
 tw_debian_source() {

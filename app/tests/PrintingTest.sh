@@ -81,16 +81,23 @@ if [ -f "$bin/preview/twpv.dll" ]; then
 fi
 
 # --- Ctrl+P, the dialog, OK --------------------------------------------------------------
+# The print dialog is the system's: its title is in the system's language ("印刷" where the
+# system has the Japanese texts, as Wine 10 has).
 # The component asked for is not installed (any more): the print dialog stands in for it.
 start_editor "$work/$tag.txt" "$tag\\.txt .*- Vessa"
 xdotool key --delay 30 ctrl+p
 dialog=""
 for i in $(seq 1 100); do
-  dialog="$(xdotool search --onlyvisible --name '^Print$' 2>/dev/null | head -1)"
+  dialog="$(xdotool search --onlyvisible --name '^(Print|印刷)$' 2>/dev/null | head -1)"
   [ -n "$dialog" ] && break
   sleep 0.1
 done
-[ -n "$dialog" ] || fail "Ctrl+P opened no print dialog"
+if [ -z "$dialog" ]; then
+  shown=""
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do shown="$shown '$(xdotool getwindowname "$w" 2>/dev/null)'"; done
+  import -window root "${TMPDIR:-/tmp}/tw-print-dialog-$$.png" 2>/dev/null
+  fail "Ctrl+P opened no print dialog; the display shows:${shown:- nothing} (${TMPDIR:-/tmp}/tw-print-dialog-$$.png)"
+fi
 # The dialog stands on the screen: its OK and Close buttons are drawn (pixels of the
 # dialog's face colour around them, not the editor's white text area), looked at until
 # it has painted (10 s at most).

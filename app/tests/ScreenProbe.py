@@ -8,6 +8,9 @@ usage: ScreenProbe.py SHOT COMMAND ARGS...
                             RGB, "rrggbb"), one "top bottom" a line
   columns X0 X1 Y0 Y1 [RGB] the same for pixel columns: one "left right" a line
   count X0 X1 Y0 Y1 [RGB]   how many pixels of the box are ink (or the colour)
+  edges X0 X1 Y0 Y1         the columns in which no pixel of Y0..Y1 has the box's commonest
+                            colour (a vertical line across it, such as a bar's part border,
+                            of any colour), one x a line
   moved X0 X1 Y0 Y1 OTHER DY0 DY1
                             the box found again in the picture OTHER, moved down by DY0..DY1
                             pixels: "DY N" for the move with the fewest differing pixels N
@@ -125,6 +128,19 @@ def main(argv):
             print("%d of %d ink pixels off the diagonals" % (off, len(ink)))
             return 0
         print("cross")
+    elif command == "edges":
+        def colour(x, y):
+            i = (y * width + x) * 3
+            return pixels[i:i + 3]
+        seen = {}
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                c = colour(x, y)
+                seen[c] = seen.get(c, 0) + 1
+        common = max(seen, key=seen.get)
+        for x in range(x0, x1 + 1):
+            if all(colour(x, y) != common for y in range(y0, y1 + 1)):
+                print(x)
     elif command == "count":
         print(sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if matches(x, y)))
     else:

@@ -168,11 +168,17 @@ changed_from "$work/end.png" || fail "the status bar did not change with the car
 fieldLeft="$(head -1 "$work/changed.txt" | cut -d' ' -f1)"
 fieldRight="$(tail -1 "$work/changed.txt" | cut -d' ' -f2)"
 # field_marks: the marks (runs of ink columns) of the word of the strip (marks less than
-# 14 px apart) that holds the changed columns.
+# 14 px apart, and no part border between them) that holds the changed columns. A name
+# clipped at its part's border (the encoding's, in a wide UI font) stands closer than 14 px
+# to the next part's text: the border parts them.
 field_marks() {
-  probe columns 0 "$width" "$statusTop" $((height - 4)) | awk -v l="$fieldLeft" -v r="$fieldRight" '
-    { if (n && $1 - right >= 14) { if (left <= r && right >= l) { print n; found = 1; exit } n = 0 }
-      if (!n) left = $1; right = $2; n++ }
+  { probe edges 0 "$width" "$statusTop" $((height - 4)) | sed 's/^/edge /'
+    probe columns 0 "$width" "$statusTop" $((height - 4)); } | awk -v l="$fieldLeft" -v r="$fieldRight" '
+    $1 == "edge" { edges[++e] = $2; next }
+    { parted = 0
+      for (i = 1; i <= e; i++) if (edges[i] >= prevLeft && edges[i] < $1) parted = 1
+      if (n && ($1 - right >= 14 || parted)) { if (left <= r && right >= l) { print n; found = 1; exit } n = 0 }
+      if (!n) left = $1; right = $2; prevLeft = $1; n++ }
     END { if (!found && n && left <= r && right >= l) print n; else if (!found) print 0 }'
 }
 home="$(field_marks)"

@@ -20,6 +20,7 @@
 #include "explorerpane/ExplorerPane.h"
 #include "platform/HelperBlock.h"
 #include "platform/Messages.h"
+#include "platform/RegistryTable.h"
 #include "platform/SharedMem.h"
 #include "window/tests/OtherProcessScreen.h"
 
@@ -163,6 +164,9 @@ class ExplorerPaneProcess : public ::testing::Test {
     SetPaneSetting("FileListShowFile", 0);
     SetPaneSetting("FiliListShowSubFolder", 1);
     SetPaneSetting("ToolbarMode", 0);
+    // Tab mode off, with common frames when a case turns it on: the first process takes
+    // the frames' setting into the shared block for all.
+    SetTabMode(false);
     ASSERT_TRUE(resident_.Start(L"/&"));
     ASSERT_TRUE(WaitFor([] { return Resident() != nullptr; })) << "no resident window: " << WindowsOfProcess(resident_);
     shareMapping_ = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SHAREMEM_NAME);
@@ -171,6 +175,29 @@ class ExplorerPaneProcess : public ::testing::Test {
     ASSERT_TRUE(view_);
     view_->explorerPaneSide = 0;
     view_->explorerPaneWidth = 0;
+  }
+
+  // Tab mode on or off, with common frames (the Env settings "TabEdit" and
+  // "TabEditCommFrame" the command reads); TearDown puts the values back as they were, or
+  // takes them away when there were none.
+  void SetTabMode(bool on) {
+    HKEY env = OpenSettingsKey("Env", 1);
+    if (!tabSaved_)
+      for (int i = 0; i < 2; ++i) tabBefore_[i] = ReadSettingDword(env, kTabValues[i], kNoValue);
+    tabSaved_ = true;
+    const DWORD base = tabBefore_[0] == kNoValue ? 0 : tabBefore_[0];
+    WriteSettingDword(env, "TabEdit", on ? base | 1 : base & ~1u);
+    WriteSettingDword(env, "TabEditCommFrame", 0);
+    CloseSettingsKey(env);
+  }
+  void RestoreTabMode() {
+    if (!tabSaved_) return;
+    HKEY env = OpenSettingsKey("Env", 1);
+    for (int i = 0; i < 2; ++i)
+      if (tabBefore_[i] == kNoValue) RegistryApi.DeleteValue(env, kTabValues[i]);
+      else WriteSettingDword(env, kTabValues[i], tabBefore_[i]);
+    CloseSettingsKey(env);
+    tabSaved_ = false;
   }
 
   void TearDown() override {
@@ -187,6 +214,7 @@ class ExplorerPaneProcess : public ::testing::Test {
     view_ = nullptr;
     shareMapping_ = nullptr;
     EXPECT_TRUE(WaitFor([] { return !SharedBlockExists(); })) << "a process of the case still holds the shared block";
+    RestoreTabMode();
   }
 
   HWND StartEditor(Editor* editor, const std::wstring& arguments) {
@@ -219,7 +247,11 @@ class ExplorerPaneProcess : public ::testing::Test {
     return pane;
   }
 
+  static constexpr DWORD kNoValue = 0xFFFFFFFF;
+  static constexpr const char* kTabValues[2] = {"TabEdit", "TabEditCommFrame"};
   Editor resident_;
+  bool tabSaved_ = false;
+  DWORD tabBefore_[2] = {kNoValue, kNoValue};
   HANDLE shareMapping_ = nullptr;
   TarnwickShareMem2ex* view_ = nullptr;
   std::vector<HWND> before_;
@@ -389,26 +421,14 @@ TEST_F(ExplorerPaneProcess, TheWindowListShowsTheOpenEditorsAndSwitchesToOne) {
 
 }  // namespace
 
-// "Folder + File list" as a person sees it: the pane (the resident process's windows
-// inside the editor's frame) shows its folder tree and the rows of the file list, painted.
-TEST_F(ExplorerPaneProcess, TheFolderTreeAndTheFileListShowOnTheScreen) {
-  std::string why;
-  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
-  SetPaneSetting("Mode", MODE_FOLDER_FILE_LIST);
-  const std::string root = MakeTree();
-  const std::string doc = Keep(root + "\\doc.txt");
-  WriteBytes(doc, "doc\r\n");
-  Editor editor;
-  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
-  ASSERT_TRUE(frame);
-  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
-  HWND pane = OpenExplorerPane(frame, ID_FILE_LIST);
-  ASSERT_TRUE(pane) << "no pane window with its file list; " << PaneChildren(frame);
+// What "Folder + File list" shows on the screen: each of the three rows of the list (below
+// its 2-pixel top line) shows its icon and name on the list's white, or stands out as the
+// selected row (some pixels of it are not white); the tree shows a band of text. Both
+// painted: no area left black.
+static void ExpectTreeAndListShown(HWND pane) {
   HWND list = GetDlgItem(pane, ID_FILE_LIST), tree = GetDlgItem(pane, ID_TREE);
-  ASSERT_TRUE(tree) << "no folder tree beside the list; " << PaneChildren(frame);
+  ASSERT_TRUE(list && tree) << "no folder tree beside the list";
   ASSERT_TRUE(WaitFor([&] { return Send(list, LVM_GETITEMCOUNT, 0, 0) == 3; })) << Send(list, LVM_GETITEMCOUNT, 0, 0);
-  // Each of the three rows (below the list's 2-pixel top line) shows its icon and name
-  // on the list's white, or stands out as the selected row: some pixels of it are not white.
   const LRESULT one = Send(list, LVM_APPROXIMATEVIEWRECT, 1, MAKELPARAM(-1, -1));
   const LRESULT two = Send(list, LVM_APPROXIMATEVIEWRECT, 2, MAKELPARAM(-1, -1));
   const int rowHeight = HIWORD(two) - HIWORD(one);
@@ -431,4 +451,69 @@ TEST_F(ExplorerPaneProcess, TheFolderTreeAndTheFileListShowOnTheScreen) {
     ink = InkOf(tree, true);
     return ink.Painted() && ink.bands >= 1;
   })) << "the folder tree shows " << Describe(ink);
+}
+
+// "Folder + File list" as a person sees it: the pane (the resident process's windows
+// inside the editor's frame) shows its folder tree and the rows of the file list, painted.
+TEST_F(ExplorerPaneProcess, TheFolderTreeAndTheFileListShowOnTheScreen) {
+  std::string why;
+  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
+  SetPaneSetting("Mode", MODE_FOLDER_FILE_LIST);
+  const std::string root = MakeTree();
+  const std::string doc = Keep(root + "\\doc.txt");
+  WriteBytes(doc, "doc\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  ASSERT_TRUE(frame);
+  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+  HWND pane = OpenExplorerPane(frame, ID_FILE_LIST);
+  ASSERT_TRUE(pane) << "no pane window with its file list; " << PaneChildren(frame);
+  ExpectTreeAndListShown(pane);
+}
+
+// The same inside tab mode: the editor's frame is a tab in the resident process's common
+// frame, and the pane the resident process serves stands in that tab (so the editor's
+// window, between the pane and the common frame, is the other process here).
+TEST_F(ExplorerPaneProcess, InTabModeTheFolderTreeAndTheFileListShowOnTheScreen) {
+  std::string why;
+  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
+  SetPaneSetting("Mode", MODE_FOLDER_FILE_LIST);
+  const std::string root = MakeTree();
+  const std::string doc = Keep(root + "\\doc.txt");
+  WriteBytes(doc, "doc\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  ASSERT_TRUE(frame);
+  SetTabMode(true);
+  PostMessageW(frame, WM_COMMAND, CMD_TAB_MODE, 0);
+  // The editor's frame in tab mode: a child of a shown common frame of the resident process.
+  HWND common = nullptr;
+  auto tabFrame = [&]() -> HWND {
+    for (HWND top = FindWindowExW(nullptr, nullptr, L"Tarnwick32Class", nullptr); top;
+         top = FindWindowExW(nullptr, top, L"Tarnwick32Class", nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(top, &pid);
+      if (pid != resident_.pi.dwProcessId || !IsWindowVisible(top)) continue;
+      for (HWND c = FindWindowExW(top, nullptr, L"Tarnwick32Class", nullptr); c;
+           c = FindWindowExW(top, c, L"Tarnwick32Class", nullptr)) {
+        GetWindowThreadProcessId(c, &pid);
+        if (pid == editor.pi.dwProcessId && IsWindowVisible(c)) {
+          common = top;
+          return c;
+        }
+      }
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return (frame = tabFrame()) != nullptr; }))
+      << "tab mode did not put the editor into a common frame; the resident: " << WindowsOfProcess(resident_)
+      << "; the editor: " << WindowsOfProcess(editor);
+  SetWindowPos(common, HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+  HWND pane = OpenExplorerPane(frame, ID_FILE_LIST);
+  EXPECT_TRUE(pane) << "no pane window with its file list; " << PaneChildren(frame);
+  if (pane) ExpectTreeAndListShown(pane);
+  // Tab mode off again: the editor stands as a window of its own, which the case's end closes.
+  PostMessageW(frame, WM_COMMAND, CMD_TAB_MODE, 0);
+  EXPECT_TRUE(WaitFor([&] { return FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", 0) != nullptr; }))
+      << "tab mode did not end";
 }

@@ -645,6 +645,8 @@ bool TypeInto(HWND window, const std::wstring& text) {
   return FocusWindow(window) && RunXdotool(L"type --delay 40 " + ShellWord(text));
 }
 
+bool FocusOnDisplay(HWND window) { return FocusWindow(window); }
+
 bool KeysInto(HWND window, const char* keys) {
   std::string narrow(keys);
   return FocusWindow(window) && RunXdotool(L"key --delay 40 " + std::wstring(narrow.begin(), narrow.end()));

@@ -211,6 +211,9 @@ std::string BoxesShownBy(DWORD pid);
 // names ("ctrl+a", "Down End Left", "Return"). False when the window has no window on the
 // display, its focus did not come, or xdotool failed; what went wrong is on stderr.
 bool TypeInto(HWND window, const std::wstring& text);
+// The window on the display takes the keyboard (as a window manager gives it to a window
+// that comes to the front) and the window's own focus stands in it (bounded).
+bool FocusOnDisplay(HWND window);
 bool KeysInto(HWND window, const char* keys);
 // A left click at a client point of the window or of a child of it, as the pointer gives it
 // (this is what makes a window the active one on a display without a window manager).

@@ -471,7 +471,7 @@ TEST(SetupRemoval, InstalledFilesAndFolderRecords) {
 }
 
 // With raised rights the removal never deletes the paths the user's own recent-file list
-// names (Wine runs every process with them).
+// names (the test program asks for them in its manifest).
 TEST(SetupRemoval, RecentFilePathsAreNotTakenWithRaisedRights) {
   RunState state;
   ASSERT_EQ(1, IsProcessElevated()) << "this case needs a process with raised rights";

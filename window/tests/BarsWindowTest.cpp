@@ -156,6 +156,15 @@ struct BarsWindow : ::testing::Test {
     SendMessageA(instance->statusBar.status, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
     return text;
   }
+  // A count's part once the bar has the counts it put off while input waited in the queue
+  // (its retry timer runs while messages are pumped; 5 s at most).
+  std::string CountPart(int kind) {
+    for (DWORD start = GetTickCount(); instance->statusBar.pendingCounts && GetTickCount() - start < 5000;) {
+      Pump();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return Part(kind);
+  }
   void ShowKinds(std::initializer_list<int> kinds) {
     for (int kind : kinds) Env().StatusBarOptions[kind] |= 3;
     StatusBarCreate(instance, instance->hwndFrame);
@@ -1006,8 +1015,8 @@ TEST_F(BarsWindowCount, ClassesAreCountedOverTheDocumentAndTheSelection) {
       << "the end-of-file marker is not counted";
   const int64_t sum = 2 * kFull + kHalf + 2 + 1 + 1 + 2 * kLineEnds;
   EXPECT_EQ(SumTextStats(&all), sum);
-  EXPECT_EQ(Part(SBI_FILE_CHARS), std::to_string(sum) + " chars") << "the status bar shows the same sum";
-  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "");
+  EXPECT_EQ(CountPart(SBI_FILE_CHARS), std::to_string(sum) + " chars") << "the status bar shows the same sum";
+  EXPECT_EQ(CountPart(SBI_SELECTION_CHARS), "");
 
   // From the b of the first row into the second: b, the kana, both spaces, the tab, one
   // line end, the e-acute and the Hangul syllable (byte columns: each escape is 4 bytes).
@@ -1015,7 +1024,7 @@ TEST_F(BarsWindowCount, ClassesAreCountedOverTheDocumentAndTheSelection) {
   MoveCaretTo(&instance->caret, 1, 8, PLACE_SCROLL);
   TextStats selected = Count(1);
   EXPECT_EQ(Counters(selected), "2 2 1 1 1 1");
-  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select 12 chars");
+  EXPECT_EQ(CountPart(SBI_SELECTION_CHARS), "Select 12 chars");
   EXPECT_EQ(Counters(Count(0)), Counters(all)) << "the document mode ignores the selection";
 
   // A box counts nothing: the counters stay as they were.
@@ -1117,7 +1126,7 @@ TEST_F(BarsWindowCount, TheCountCommandShowsTheCountersAndStoresAChangedRule) {
   const int64_t halved = sum - kHalf + (kHalf + 1) / 2;
   EXPECT_EQ(seen.afterHalf, std::to_string(halved));
   EXPECT_EQ(CountRulesOf(instance) & 0xFFFFFF, 0x100131u);
-  EXPECT_EQ(Part(SBI_FILE_CHARS), std::to_string(halved) + " chars") << "the status bar counts under the new rule";
+  EXPECT_EQ(CountPart(SBI_FILE_CHARS), std::to_string(halved) + " chars") << "the status bar counts under the new rule";
   HKEY env = OpenSettingsKey("Env", 0);
   uint8_t stored[78] = {};
   ReadSettingBinary(env, "ExEnv2", stored, sizeof stored, nullptr);

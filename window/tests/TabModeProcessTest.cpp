@@ -220,6 +220,10 @@ class TabModeProcess : public ::testing::Test {
         kSwitchWaitMs);
     if (one) *first = GroupOf(one);
     if (two) *second = GroupOf(two);
+    // What the start shows when its windows did not come (a box, and what it says).
+    std::string shown = BoxesShownBy(editors_[0].pi.dwProcessId);
+    if (StandingBoxOf(editors_[0].pi.dwProcessId))
+      shown += " saying " + WaitForBoxOf(editors_[0].pi.dwProcessId, {}, 0).Text();
     if (two) CloseEditorFrame(two);
     if (one) PostMessageW(one, WM_CLOSE, 0, 0);
     EXPECT_EQ(editors_[0].Wait(kWaitMs), 0u);
@@ -229,7 +233,25 @@ class TabModeProcess : public ::testing::Test {
     DeleteFileW(a.c_str());
     DeleteFileW(b.c_str());
     ASSERT_TRUE(both) << "the two files' windows: " << one << " in group " << *first << ", " << two << " in group "
-                      << *second;
+                      << *second << ";" << shown << "; the resident process "
+                      << (resident_.Wait(0) == STILL_ACTIVE ? "runs" : "ended");
+  }
+  // A resident process started anew, with the test's view of the shared block taken again.
+  // The one the case began with was started without the resident setting: it ends on its
+  // own once its last tab has gone, a little after its editors (on some systems), and a
+  // start meeting the block the test still holds with no editor window is refused.
+  void FreshResident() {
+    if (link_.view) UnmapViewOfFile(link_.view);
+    if (link_.mapping) CloseHandle(link_.mapping);
+    link_ = {};
+    for (HWND w : TopFrames(resident_.pi.dwProcessId, false)) PostMessageW(w, WM_CLOSE, 0, 0);
+    ASSERT_NE(resident_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the resident process did not end";
+    CloseHandle(resident_.pi.hProcess);
+    CloseHandle(resident_.pi.hThread);
+    resident_.pi = {};
+    ASSERT_TRUE(resident_.Start(L"/&"));
+    ASSERT_TRUE(WaitFor([&] { return !TopFrames(resident_.pi.dwProcessId, false).empty(); }, kWaitMs));
+    ASSERT_TRUE(AttachSharedMemoryView(&link_));
   }
   // The window fills the upper (0) or lower (1) half of its monitor's work area, as
   // "Window vertical" places two windows (an odd height gives the lower one row more).
@@ -660,6 +682,9 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   };
   const std::string before = orders();
 
+  // The keyboard is on C before Ctrl goes down (a focus moved while Ctrl is held can leave
+  // the Tab without it under Wine 10).
+  ASSERT_TRUE(FocusOnDisplay(c));
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, true));
   ASSERT_TRUE(KeysInto(c, "Tab"));
   EXPECT_TRUE(frontIs(b)) << "the first Tab goes to the tab used before, not to " << name(Front(0)) << "; before: " << before
@@ -673,8 +698,14 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
     return bar ? static_cast<int>(SendMessageW(bar, TCM_GETCURSEL, 0, 0)) : -2;
   };
   EXPECT_TRUE(WaitFor([&] { return selectedTab() == 2; }, kWaitMs)) << "the front tab while cycling: tab " << selectedTab();
+  // Ctrl is let go on the window in front, where a window manager puts the keyboard; the
+  // display has none: Wine 8 moves the keyboard to a window another process brings to the
+  // front, Wine 10 leaves it on the window that had it (the release then reached A's
+  // process nowhere, and the cycle stood).
+  ASSERT_TRUE(FocusOnDisplay(Front(0)));
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
-  ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs)) << "the cycle did not end with Ctrl";
+  ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs))
+      << "the cycle did not end with Ctrl; the foreground: " << name(GetForegroundWindow()) << "; " << orders();
   // ... and its end makes it again in the order of use: the front tab leftmost.
   EXPECT_TRUE(WaitFor([&] { return selectedTab() == 0; }, kWaitMs)) << "the front tab after the cycle: tab " << selectedTab();
 
@@ -924,6 +955,7 @@ TEST_F(TabModeProcess, TheFilesOfOneStartShareAGroupOnlyWhenTheSettingKeepsThemT
   int first = -1, second = -1;
   ASSERT_NO_FATAL_FAILURE(GroupsOfOneStart(0x40, &first, &second));
   EXPECT_EQ(first, second) << "kept together";
+  ASSERT_NO_FATAL_FAILURE(FreshResident());
   ASSERT_NO_FATAL_FAILURE(GroupsOfOneStart(0, &first, &second));
   EXPECT_NE(first, second) << "each its own group";
 }
