@@ -724,12 +724,8 @@ TEST_F(EditorProcess, AFaultOffersToSaveTheModifiedDocumentUnderANewName) {
   ASSERT_TRUE(KeysInto(dialog.window, "Return"));
   EXPECT_EQ(e.Wait(20000), 1u) << "the process did not end after the save";
 
-  std::string bytes;
-  EXPECT_TRUE(ReadCrashReport(saved, &bytes)) << "nothing saved under the typed name";
-  EXPECT_EQ(bytes, "Ykept\r\n");
-  std::string original;
-  ASSERT_TRUE(ReadCrashReport(file, &original));
-  EXPECT_EQ(original, "kept\r\n") << "the save after the fault wrote over the document's own file";
+  EXPECT_EQ(typed::ReadBytes(saved), "Ykept\r\n") << "what was saved under the typed name";
+  EXPECT_EQ(typed::ReadBytes(file), "kept\r\n") << "the save after the fault wrote over the document's own file";
   DeleteFileW(saved.c_str());
   DeleteFileW(file.c_str());
   DeleteFileW(dump.c_str());

@@ -330,6 +330,32 @@ TEST(MacroProcess, AMacroDecidesWhetherAWriteDeniedOpenAsks) {
   }
 }
 
+// autocomplete with a negative mode opens the completion list and waits while the user
+// works it; Escape closes it and the macro goes on with the next statement.
+TEST(MacroProcess, AutocompleteWithANegativeModeWaitsForTheListToClose) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("words.txt", "alphabet\r\n");
+  const std::string macro = folder.Put("complete.mac", "gofileend;\r\ninsert \"al\";\r\nautocomplete -1;\r\n"
+                                                       "insert \"|\";\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    list = FindWindowOf(editor.editor.pi.dwProcessId, L"TarnwickAutocomp", 0);
+    return list && IsWindowVisible(list);
+  }, RunningEditor::kWaitMs)) << "no completion list; " << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(ReadFileBytes(doc), "alphabet\r\n") << "the macro went on while the list stood";
+  HWND text = FindWindowExW(editor.frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  PostMessageW(text, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageW(text, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  EXPECT_TRUE(WaitFileHolds(doc, "alphabet\r\nal|")) << ReadFileBytes(doc) << "; " << WindowsOfProcess(editor.editor);
+  EXPECT_FALSE(IsWindowVisible(list));
+  editor.Close();
+}
+
 // config changes what the view shows, not only the record: the tab width a config string
 // sets moves the caret's display column at the end of "\tX". currentconfigset names the
 // configuration the document runs under; filetype is that window's name for it, as
