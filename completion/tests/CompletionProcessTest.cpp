@@ -744,58 +744,58 @@ namespace {
 
 // The sources other than the document: each case switches one on (the document's own words
 // off) and types a prefix that only that source knows.
-TEST_F(CompletionEditor, ClipboardFileNamesAndTagsFileOfferTheirWords) {
-  WCHAR folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
+struct SourceCase {
+  const char* what;
+  int source;
+  const wchar_t* typed;
+  std::vector<std::string> want;
+};
+const SourceCase kSourceCases[] = {
+    {"clipboard", AC_CLIPBOARD, L"zi", {"zircon", "zinnia"}},
+    // The .bak file comes last; the names come whole, dot and all.
+    {"fileNames", AC_FILE_NAMES, L"qqf", {"qqfile-one.txt", "qqfile-two.log", "qqfile-old.bak"}},
+    {"tagsFile", AC_TAGS, L"qta", {"qtagword", "qtagother"}},
+    // The highlight words of the configuration; one marked hidden is not offered.
+    {"highlightWords", AC_HIGHLIGHT, L"qhl", {"qhlword"}},
+};
+
+class CompletionSource : public CompletionEditor, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(CompletionSource, OffersItsWords) {
+  const SourceCase& c = GetParam();
   files_.push_back(TempFile(L"qqfile-one.txt", "x"));
   files_.push_back(TempFile(L"qqfile-two.log", "x"));
   files_.push_back(TempFile(L"qqfile-old.bak", "x"));
   // The tags file the tag jump finds beside the document ("tags" by default).
   files_.push_back(TempFile(L"tags", "qtagword\ttw-x.c\t1\r\nqtagother\ttw-x.c\t2\r\n"));
-  const struct {
-    const char* what;
-    int source;
-    const wchar_t* typed;
-    std::vector<std::string> want;
-  } cases[] = {
-      {"the clipboard", AC_CLIPBOARD, L"zi", {"zircon", "zinnia"}},
-      // The .bak file comes last; the names come whole, dot and all.
-      {"file names", AC_FILE_NAMES, L"qqf", {"qqfile-one.txt", "qqfile-two.log", "qqfile-old.bak"}},
-      {"the tags file", AC_TAGS, L"qta", {"qtagword", "qtagother"}},
-      // The highlight words of the configuration; one marked hidden is not offered.
-      {"highlight words", AC_HIGHLIGHT, L"qhl", {"qhlword"}},
-  };
-  for (const auto& c : cases) {
-    if (c.source == AC_CLIPBOARD) {
-      ASSERT_TRUE(OpenClipboard(nullptr));
-      EmptyClipboard();
-      static const wchar_t text[] = L"zircon zinnia";
-      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
-      memcpy(GlobalLock(block), text, sizeof text);
-      GlobalUnlock(block);
-      SetClipboardData(CF_UNICODETEXT, block);
-      CloseClipboard();
-    }
-    if (c.source == AC_HIGHLIGHT) {
-      // Entries of length, attribute and text, a zero after the last.
-      static const uint8_t words[] = {7, 0x01, 'q', 'h', 'l', 'w', 'o', 'r', 'd',
-                                      9, 0x11, 'q', 'h', 'l', 'h', 'i', 'd', 'd', 'e', 'n', 0};
-      HKEY key = OpenSettingsKey("Default", 1);
-      WriteSettingBinary(key, "HilightWord", words, sizeof words);
-      CloseSettingsKey(key);
-    }
-    Completion().Set(AC_CURRENT, 0).Set(c.source, 1).Write();
-    RunningEditor& e = Open(L"tw-complete-sources.txt", "\r\n");
-    ASSERT_TRUE(TypeInto(e.frame, c.typed)) << c.what;
-    HWND popup = WaitShown(e, L"TarnwickAutocomp");
-    ASSERT_NE(popup, nullptr) << c.what << ": no list";
-    std::vector<std::string> items;
-    EXPECT_TRUE(WaitItems(popup, c.want, &items)) << c.what << ": " << Joined(items);
-    e.Close();
-    editors_.pop_back();
-    files_.pop_back();
+  if (c.source == AC_CLIPBOARD) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    static const wchar_t text[] = L"zircon zinnia";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+    memcpy(GlobalLock(block), text, sizeof text);
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
   }
+  if (c.source == AC_HIGHLIGHT) {
+    // Entries of length, attribute and text, a zero after the last.
+    static const uint8_t words[] = {7, 0x01, 'q', 'h', 'l', 'w', 'o', 'r', 'd',
+                                    9, 0x11, 'q', 'h', 'l', 'h', 'i', 'd', 'd', 'e', 'n', 0};
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingBinary(key, "HilightWord", words, sizeof words);
+    CloseSettingsKey(key);
+  }
+  Completion().Set(AC_CURRENT, 0).Set(c.source, 1).Write();
+  RunningEditor& e = Open(L"tw-complete-sources.txt", "\r\n");
+  ASSERT_TRUE(TypeInto(e.frame, c.typed)) << c.what;
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << c.what << ": no list";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, c.want, &items)) << c.what << ": " << Joined(items);
 }
+INSTANTIATE_TEST_SUITE_P(Sources, CompletionSource, ::testing::ValuesIn(kSourceCases),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.what); });
 
 // Sort 4: the words from the caret down first, nearest first, then those above it from the
 // top of the document down, as a search from the caret that wraps round would meet them.
