@@ -57,6 +57,7 @@ struct EditorOnFile {
 }  // namespace
 
 // The same text in three encodings: the second character is HIRAGANA A wherever it came from.
+// The dialog only shows: after it the window has its caret on the same character.
 TEST(SettingsDialogsProcess, TheCharacterCodeOfTheCaretInEveryEncoding) {
   const struct {
     const wchar_t* name;
@@ -88,6 +89,19 @@ TEST(SettingsDialogsProcess, TheCharacterCodeOfTheCaretInEveryEncoding) {
     EXPECT_EQ("0xE38182", ItemText(dialog, IDC_CHAR_CODE_UTF8));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed it";
+    // The dialog changes nothing: the window takes the keys again where its caret stood.
+    SetForegroundWindow(frame);
+    GUITHREADINFO info = {sizeof info};
+    EXPECT_TRUE(WaitFor([&] {
+      return GetGUIThreadInfo(GetWindowThreadProcessId(client, nullptr), &info) && info.hwndFocus == client &&
+             info.hwndCaret == client;
+    }, 5000)) << "the text window has the focus and the caret again";
+    PostMessageW(frame, WM_COMMAND, CMD_SHOW_CHARACTER_CODE, 0);
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(editor.pi.dwProcessId, L"Show character code")) != nullptr; },
+                        10000));
+    EXPECT_EQ("0x3042", ItemText(dialog, IDC_CHAR_CODE_UNICODE)) << "the caret stayed on the character";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
   }
 }
 
