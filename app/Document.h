@@ -196,6 +196,10 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic);
 // Save As to a name already chosen (a dialog's or a macro's); encode 0 keeps the
 // document's encoding. The old name comes back when the save fails.
 bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode);
+// After a fault of the program, on the window's own thread, before the process ends: the
+// user is warned and offered Save As under a name that asks for a new one. Timers stay
+// blocked from here on; the undo buffer is given back first to win memory.
+void EmergencySaveAfterCrash(EditorInstance* instance);
 // The document written, in its encoding, to a new file of the temporary folder whose name
 // goes into path (MAX_PATH bytes); the document and its file are not touched. 1 written.
 int WriteDocumentCopy(EditorInstance* instance, char* path);

@@ -275,7 +275,16 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
   if (*readOnly && !readOnlyFile) return 1;
   *readOnly = 1;
   if (!readOnlyFile) {
-    bool ask = !(env.NewFilePrompt[0] & 2) && !(instance->macroRun.running && instance->macroRun.errorsOff);
+    // "Show prompt if shared other process": bit 1 of the value, kept inverted.
+    bool ask = env.NewFilePrompt[1] != 0;
+    // A running macro may have chosen for itself (seterrormode 2), whichever window it runs in.
+    const TarnwickSharedMem* helper = instance->shared.link.helper;
+    const TarnwickShareMem2ex* view = instance->shared.link.view;
+    if (helper && helper->macroState && view) {
+      const uint32_t rule = (static_cast<uint32_t>(view->macroOpenOptions) >> 12) & 0xF;
+      if (rule) ask = rule == 1;
+    }
+    if (instance->macroRun.running && instance->macroRun.errorsOff) ask = false;
     if (ask) {
       char text[1400];
       snprintf(text, sizeof text,

@@ -29,6 +29,12 @@
 #include "macro/MacroRun.h"
 #include "window/WindowMacro.h"
 #include "shell/LiveTimers.h"
+#include "edit/Undo.h"
+#include "platform/CrashReport.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/StringIds.h"
+#include "shell/ShellPaths.h"
+#include "shell/TabGroups.h"
 
 namespace {
 
@@ -238,6 +244,8 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   edit->encodeByte = instance->doc.text.encoding;
   edit->docKind = IsUrlName(edit->docPath) ? 4 : 0;
   NoteOwnFileAccess(instance);
+  // After a fault the window is not to be trusted with more than the write itself.
+  if (g_fEmergencySave) return true;
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   if (eventMacro) RunDocumentEventMacro(instance, DOCUMENT_EVENT_SAVE, 1, &answer);
@@ -328,6 +336,34 @@ bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode) 
     return false;
   }
   return true;
+}
+
+void EmergencySaveAfterCrash(EditorInstance* instance) {
+  EditPart* edit = &instance->edit;
+  // The debug report and the file dialog's preview stay away from now on, and no timer
+  // runs into the broken state while the dialog's loop turns.
+  g_fEmergencySave = 1;
+  BlockEditorTimers(1);
+  UndoBufferFree(&instance->undo);
+  char text[600];
+  LoadStringInternal(IDS_CRASH_SAVE_WARNING, text, sizeof text);
+  HWND owner = instance->hwndFrame && IsWindow(instance->hwndFrame) ? instance->hwndFrame : nullptr;
+  ++g_nOpenBoxCount;
+  PlatformMessageBoxA(owner, text, nullptr, MB_ICONWARNING);
+  if (!edit->docPath[0]) {
+    char documents[1040];
+    if (GetMyDocumentsFolder(instance, documents, sizeof documents) > 0 && SetCurrentDirectoryText(documents))
+      lstrcpynA(instance->currentDirectory, documents, sizeof instance->currentDirectory);
+  }
+  LoadStringInternal(IDS_CRASH_SAVE_NAME, edit->docPath, sizeof edit->docPath);
+  // Never delete the file for an empty document, and keep no handle on what was written.
+  EnvFields& env = instance->config.live.fields.env;
+  env.DeleteAtNull[0] = 0;
+  env.SharingMode = 0;
+  SaveCommand(instance, CMD_SAVE_AS);
+  --g_nOpenBoxCount;
+  ReleaseTabGroupRef(instance);
+  if (instance->hwndFrame) TabGroupRemoveWindow(instance, instance->hwndFrame);
 }
 
 void AppendSaveCommand(EditorInstance* instance, const char* name, uint8_t encode) {

@@ -18,14 +18,21 @@
 #include "window/TabSwitch.h"
 #include "window/WindowProcs.h"
 #include "app/InstanceLife.h"
+#include "app/Document.h"
 
 // The static instance of this process.
 static EditorInstance g_instance;
 
-// A fault anywhere from the start signal on: the crash report and its box, then the
-// process ends with 1. A fault while ending runs this again and ends it the same way.
+static DWORD g_mainThreadId;
+
+// A fault anywhere from the start signal on: the crash report and its box, then, when it
+// was the window's own thread, the chance to save the document; the process ends with 1.
+// A fault during the report or the save comes back here and ends the process at once.
 static LONG WINAPI EditorCrashFilter(EXCEPTION_POINTERS* info) {
+  static volatile LONG entered;
+  if (InterlockedExchange(&entered, 1)) ExitProcess(1);
   CrashHandler(info);
+  if (!g_instance.fResident && GetCurrentThreadId() == g_mainThreadId) EmergencySaveAfterCrash(&g_instance);
   ExitProcess(1);
 }
 
@@ -33,6 +40,7 @@ static LONG WINAPI EditorCrashFilter(EXCEPTION_POINTERS* info) {
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   ProgramModule = module;
+  g_mainThreadId = GetCurrentThreadId();
   BindRegistryApi();
 
   // The command line without the program name, as internal text.

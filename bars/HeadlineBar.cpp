@@ -962,6 +962,9 @@ int HeadlineTextToDraw(EditorInstance* instance, const HeadlineFacts& f, WCHAR* 
   out[0] = 0;
   if (!f.rangeEdit && !f.headlineSetting) return 0;
   if (!f.headlineSetting && f.rangeEdit < 0) return 0;
+  // A macro's text (the title statement) stands in for the caret's headline.
+  if (instance->macroRun.placeText[0][0])
+    return ToWide(DocumentCodePage(instance), instance->macroRun.placeText[0], out, capacity) > 0;
   const char* text = instance->bars->outlineHeadline(instance);
   if (!text) return 0;
   if (!text[0]) text = "(no headline)";

@@ -192,6 +192,9 @@ struct FileDialogHost {
   int (*resolveShortcut)(FileDialogHost* host, char* path, int check);
   // The file-manager add-in library (null when absent or not wanted).
   HMODULE (*loadAddinLibrary)(FileDialogHost* host);
+  // The add-in object's dialog font: on with face and size, off resets it. 1 when done;
+  // null: the add-in has no object.
+  int (*setAddinDialogFont)(FileDialogHost* host, int on, const WCHAR* face, int points);
   // The network add-in: 1 when its client can be made. Null: never.
   int (*netExAvailable)(FileDialogHost* host);
   // Word completion on the name box (a combo box): file names. Null: none.

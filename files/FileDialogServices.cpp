@@ -16,6 +16,7 @@
 #include "files/HistoryCombo.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/ShellServices.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
@@ -530,7 +531,22 @@ void WriteTwnetexBrowseMode(int value) {
 // --- the file-manager add-in's dialogs ------------------------------------------------------------
 
 namespace {
+using CapabilityFn = uint32_t(WINAPI*)(uint32_t);
 FileNameDialogFn g_addinOpen, g_addinSave;   // bound once for the life of the process
+CapabilityFn g_addinCapability;
+constexpr uint32_t kCapabilityDialogFont = 1;   // the add-in object can set its dialog font
+
+// The add-in's dialogs in the user's dialog font when it can take one (else its own at 9
+// points). True when the font is to be reset after the dialog.
+bool SetAddinDialogFont(FileDialogHost* host) {
+  if (!host || !host->setAddinDialogFont || !g_addinCapability) return false;
+  if (!(g_addinCapability(0) & kCapabilityDialogFont)) return false;
+  int meiryo = 0;
+  const int size = ReadDlgFontSetting(&meiryo);
+  if (size > 0 && host->setAddinDialogFont(host, 1, meiryo ? L"Meiryo UI" : L"MS UI Gothic", size)) return true;
+  host->setAddinDialogFont(host, 1, L"MS UI Gothic", 9);
+  return false;
+}
 }  // namespace
 
 BOOL RunCommonFileDialog(FileDialogContext* fd, OPENFILENAMEA* record, int save, int useAddin, uint32_t* addinRunning) {
@@ -539,13 +555,16 @@ BOOL RunCommonFileDialog(FileDialogContext* fd, OPENFILENAMEA* record, int save,
     if (HMODULE library = fd->host->loadAddinLibrary(fd->host)) {
       g_addinOpen = reinterpret_cast<FileNameDialogFn>(GetProcAddress(library, "GetOpenFileNameClassicW"));
       g_addinSave = reinterpret_cast<FileNameDialogFn>(GetProcAddress(library, "GetSaveFileNameClassicW"));
+      g_addinCapability = reinterpret_cast<CapabilityFn>(GetProcAddress(library, "MossgateGetCapability"));
     }
   }
   FileNameDialogFn run = save ? g_addinSave : g_addinOpen;
   if (useAddin && run) {
+    const bool fontSet = SetAddinDialogFont(fd->host);
     *addinRunning = 1;
     BOOL result = RunFileNameDialogWith(record, run);
     *addinRunning = 0;
+    if (fontSet) fd->host->setAddinDialogFont(fd->host, 0, nullptr, 0);
     return result;
   }
   return save ? GetSaveFileNameText(record) : GetOpenFileNameText(record);

@@ -16,6 +16,7 @@
 #include "files/FileDialogInt.h"
 #include "files/HistoryCombo.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/CrashReport.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -155,6 +156,8 @@ void RefreshOwnDialog(HWND dialog, FileDialogContext* fd) {
 void ShowPreview(HWND dialog, FileDialogContext* fd, const char* name) {
   HWND edit = GetDlgItem(dialog, IDC_OWN_PREVIEW);
   SetWindowTextW(edit, L"");
+  // After a fault of the program the dialog offers a save only: no file is read for it.
+  if (g_fEmergencySave) return;
   const SettingsRecord* s = FileDialogSettings(fd);
   FilePreview preview;
   if (!FilePreviewOpen(&preview, name, 0, s ? s->fields.env.SenseBom : 1, 0)) return;

@@ -383,7 +383,7 @@ int64_t SetMacroErrorMode(MACRO_RUN_STATE* rs, int kind, int64_t value) {
     case 2:
     case 3: {
       if (!shared) return 0;
-      int32_t* word = kind == 2 ? &shared->macroSwitchValue : &shared->macroErrorMode;
+      int32_t* word = kind == 2 ? &shared->macroOpenOptions : &shared->macroErrorMode;
       int64_t old = *word;
       *word = static_cast<int32_t>(value);
       return old;

@@ -281,7 +281,7 @@ void BeginMacroRun(MACRO_RUN_STATE* rs) {
   if (TarnwickShareMem2ex* shared = host->shared) {
     shared->historySwitches = 0;
     shared->macroSwitchFlagInverted = 0;
-    shared->macroSwitchValue = 0;
+    shared->macroOpenOptions = 0;
     shared->macroErrorMode = 0;
   }
   RunMacroLoop(rs);

@@ -62,7 +62,8 @@
 // 399046  3       -
 // 399049  1040    default folder (internal text; the settings dialog writes up to 1039 bytes)
 // 400089  1       macro-switchable flag, stored inverted (macro)
-// 400090  4       i32 macro-switchable value (macro)
+// 400090  4       i32 macro open options, seterrormode kind 2 (macro): bits 12-15 the write-denied
+//                 question of an open, 1 ask, another non-zero value do not ask, 0 the settings' rule
 // 400094  4       i32 macro error mode (macro)
 // 400098  64      16 i32 results of the last operations read by macros (400126: last tag-jump line)
 // 400162  4096    shared macro values, HistoryList of {name, value}, no eviction (macro)
@@ -338,7 +339,7 @@ struct TarnwickShareMem2ex {
   uint8_t unused399046[3];
   char defaultFolder[1040];                        // 399049
   uint8_t macroSwitchFlagInverted;                 // 400089
-  int32_t macroSwitchValue;                        // 400090
+  int32_t macroOpenOptions;                        // 400090
   int32_t macroErrorMode;                          // 400094
   int32_t macroResults[16];                        // 400098
   uint8_t macroValues[MACRO_VALUES_BYTES];         // 400162
@@ -438,7 +439,7 @@ TW_SM_AT(unused390853, 390853);
 TW_SM_AT(defaultFolderKind, 399045);
 TW_SM_AT(defaultFolder, 399049);
 TW_SM_AT(macroSwitchFlagInverted, 400089);
-TW_SM_AT(macroSwitchValue, 400090);
+TW_SM_AT(macroOpenOptions, 400090);
 TW_SM_AT(macroErrorMode, 400094);
 TW_SM_AT(macroResults, 400098);
 TW_SM_AT(macroValues, 400162);

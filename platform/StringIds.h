@@ -54,6 +54,8 @@ enum ProgramStringId : unsigned {
   IDS_CLIPBOARD_OPEN_FAILED = 681,   // "Error at OpenClipboard"
   IDS_PART_NO_ALIGN_QUESTION = 653,  // "When not use 'Line alignment', the content of the file might break. ..."
   IDS_PART_OF_FILE_TITLE = 654,      // "Open part of file": the caption of that question
+  IDS_CRASH_SAVE_WARNING = 655,      // "You can try save file, before terminate program. ..." (after a fault)
+  IDS_CRASH_SAVE_NAME = 656,         // "(Please save it by the different file name).txt": the name it offers
   // The settings file the INI library could not read whole (%s: its path).
   IDS_SETTINGS_FILE_HELD = 1960,       // "The settings file is in use by another program: ..."
   IDS_SETTINGS_FILE_TOO_LARGE = 1961,  // "The settings file is too large to read: ..."

@@ -68,6 +68,8 @@ struct MossgateVtbl {
   uint32_t(WINAPI* version)(MossgateObject* self);
   void(WINAPI* showVersion)(MossgateObject* self, HWND owner);
   void(WINAPI* showDetail)(MossgateObject* self, HWND owner);
+  // The face (UTF-16) and size of the add-in's dialogs; on 0 resets them. Non-zero: done.
+  BOOL(WINAPI* setDialogFont)(MossgateObject* self, BOOL on, const WCHAR* face, int points);
 };
 struct MossgateObject {
   const MossgateVtbl* vtbl;
@@ -137,6 +139,11 @@ bool CreateMossgateAddin(int showError) {
 }
 
 void ReleaseMossgateAddin() { g_mossgate = nullptr; }
+
+bool MossgateSetDialogFont(int on, const WCHAR* face, int points) {
+  if (!g_mossgate || !g_mossgate->vtbl->setDialogFont) return false;
+  return g_mossgate->vtbl->setDialogFont(g_mossgate, on ? TRUE : FALSE, on ? face : nullptr, on ? points : 0) != FALSE;
+}
 
 bool MossgateShowVersion(HWND owner) {
   if (!g_mossgate || !g_mossgate->vtbl->showVersion) return false;

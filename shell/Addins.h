@@ -22,6 +22,9 @@ bool CreateMossgateAddin(int showError);
 // detail settings (its sixth). false when there is no object.
 bool MossgateShowVersion(HWND owner);
 bool MossgateShowDetail(HWND owner);
+// The add-in's dialog font (its seventh operation): on with the face and point size, or
+// off (its own font again). false when there is no object or it refused.
+bool MossgateSetDialogFont(int on, const WCHAR* face, int points);
 // Forgets the object (tests).
 void ReleaseMossgateAddin();
 

@@ -128,6 +128,12 @@ struct ClientPart {
   ICONREQUEST* iconRequest;
   uint8_t forceNewTabGroup;    // the next child editor starts a tab group of its own
 
+  // --- key forwarding ------------------------------------------------------------------
+  // While not 0 the dispatcher lets no key (nor the caret blink) reach this window: a tab
+  // of a common frame hands them to the frame, any other window drops them. A left click
+  // ends it.
+  int32_t keyForwardCount;
+
   // --- middle-button auto-scroll ------------------------------------------------------
   uint8_t autoScroll;
   POINT autoScrollStart;

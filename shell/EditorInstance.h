@@ -86,6 +86,10 @@ struct MacroRunState {
   uint8_t modal;          // it waits for the user in a message loop of its own
   uint8_t inCommand;      // the macro is sending a command to this window
   uint8_t titleShown;     // the frame's title is a macro's text: 1 for its run, 2 kept after it
+  // A macro's text for the headline bar (0) and for the window's tab (1), "" none; kept:
+  // it stays after the run ends.
+  char placeText[2][260];
+  uint8_t placeKept[2];
   HWND activeWindow;      // the window that loop keeps active
   HWND focusWindow;       // and the one it keeps focused
   int32_t lastResult;     // the window's last-command result; -3: the user stopped the macro

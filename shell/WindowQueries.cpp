@@ -121,6 +121,11 @@ void DisplayNameText(EditorInstance* instance, char* out, uint32_t size) {
     PutText(out, size, text);
     return;
   }
+  // A macro's text for the window's tab (the title statement) is the name the tabs show.
+  if (instance->macroRun.placeText[1][0]) {
+    PutText(out, size, instance->macroRun.placeText[1]);
+    return;
+  }
   FileTitleText(instance, out, size);
 }
 

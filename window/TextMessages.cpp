@@ -371,6 +371,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       return true;
     case WMX_RESTORE_TITLE:
       // A macro's run ended (wParam 0: a title it kept stays) or it restores every title.
+      ClearMacroPlaceTexts(instance, wParam != 0);
       if (instance->macroRun.titleShown && (wParam || instance->macroRun.titleShown != 2)) {
         instance->macroRun.titleShown = 0;
         if (instance->program->updateWindowTitle) instance->program->updateWindowTitle(instance);

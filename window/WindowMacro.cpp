@@ -7,6 +7,10 @@
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
 #include "window/WindowParts.h"
+#include "bars/HeadlineBar.h"
+#include "platform/Messages.h"
+#include "shell/TabGroups.h"
+#include "shell/WindowWrappers.h"
 
 MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
   if (instance->macroRunState) {
@@ -49,3 +53,22 @@ void FreeWindowMacroRun(EditorInstance* instance) {
 }
 
 bool WindowMacroRunning(const EditorInstance* instance) { return instance->macroRun.running != 0; }
+
+void ShowMacroPlaceText(EditorInstance* instance, int place) {
+  if (!instance->hwndFrame) return;
+  if (place == 0) {
+    InvalidateHeadlineBar(instance, 0);
+  } else if (IsTabbedWindow(instance)) {
+    // The other windows' bars ask this one for its text again.
+    if (HWND front = OwnFrontWindow(instance)) SendTabRequest(instance, front, TABSUPD_REFRESHTEXTS, 0);
+  }
+}
+
+void ClearMacroPlaceTexts(EditorInstance* instance, int all) {
+  for (int i = 0; i < 2; ++i) {
+    if (!instance->macroRun.placeText[i][0] || (!all && instance->macroRun.placeKept[i])) continue;
+    instance->macroRun.placeText[i][0] = 0;
+    instance->macroRun.placeKept[i] = 0;
+    ShowMacroPlaceText(instance, i);
+  }
+}

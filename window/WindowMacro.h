@@ -13,5 +13,10 @@ MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance);
 void HandOverCommandLineArguments(EditorInstance* instance, MACRO_RUN_STATE* run);
 // Frees the run state and the host at the window's end.
 void FreeWindowMacroRun(EditorInstance* instance);
+// A macro's text for the headline bar (place 0) or the tab (1) changed: the bar, or every
+// tab bar of the window's group, shows it now.
+void ShowMacroPlaceText(EditorInstance* instance, int place);
+// The run ended (all 0: only the texts not kept go) or every window's texts go.
+void ClearMacroPlaceTexts(EditorInstance* instance, int all);
 // The window's macro statement is executing (the run state exists and its host says so).
 bool WindowMacroRunning(const EditorInstance* instance);

@@ -40,6 +40,9 @@ EditorInstance* InstanceOf(FileDialogHost* host) { return static_cast<EditorInst
 
 // The file manager's classic dialogs, when its add-in object accepts this editor.
 HMODULE HostLoadAddinLibrary(FileDialogHost*) { return CreateMossgateAddin(1) ? LoadMossgateLibrary() : nullptr; }
+int HostSetAddinDialogFont(FileDialogHost*, int on, const WCHAR* face, int points) {
+  return MossgateSetDialogFont(on, face, points) ? 1 : 0;
+}
 int HostNetExAvailable(FileDialogHost* host) { return NetExUsable(InstanceOf(host)); }
 
 int HostNetExAddressDialog(FileDialogHost*, HWND owner, const char* initial, int ftp, char* out, int* openType) {
@@ -403,6 +406,7 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   host->showHiddenCursor = HostShowHiddenCursor;
   host->isTabbed = HostIsTabbed;
   host->loadAddinLibrary = HostLoadAddinLibrary;
+  host->setAddinDialogFont = HostSetAddinDialogFont;
   host->netExAvailable = HostNetExAvailable;
   host->netExAddressDialog = HostNetExAddressDialog;
   host->releaseDocument = HostReleaseDocument;

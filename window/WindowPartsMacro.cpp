@@ -2,6 +2,7 @@
 #include "bars/StatusBar.h"
 #include "completion/Completion.h"
 #include "window/WindowParts_int.h"
+#include "window/WindowMacro.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -265,6 +266,19 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
         if (args->n[1] == 0 || args->n[1] == 1) SetStatusText(instance, args->n[1] == 0 && args->s[0] ? args->s[0] : "", 0);
         return 1;
       }
+      if (args->n[0] == 2 || args->n[0] == 3) {
+        const int i = static_cast<int>(args->n[0]) - 2;
+        if (args->n[1] == 0 && args->s[0]) {
+          lstrcpynA(instance->macroRun.placeText[i], args->s[0], sizeof instance->macroRun.placeText[i]);
+          instance->macroRun.placeKept[i] = 0;
+        } else if (args->n[1] == 1) {
+          instance->macroRun.placeText[i][0] = 0;
+        } else if (args->n[1] == 2 && instance->macroRun.placeText[i][0]) {
+          instance->macroRun.placeKept[i] = 1;
+        }
+        ShowMacroPlaceText(instance, i);
+        return 1;
+      }
       if (args->n[0] != 0 || !instance->hwndFrame) return 0;
       if (args->n[1] == 0 && args->s[0]) {
         instance->macroRun.titleShown = 1;
@@ -299,6 +313,8 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       c->macroAllowed = 0;
       return done ? 1 : 0;
     }
+    case MACRO_ACT_COMPLETION_SHOWN:
+      return CompletionPopupVisible(&instance->completion) ? 1 : 0;
     case MACRO_ACT_COMPLETION_ITEM:
       return args->out && GetCompletionItemText(&instance->completion, static_cast<int>(args->n[0]), args->out,
                                                 args->outBytes);

@@ -6,6 +6,7 @@
 
 #include "shell/EditorInstance.h"
 #include "platform/CrashReport.h"
+#include "shell/WindowWrappers.h"
 
 #include <commctrl.h>
 
@@ -53,6 +54,16 @@ LRESULT CALLBACK EndSessionWindowThunk(HWND window, UINT message, WPARAM wParam,
 void EmptyHandler() {}
 
 LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message) {
+  constexpr UINT kSysTimer = 0x118;  // the caret blink
+  if (instance->client.keyForwardCount) {
+    const UINT m = message->message;
+    if ((m >= WM_KEYFIRST && m <= 0x109) || m == kSysTimer) {
+      if (IsTabbedWindow(instance) && instance->hwndTop)
+        PostMessageW(instance->hwndTop, m, message->wParam, message->lParam);
+      return 0;
+    }
+    if (m == WM_LBUTTONDOWN) instance->client.keyForwardCount = 0;
+  }
   if (message->message >= WM_MOUSEFIRST && message->message <= 0x20E) {
     for (HWND tip : instance->tooltips) {
       if (tip) {

@@ -387,38 +387,47 @@ TEST_F(DocumentProcess, SeveralFilesOpenInSeveralWindows) {
   for (HWND frame : frames) EXPECT_TRUE(WaitGone(frame, kWaitMs));
 }
 
+// The file manager's add-in, a stand-in found through its install folder, with its classic
+// dialogs asked for ("ExplorerMossgate" bit 1) and its open dialog answering path; the
+// settings and the environment go back as they were at the end.
+struct MossgateStandIn {
+  static constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mossgate";
+  bool ready = false;
+  explicit MossgateStandIn(const std::wstring& path) {
+    SetEnvironmentVariableW(L"TW_MOSSGATE_OPEN", path.c_str());
+    WCHAR self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    *wcsrchr(self, L'\\') = 0;
+    char standIns[MAX_PATH * 2];
+    WideCharToMultiByte(CP_ACP, 0, (std::wstring(self) + L"\\addinstandins").c_str(), -1, standIns, sizeof standIns,
+                        nullptr, nullptr);
+    HKEY k = nullptr;
+    RegistryApi.CreateKeyEx(HKEY_LOCAL_MACHINE, kUninstall, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr);
+    if (!k) return;
+    RegistryApi.SetValueEx(k, "InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(standIns),
+                           static_cast<DWORD>(strlen(standIns) + 1));
+    RegistryApi.CloseKey(k);
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, "ExplorerMossgate", 2);
+    CloseSettingsKey(env);
+    ready = true;
+  }
+  ~MossgateStandIn() {
+    HKEY e = OpenSettingsKey("Env", 1);
+    WriteSettingDword(e, "ExplorerMossgate", 0);
+    CloseSettingsKey(e);
+    RegistryApi.DeleteKey(HKEY_LOCAL_MACHINE, kUninstall);
+    SetEnvironmentVariableW(L"TW_MOSSGATE_OPEN", nullptr);
+  }
+};
+
 // With the file manager's classic dialogs asked for ("ExplorerMossgate" bit 1), Open runs
 // the add-in's open dialog, a stand-in found through the add-in's install folder; the
 // UTF-16 name it answers comes back as the editor's own text and opens.
 TEST_F(DocumentProcess, OpenRunsTheFileManagersDialogWhenTheSettingAsksForIt) {
   const std::wstring path = WriteTempFile(L"tw_addin_\u3042\u3044.txt", "from the add-in\r\n");
-  SetEnvironmentVariableW(L"TW_MOSSGATE_OPEN", path.c_str());
-  WCHAR self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  *wcsrchr(self, L'\\') = 0;
-  char standIns[MAX_PATH * 2];
-  WideCharToMultiByte(CP_ACP, 0, (std::wstring(self) + L"\\addinstandins").c_str(), -1, standIns, sizeof standIns,
-                      nullptr, nullptr);
-  const char* uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mossgate";
-  HKEY k = nullptr;
-  RegistryApi.CreateKeyEx(HKEY_LOCAL_MACHINE, uninstall, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr);
-  ASSERT_TRUE(k) << uninstall;
-  RegistryApi.SetValueEx(k, "InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(standIns),
-                         static_cast<DWORD>(strlen(standIns) + 1));
-  RegistryApi.CloseKey(k);
-  HKEY env = OpenSettingsKey("Env", 1);
-  WriteSettingDword(env, "ExplorerMossgate", 2);
-  CloseSettingsKey(env);
-  struct Reset {
-    const char* key;
-    ~Reset() {
-      HKEY e = OpenSettingsKey("Env", 1);
-      WriteSettingDword(e, "ExplorerMossgate", 0);
-      CloseSettingsKey(e);
-      RegistryApi.DeleteKey(HKEY_LOCAL_MACHINE, key);
-      SetEnvironmentVariableW(L"TW_MOSSGATE_OPEN", nullptr);
-    }
-  } reset = {uninstall};
+  MossgateStandIn standIn(path);
+  ASSERT_TRUE(standIn.ready) << MossgateStandIn::kUninstall;
 
   Editor editor;
   ASSERT_TRUE(editor.Start(L""));
@@ -430,6 +439,59 @@ TEST_F(DocumentProcess, OpenRunsTheFileManagersDialogWhenTheSettingAsksForIt) {
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitGone(frame, kWaitMs)) << WindowsOfProcess(editor);
   DeleteFileW(path.c_str());
+}
+
+// The add-in's dialog comes up in the user's dialog font ("DlgFont") when the add-in says
+// it can take one, and gets its own font back after; without a size of the user's it is
+// given the plain face at 9 points, and an add-in that cannot take a font is not asked.
+TEST_F(DocumentProcess, TheFileManagersDialogTakesTheDialogFont) {
+  const std::wstring path = WriteTempFile(L"tw_addin_font.txt", "font\r\n");
+  const std::wstring log = WriteTempFile(L"tw_addin_font.log", "");
+  MossgateStandIn standIn(path);
+  ASSERT_TRUE(standIn.ready) << MossgateStandIn::kUninstall;
+  SetEnvironmentVariableW(L"TW_MOSSGATE_FONTLOG", log.c_str());
+  KeptValues kept;
+  const struct {
+    const wchar_t* capability;
+    DWORD dlgFont;
+    const char* seen;
+  } cases[] = {
+      {L"1", 0x100 | 11, "font Meiryo UI 11\nopen\nfont off\n"},
+      {L"1", 12, "font MS UI Gothic 12\nopen\nfont off\n"},
+      {L"1", 0, "font MS UI Gothic 9\nopen\n"},
+      {L"0", 0x100 | 11, "open\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seen);
+    DeleteFileW(log.c_str());
+    SetEnvironmentVariableW(L"TW_MOSSGATE_CAPABILITY", c.capability);
+    kept.Write("Env", "DlgFont", c.dlgFont);
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+    PostMessageW(frame, WM_COMMAND, CMD_OPEN, 0);
+    EXPECT_TRUE(WaitTitleNames(frame, L"tw_addin_font.txt")) << WindowsOfProcess(editor);
+    std::string seen;
+    auto read = [&] {
+      std::string bytes;
+      HANDLE f = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (f == INVALID_HANDLE_VALUE) return bytes;
+      char buffer[512];
+      DWORD got = 0;
+      while (ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+      CloseHandle(f);
+      return bytes;
+    };
+    WaitFor([&] { return (seen = read()) == c.seen; }, 5000);
+    EXPECT_EQ(seen, c.seen);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitGone(frame, kWaitMs)) << WindowsOfProcess(editor);
+  }
+  SetEnvironmentVariableW(L"TW_MOSSGATE_CAPABILITY", nullptr);
+  SetEnvironmentVariableW(L"TW_MOSSGATE_FONTLOG", nullptr);
+  DeleteFileW(path.c_str());
+  DeleteFileW(log.c_str());
 }
 
 // A name in a folder that is not there is refused with that folder's name, on each path a

@@ -12,6 +12,7 @@
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/LocalInstance.h"
 #include "app/tests/StandInFrame.h"
+#include "app/tests/TypedEditorTest.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/CrossProcess.h"
@@ -651,6 +652,12 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   SeenBox box = AnswerBoxOf(e.pi.dwProcessId, IDOK);
   ASSERT_NE(box.window, nullptr) << "no box after the fault;" << BoxesShownBy(e.pi.dwProcessId);
   EXPECT_TRUE(box.Holds(L"dump.txt")) << box.Text();
+  // The chance to save comes next (a case below takes it); declined, the process ends.
+  EXPECT_NE(AnswerBoxOf(e.pi.dwProcessId, IDOK, {nullptr, L"You can try save file"}).window, nullptr)
+      << BoxesShownBy(e.pi.dwProcessId);
+  SeenBox save = WaitForBoxOf(e.pi.dwProcessId, {nullptr, L"(Please save it by the different file name).txt"});
+  EXPECT_NE(save.window, nullptr) << BoxesShownBy(e.pi.dwProcessId);
+  if (save.window) DismissBox(save.window);
   EXPECT_EQ(e.Wait(10000), 1u);
 
   std::string report;
@@ -668,6 +675,59 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   ASSERT_NE(comctl, std::string::npos) << report.substr(0, 300);
   EXPECT_NE(report.compare(comctl + 7, 8, "00000000"), 0) << "the version flags were not set at start-up: "
                                                            << report.substr(comctl, 15);
+  DeleteFileW(dump.c_str());
+  EXPECT_EQ(CountFrames(), 0);
+}
+
+// A fault with a modified document: after the report's box the editor warns that a save
+// may fail, then offers Save As under a name that asks for another one, and the name the
+// user types there holds the document as it stood (the file it came from is not touched).
+// Only then does the process end, with 1.
+TEST_F(EditorProcess, AFaultOffersToSaveTheModifiedDocumentUnderANewName) {
+  SetHangCheckVer(0xFFFFFFFF);
+  const std::wstring file = TempFile(L"tw_crash_doc.txt", "kept\r\n");
+  const std::wstring saved = TempFile(L"tw_crash_saved.txt", "");
+  DeleteFileW(saved.c_str());
+  const std::wstring dump = BinFolder() + L"\\dump.txt";
+  DeleteFileW(dump.c_str());
+  Editor e;
+  ASSERT_TRUE(e.Start(L"\"" + file + L"\""));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  typed::Activate(frame);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(KeysInto(frame, "ctrl+Home"));
+  ASSERT_TRUE(TypeInto(frame, L"Y"));
+  ASSERT_TRUE(WaitFor([&] {
+    WCHAR title[300] = L"";
+    GetWindowTextW(frame, title, 300);
+    return std::wstring(title).find(L"(updated)") != std::wstring::npos;
+  }, 10000)) << "the typed key did not modify the document";
+
+  std::wstring probe = BinFolder() + L"\\AppCrashProbe.dll";
+  ASSERT_TRUE(LoadLibraryInProcess(e.pi.hProcess, probe));
+  HMODULE local = LoadLibraryW(probe.c_str());
+  ASSERT_NE(local, nullptr);
+  ASSERT_EQ(CallInProcess(e.pi.hProcess, L"AppCrashProbe.dll", local, "ArmFrameFault", nullptr), 1u);
+  FreeLibrary(local);
+  PostMessageW(frame, WM_APP + 0x77, 0, 0);
+
+  SeenBox report = AnswerBoxOf(e.pi.dwProcessId, IDOK, {nullptr, L"dump.txt"});
+  ASSERT_NE(report.window, nullptr) << "no box after the fault;" << BoxesShownBy(e.pi.dwProcessId);
+  SeenBox warning = AnswerBoxOf(e.pi.dwProcessId, IDOK, {nullptr, L"You can try save file, before terminate program."});
+  ASSERT_NE(warning.window, nullptr) << "no warning before the save;" << BoxesShownBy(e.pi.dwProcessId);
+  EXPECT_TRUE(warning.Holds(L"Please save it by the different file name.")) << warning.Text();
+  SeenBox dialog = WaitForBoxOf(e.pi.dwProcessId, {nullptr, L"(Please save it by the different file name).txt"});
+  ASSERT_NE(dialog.window, nullptr) << "no Save As on the name that asks for another;" << BoxesShownBy(e.pi.dwProcessId);
+  ASSERT_TRUE(KeysInto(dialog.window, "ctrl+a"));
+  ASSERT_TRUE(TypeInto(dialog.window, saved));
+  ASSERT_TRUE(KeysInto(dialog.window, "Return"));
+  EXPECT_EQ(e.Wait(20000), 1u) << "the process did not end after the save";
+
+  EXPECT_EQ(typed::ReadBytes(saved), "Ykept\r\n") << "what was saved under the typed name";
+  EXPECT_EQ(typed::ReadBytes(file), "kept\r\n") << "the save after the fault wrote over the document's own file";
+  DeleteFileW(saved.c_str());
+  DeleteFileW(file.c_str());
   DeleteFileW(dump.c_str());
   EXPECT_EQ(CountFrames(), 0);
 }

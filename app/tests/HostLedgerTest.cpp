@@ -268,10 +268,11 @@ constexpr Slot kFileDialogHost[] = {
     TW_SLOT(FileDialogHost, macroFolder), TW_SLOT(FileDialogHost, settingsFolder),
     TW_SLOT(FileDialogHost, hasFileArgument), TW_SLOT(FileDialogHost, parseFileArgument),
     TW_SLOT(FileDialogHost, normalizeDriveLetter), TW_SLOT(FileDialogHost, resolveShortcut),
-    TW_SLOT(FileDialogHost, loadAddinLibrary), TW_SLOT(FileDialogHost, netExAvailable),
+    TW_SLOT(FileDialogHost, loadAddinLibrary), TW_SLOT(FileDialogHost, setAddinDialogFont),
+    TW_SLOT(FileDialogHost, netExAvailable),
     TW_SLOT(FileDialogHost, attachCompletion), TW_SLOT(FileDialogHost, netExAddressDialog),
 };
-static_assert(sizeof(FileDialogHost) == 424, "FileDialogHost changed: list its new callbacks here");
+static_assert(sizeof(FileDialogHost) == 432, "FileDialogHost changed: list its new callbacks here");
 
 // instance->histories
 constexpr Slot kHistoryAccess[] = {

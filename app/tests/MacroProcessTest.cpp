@@ -258,6 +258,112 @@ TEST_P(MacroWindowStatement, LeavesItsFiles) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, MacroWindowStatement, ::testing::ValuesIn(kWindowStatementCases));
 
+// The question of a file another program holds for writing: the settings decide it
+// ("NewFilePrompt" bit 1 set: never ask), unless a running macro chose with seterrormode 2
+// (bits 12-15: 1 ask, other values do not). The window the macro opened the file in
+// says whether it was opened for writing.
+TEST(MacroProcess, AMacroDecidesWhetherAWriteDeniedOpenAsks) {
+  PrepareEditorSettings();
+  const struct {
+    const char* what;
+    DWORD newFilePrompt;
+    const char* macroWord;
+    bool asks;
+    int answer;          // to the question
+    const char* readOnly;  // the opened window's readonly
+  } cases[] = {
+      {"the settings ask; answered Yes the file opens for writing", 1, "0", true, IDYES, "0"},
+      {"the settings never ask: read only", 3, "0", false, 0, "1"},
+      {"the macro asks where the settings never do; answered No", 3, "0x1000", true, IDNO, "1"},
+      {"the macro does not ask where the settings do", 1, "0x2000", false, 0, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    KeptValues kept;
+    kept.Write("Env", "NewFilePrompt", c.newFilePrompt);
+    MacroFolder folder;
+    const std::string doc = folder.Put("doc.txt", "A\r\n");
+    const std::string locked = folder.Put("locked.txt", "L\r\n");
+    const std::string result = folder.Name("result.ini");
+    // Held open for reading, shared for reading only: nobody else may write it meanwhile.
+    HANDLE hold = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    const std::string macro = folder.Put(
+        "open.mac", Expand(std::string("seterrormode 2, ") + c.macroWord +
+                               ";\r\nopenfile \"%Dlocked.txt\";\r\n"
+                               "writeininum \"%Dresult.ini\", \"open\", \"readonly\", readonly;\r\n",
+                           folder.path));
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+    HWND question = nullptr;
+    WaitFor([&] {
+      if (GetFileAttributesA(result.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+      EnumWindows(
+          [](HWND w, LPARAM p) -> BOOL {
+            WCHAR name[16] = L"";
+            GetClassNameW(w, name, 16);
+            if (wcscmp(name, L"#32770") == 0 && IsWindowVisible(w) && ReadBox(w).Holds(L"write-denied")) {
+              *reinterpret_cast<HWND*>(p) = w;
+              return FALSE;
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&question));
+      return question != nullptr;
+    }, RunningEditor::kWaitMs);
+    EXPECT_EQ(question != nullptr, c.asks) << "the write-denied question";
+    if (question) {
+      EXPECT_TRUE(ReadBox(question).Holds(L"Do you open by force?"));
+      PressBox(question, c.answer);
+    }
+    ASSERT_TRUE(WaitFor([&] { return GetFileAttributesA(result.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                        RunningEditor::kWaitMs))
+        << "the macro did not go on after the open; " << WindowsOfProcess(editor.editor);
+    char got[16] = "";
+    WaitFor([&] {
+      GetPrivateProfileStringA("open", "readonly", "", got, sizeof got, result.c_str());
+      return got[0] != 0;
+    }, 5000);
+    EXPECT_STREQ(got, c.readOnly) << "readonly in the window of the opened file";
+    CloseHandle(hold);
+    for (HWND frame : VisibleEditorFrames())
+      if (frame != editor.frame) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(frame, &pid);
+        DismissBoxesOf(pid, 2000);
+        CloseEditorFrame(frame);
+      }
+    editor.Close();
+  }
+}
+
+// autocomplete with a negative mode opens the completion list and waits while the user
+// works it; Escape closes it and the macro goes on with the next statement.
+TEST(MacroProcess, AutocompleteWithANegativeModeWaitsForTheListToClose) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("words.txt", "alphabet\r\n");
+  const std::string macro = folder.Put("complete.mac", "gofileend;\r\ninsert \"al\";\r\nautocomplete -1;\r\n"
+                                                       "insert \"|\";\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    list = FindWindowOf(editor.editor.pi.dwProcessId, L"TarnwickAutocomp", 0);
+    return list && IsWindowVisible(list);
+  }, RunningEditor::kWaitMs)) << "no completion list; " << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(ReadFileBytes(doc), "alphabet\r\n") << "the macro went on while the list stood";
+  HWND text = FindWindowExW(editor.frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  PostMessageW(text, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageW(text, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  EXPECT_TRUE(WaitFileHolds(doc, "alphabet\r\nal|")) << ReadFileBytes(doc) << "; " << WindowsOfProcess(editor.editor);
+  EXPECT_FALSE(IsWindowVisible(list));
+  editor.Close();
+}
+
 // config changes what the view shows, not only the record: the tab width a config string
 // sets moves the caret's display column at the end of "\tX". currentconfigset names the
 // configuration the document runs under; filetype is that window's name for it, as

@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "text/tests/TextIoTestSupport.h"
 #include "app/tests/LocalInstance.h"
+#include "window/WindowProcs.h"
 
 namespace {
 
@@ -68,6 +69,43 @@ TEST(MainLoop, DrivesARunningLoadBetweenMessages) {
   EXPECT_TRUE(h.doc.Text() == NumberedLines(400000, "\n"));
   EXPECT_EQ("", h.doc.Check());
   DeleteFileA(path.c_str());
+}
+
+UINT g_lastSeen;
+LRESULT CALLBACK NoteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_KEYFIRST && message <= WM_LBUTTONDOWN) g_lastSeen = message;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// While the key-forwarding count stands, keys and the caret blink never reach a window that
+// is no tab (nothing to hand them to); a click goes through and ends the count.
+TEST(MainLoop, AKeyForwardingCountHoldsKeysBackUntilAClick) {
+  LocalInstance instance;
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = NoteMessage;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TwNoteMessages";
+  RegisterClassW(&wc);
+  HWND target = CreateWindowW(L"TwNoteMessages", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(target, nullptr);
+  instance->client.keyForwardCount = 2;
+  const struct {
+    UINT message;
+    bool reaches;
+    int32_t countAfter;
+  } steps[] = {
+      {WM_KEYDOWN, false, 2}, {WM_CHAR, false, 2}, {WM_SYSKEYDOWN, false, 2}, {0x118, false, 2},
+      {WM_MOUSEMOVE, true, 2}, {WM_LBUTTONDOWN, true, 0}, {WM_KEYDOWN, true, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.message);
+    g_lastSeen = 0;
+    MSG msg = {target, step.message, 0, 0};
+    DispatchEditorMessage(instance.get(), &msg);
+    EXPECT_EQ(g_lastSeen == step.message, step.reaches);
+    EXPECT_EQ(instance->client.keyForwardCount, step.countAfter);
+  }
+  DestroyWindow(target);
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 // second one, in a folder of its own, has the whole table) and
 // Mossgate.dll (an add-in object whose version the test sets; its version and detail
 // dialogs write "version OWNER" / "detail OWNER", the owner's handle in hex, into the file
-// that TW_MOSSGATE_LOG names, and "MossgateGetVersion" answers 0x12345678).
+// that TW_MOSSGATE_LOG names, and "MossgateGetVersion" answers 0x12345678). The capability
+// is the number in TW_MOSSGATE_CAPABILITY (0 without it); the dialog-font operation and the
+// open dialog add a line each to the file that TW_MOSSGATE_FONTLOG names: "font FACE SIZE"
+// or "font off", and "open".
 #include <windows.h>
 #include <commdlg.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <wchar.h>
 
 #define EXPORT extern "C" __declspec(dllexport)
@@ -66,6 +71,7 @@ struct Vtbl {
   uint32_t(WINAPI* version)(Object*);
   void(WINAPI* showVersion)(Object*, HWND owner);
   void(WINAPI* showDetail)(Object*, HWND owner);
+  BOOL(WINAPI* setDialogFont)(Object*, BOOL on, const WCHAR* face, int points);
 };
 struct Object {
   const Vtbl* vtbl;
@@ -83,7 +89,24 @@ void Log(const char* what, HWND owner) {
 }
 void WINAPI ShowVersion(Object*, HWND owner) { Log("version", owner); }
 void WINAPI ShowDetail(Object*, HWND owner) { Log("detail", owner); }
-const Vtbl g_vtbl = {{nullptr, nullptr, nullptr}, Version, ShowVersion, ShowDetail};
+void AddFontLogLine(const char* line) {
+  WCHAR path[MAX_PATH];
+  if (!GetEnvironmentVariableW(L"TW_MOSSGATE_FONTLOG", path, MAX_PATH)) return;
+  HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, line, static_cast<DWORD>(strlen(line)), &written, nullptr);
+  CloseHandle(file);
+}
+BOOL WINAPI SetDialogFont(Object*, BOOL on, const WCHAR* face, int points) {
+  char line[128];
+  char narrow[64] = "";
+  if (face) WideCharToMultiByte(CP_UTF8, 0, face, -1, narrow, sizeof narrow, nullptr, nullptr);
+  if (on && face) snprintf(line, sizeof line, "font %s %d\n", narrow, points);
+  else snprintf(line, sizeof line, "font off\n");
+  AddFontLogLine(line);
+  return TRUE;
+}
+const Vtbl g_vtbl = {{nullptr, nullptr, nullptr}, Version, ShowVersion, ShowDetail, SetDialogFont};
 Object g_object = {&g_vtbl};
 uint32_t g_askedWith;
 }  // namespace
@@ -93,6 +116,10 @@ EXPORT void StandInSet(uint32_t version, int refuse) {
 }
 EXPORT uint32_t StandInAskedWith() { return g_askedWith; }
 EXPORT uint32_t WINAPI MossgateGetVersion() { return 0x12345678; }
+EXPORT uint32_t WINAPI MossgateGetCapability(uint32_t) {
+  WCHAR text[16];
+  return GetEnvironmentVariableW(L"TW_MOSSGATE_CAPABILITY", text, 16) ? static_cast<uint32_t>(wcstoul(text, nullptr, 0)) : 0;
+}
 EXPORT Object* WINAPI CreateMossgateInstance(uint32_t editorVersion) {
   g_askedWith = editorVersion;
   return g_refuse ? nullptr : &g_object;
@@ -100,6 +127,7 @@ EXPORT Object* WINAPI CreateMossgateInstance(uint32_t editorVersion) {
 // The open dialog answers the name in the environment variable TW_MOSSGATE_OPEN (an
 // editor started by a test inherits it), else it is cancelled.
 EXPORT BOOL WINAPI GetOpenFileNameClassicW(OPENFILENAMEW* record) {
+  AddFontLogLine("open\n");
   WCHAR name[MAX_PATH];
   DWORD n = GetEnvironmentVariableW(L"TW_MOSSGATE_OPEN", name, MAX_PATH);
   if (!n || n >= MAX_PATH || !record || !record->lpstrFile || record->nMaxFile <= n) return FALSE;

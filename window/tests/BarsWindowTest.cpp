@@ -23,6 +23,7 @@
 #include "shell/ProgramHost.h"
 #include "window/WindowView.h"
 #include "app/tests/EditorTestSupport.h"
+#include "window/tests/OnScreenEditor.h"
 #include "shell/EditorInstance.h"
 #include "window/WindowParts.h"
 #include "platform/HelperBlock.h"
@@ -1817,4 +1818,56 @@ TEST_F(BarsWindow, ThePaneToggleActsOnAReleaseInsideItAndIsPushedWhileHeld) {
   EXPECT_EQ(g_seenMenu.texts[1], "Headline bar");
   EXPECT_TRUE(g_seenMenu.states[1] & MF_CHECKED);
   EXPECT_EQ(g_seenMenu.defaultPosition, 0);
+}
+
+// A start-up macro's text for the headline bar (title with place 2, kept after the run) is
+// what the bar paints in place of the caret's headline.
+class MacroHeadline : public OnScreenEditor {
+ protected:
+  std::string DocumentText() override { return "[alpha]\r\na=1\r\n"; }
+  const char* DocumentName() override { return "tw-macro-headline.ini"; }
+  std::wstring StartOptions() override {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    macro_ = std::string(folder) + "tw-macro-headline.mac";
+    const char body[] = "title \"Macro headline\", 2;\r\ntitle -1, 2;\r\n";
+    HANDLE file = CreateFileA(macro_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, body, sizeof body - 1, &written, nullptr);
+    CloseHandle(file);
+    return L"/x\"" + std::wstring(macro_.begin(), macro_.end()) + L"\" ";
+  }
+  // The headline bar on in the configuration the document runs under, put back after.
+  void Configure() override {
+    HKEY key = OpenSettingsKey("Default", 1);
+    keptPresent_ = RegistryApi.QueryValueEx(key, "OutlineBar", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    kept_ = ReadSettingDword(key, "OutlineBar", 0);
+    WriteSettingDword(key, "OutlineBar", kept_ | 1);
+    CloseSettingsKey(key);
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Default", 1);
+    if (keptPresent_) WriteSettingDword(key, "OutlineBar", kept_);
+    else RegistryApi.DeleteValue(key, "OutlineBar");
+    CloseSettingsKey(key);
+    DeleteFileA(macro_.c_str());
+  }
+  std::string Headline() {
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadHeadline", nullptr) != 1)
+      return "(probe failed)";
+    std::string narrow;
+    for (LONG i = 0; i < block_->headlineUnits && i < 300; ++i) narrow += static_cast<char>(block_->headline[i]);
+    return narrow;
+  }
+  std::string macro_;
+  DWORD kept_ = 0;
+  bool keptPresent_ = false;
+};
+
+TEST_F(MacroHeadline, AMacrosHeadlineTitleStandsOnTheBar) {
+  std::string seen;
+  const DWORD start = GetTickCount();
+  while ((seen = Headline()) != "Macro headline" && GetTickCount() - start < kWaitMs) Settle();
+  EXPECT_EQ(seen, "Macro headline");
+  EXPECT_NE(FindWindowExW(frame_, nullptr, L"Static", nullptr), nullptr) << "no headline bar";
 }

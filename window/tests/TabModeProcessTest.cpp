@@ -374,6 +374,72 @@ TEST_F(TabModeProcess, OneFrameHoldsTheTabsThatSwitchCloseSeparateAndLeave) {
 // Window vertical with both tabs in one common frame: the tabs part into a frame each,
 // and the two frames stand one above the other over the work area, the frame of the
 // window given the command on top; All minimize then minimises both frames.
+// The text of the tab at index of a tab bar of another process.
+std::wstring TabTextOf(HWND bar, int index) {
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(bar));
+  if (!process) return L"(no process)";
+  std::wstring text = L"(unread)";
+  constexpr int kUnits = 300;
+  if (char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE))) {
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = reinterpret_cast<WCHAR*>(remote + 512);
+    item.cchTextMax = kUnits;
+    WCHAR got[kUnits] = L"";
+    DWORD_PTR answer = 0;
+    if (WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
+        SendMessageTimeoutW(bar, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &answer) &&
+        answer && ReadProcessMemory(process, remote + 512, got, sizeof got, nullptr)) {
+      got[kUnits - 1] = 0;
+      text = got;
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return text;
+}
+
+// A macro's text for its window's tab (title with place 3, kept after the run) is what the
+// tab shows on the bar, in place of the document's name; the other tab keeps its own.
+TEST_F(TabModeProcess, AMacrosTabTitleShowsOnTheTabBar) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string macro = std::string(temp) + "tw_tab_title.mac";
+  HANDLE f = CreateFileA(macro.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  const char body[] = "title \"Macro tab\", 3;\r\ntitle -1, 3;\r\n";
+  DWORD written = 0;
+  WriteFile(f, body, sizeof body - 1, &written, nullptr);
+  CloseHandle(f);
+  editors_.resize(2);
+  ASSERT_TRUE(editors_[0].Start(L"/;"));
+  ASSERT_TRUE(WaitFor([&] { return FrameOf(editors_[0]) != nullptr; }, kWaitMs));
+  ASSERT_TRUE(editors_[1].Start(L"/; /x\"" + std::wstring(macro.begin(), macro.end()) + L"\""));
+  ASSERT_TRUE(WaitFor([&] { return FrameOf(editors_[1]) != nullptr; }, kWaitMs));
+  HWND a = FrameOf(editors_[0]);
+  WriteSettings(1);
+  Command(a, CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  HWND bar = nullptr;
+  std::wstring texts;
+  const bool shown = WaitFor([&] {
+    bar = ChildOf(ChildOf(Front(0), L"TW32TABEDIT"), L"SysTabControl32");
+    if (!bar || SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) != 2) return false;
+    texts = TabTextOf(bar, 0) + L"|" + TabTextOf(bar, 1);
+    return texts.find(L"Macro tab") != std::wstring::npos;
+  }, kWaitMs);
+  EXPECT_TRUE(shown) << "the tabs show: " << std::string(texts.begin(), texts.end());
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), L'|'), 1);
+  EXPECT_NE(texts.substr(0, texts.find(L'|')), texts.substr(texts.find(L'|') + 1)) << "both tabs took the macro's text";
+  for (Editor& e : editors_) {
+    if (HWND frame = FrameOf(e)) Command(frame, CMD_EXIT);
+    EXPECT_EQ(e.Wait(kWaitMs), 0u);
+  }
+  DeleteFileA(macro.c_str());
+}
+
 TEST_F(TabModeProcess, ArrangingOneFramePartsItsTabsIntoFramesOneAboveTheOther) {
   WriteSettings(1);
   StartEditors(2);
