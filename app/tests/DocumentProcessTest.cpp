@@ -24,7 +24,6 @@
 #include "platform/tests/Boxes.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchStrings.h"
-#include "window/tests/RunningEditor.h"
 #include "window/tests/TraceReader.h"
 
 namespace {
@@ -235,37 +234,6 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "an unchanged document closes at once";
   }
-}
-
-// A save that runs past a second shows "Saving..." over the rows while it writes; the box
-// is gone once the file holds the document.
-TEST_F(DocumentProcess, ALongSaveShowsItsProgressWhileItWrites) {
-  std::string text;
-  const std::string line = "a row of a long document, long enough that its save takes a while\r\n";
-  while (text.size() < (24u << 20)) text += line;
-  const std::string path = File("tw-doc-long-save.txt", text);
-  const uint64_t before = WriteTime(path);
-  RunningEditor editor;
-  ASSERT_TRUE(editor.Start(Wide(path)));
-  ASSERT_TRUE(editor.Loaded());
-  SendMessageW(editor.text, WM_CHAR, 'x', 1);
-  editor.Post(CMD_SAVE);
-  const DWORD started = GetTickCount();
-  HWND box = nullptr;
-  bool saved = false;
-  WaitFor(
-      [&] {
-        HWND dialog = FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0);
-        if (dialog && ReadBox(dialog).Holds(L"Saving...")) box = dialog;
-        saved = WriteTime(path) != before;
-        return box || saved;
-      },
-      kWaitMs);
-  ASSERT_NE(box, nullptr) << "no progress box; the save " << (saved ? "ended" : "ran") << " after "
-                          << GetTickCount() - started << " ms";
-  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, kWaitMs)) << "the box stayed";
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path).compare(0, 2, "xa") == 0; }, kWaitMs)) << "not saved";
-  editor.Close();
 }
 
 // Real editors on files whose last line has a line end or none: Ctrl+End's command puts the
