@@ -298,11 +298,7 @@ tw_start_lanes() {
     mkdir -p "$dir"
     # A fresh program folder each run: links to what was built, no settings file.
     rm -rf "$dir/bin"
-    mkdir -p "$dir/bin"
-    for f in "$TW_SOURCE_BIN"/*; do
-      case "$f" in *.ini) continue ;; esac
-      ln -s "$f" "$dir/bin/"
-    done
+    "$TW_ROOT/scripts/lane-bin" "$dir/bin" "$TW_SOURCE_BIN"
     n="$(tw_free_display)"
     # The display is the other server every window call of the lane talks to: on the
     # lane's CPU too.

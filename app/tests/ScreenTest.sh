@@ -261,13 +261,15 @@ until_dialog() {
   fail "$(eval "echo \"$what\"")"
 }
 # painted: the rows hold their labels (some ink, far from a black box) and look as the last
-# look left them.
+# look left them (the rows alone: the search box's caret above them blinks).
 painted() {
   local ink
   ink="$(probe count "$boxLeft" "$boxRight" "$boxTop" "$boxBottom")"
   [ "$ink" -gt 200 ] && [ "$ink" -lt $(((boxRight - boxLeft) * (boxBottom - boxTop) / 3)) ] || return 1
-  [ -f "$work/last.png" ] && compare -metric AE "$work/last.png" "$work/shot.png" null: 2>/dev/null && return 0
-  cp "$work/shot.png" "$work/last.png"
+  convert "$work/shot.png" -crop "$((boxRight - boxLeft))x$((boxBottom - boxTop))+$boxLeft+$boxTop" +repage \
+    "$work/rows.png" 2>/dev/null || return 1
+  [ -f "$work/last.png" ] && compare -metric AE "$work/last.png" "$work/rows.png" null: 2>/dev/null && return 0
+  cp "$work/rows.png" "$work/last.png"
   return 1
 }
 rm -f "$work/last.png"

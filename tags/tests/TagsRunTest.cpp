@@ -243,6 +243,9 @@ DWORD RunTagsReporting(const fs::path& folder, const std::string& arguments, std
     for (HWND box : StandingBoxesOf(pi.dwProcessId)) {
       const SeenBox seen = ReadBox(box);
       if (seen.caption == L"TarnTags - Processing") continue;   // the progress, which asks nothing
+      // A window still being made has neither caption nor text yet (the progress, caught
+      // before its dialog set them): looked at again on the next round.
+      if (seen.caption.empty() && seen.text.empty()) continue;
       boxes = seen.Caption() + ": " + seen.Text();
       code = (DWORD)-3;
     }

@@ -197,6 +197,7 @@ TEST_F(ReplaceAllProgress, TheProgressBoxStandsAboveTheRowsTheTextWindowRepaints
   ASSERT_NE(dialog, nullptr) << "no replace dialog;" << BoxesShownBy(editor_.pi.dwProcessId);
   SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"alpha");
   SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), L"OMEGA");
+  CheckDlgButton(dialog, IDC_SD_PROMPT, BST_UNCHECKED);   // each replacement without a question
   PressBox(dialog, 155);
   // The box while the replacements go on: most of its face is the button face, not the
   // text's white rows.

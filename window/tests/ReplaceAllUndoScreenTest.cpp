@@ -51,6 +51,7 @@ class ReplaceAllUndo : public OnScreenEditor {
     ASSERT_NE(dialog, nullptr) << "no replace dialog;" << BoxesShownBy(editor_.pi.dwProcessId);
     SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), what);
     SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), with);
+    CheckDlgButton(dialog, IDC_SD_PROMPT, BST_UNCHECKED);   // each replacement without a question
     PressBox(dialog, kReplaceAllButton);
     // The count's report ends it.
     ASSERT_NE(AnswerBoxOf(editor_.pi.dwProcessId, IDOK, {nullptr, L"replaced"}).window, nullptr)
