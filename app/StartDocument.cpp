@@ -66,7 +66,7 @@ void LoadFinished(void* context) { StepDisplay(context, 0); }
 void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
 
 // While a load runs, timer 9 takes its steps whenever a modal loop (a menu, a dialog) keeps
-// the main loop from it; at its end the title and the status bar come up to date.
+// the main loop from it; at its end the title comes up to date.
 void LoadingMode(void* context, int on) {
   EditorInstance* instance = Of(context);
   if (on) {
@@ -75,7 +75,6 @@ void LoadingMode(void* context, int on) {
   }
   StopEditorTimer(instance, TIMER_MODAL_LOAD);
   UpdateWindowTitle(instance);
-  StartEditorTimer(instance, TIMER_STATUS_BAR, 150);
 }
 
 int Ask(void* context, const char* text, UINT flags) { return ShowMessageEx(Of(context), text, nullptr, flags); }
