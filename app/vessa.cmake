@@ -253,5 +253,5 @@ add_dependencies(ResidentTests Vessa tw_default_key twregini tarnmsub)
 tw_add_test(MacroProcessTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp psapi TIMEOUT 600 WINDOW)
+  LIBS twwindow twapp psapi SHARDS 2 TIMEOUT 600 WINDOW)
 add_dependencies(MacroProcessTests Vessa tw_default_key twregini tarnmsub)

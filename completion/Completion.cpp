@@ -765,6 +765,12 @@ bool TextWindowBlocksCompletion(CompletionContext* c) {
 
 // --- inserting ------------------------------------------------------------------------------------
 
+// A macro waiting on the list (RunCompletionKeyLoop): one pass of its loop ends.
+void EndKeyPass(CompletionContext* c) {
+  c->keyPassEnded = 1;
+  PostQuitMessage(0);
+}
+
 // Takes a waiting character of the key out of the queue (another key's character stays).
 void DropWaitingChar(HWND window, UINT character) {
   MSG msg;
@@ -1033,6 +1039,8 @@ int CloseCompletionList(CompletionContext* c) {
     c->listBox = c->scrollBar = c->sizeGrip = nullptr;
     if (!DestroyWindow(popup) && IsWindow(popup)) PostMessageW(popup, WM_CLOSE, 0, 0);
     FrameSend(c, WMX_AUTOCOMP_CLOSED, 0, 0);
+    // A macro waiting on the list (closed by a click or the focus going) waits no longer.
+    if (c->keyLoop && !c->keyPassEnded) EndKeyPass(c);
   }
   // Closing the list only closes the list: nothing here ends the program, whatever state a
   // running macro or the shared block is in.
@@ -1355,6 +1363,141 @@ int CompletionTextSysKeyDown(EditorInstance* instance, UINT key) {
   if (instance->completionHost->keyToCommand(instance, key, KEYFLAG_ALT)) return 0;
   CompletionOnCommand(c, key == VK_RETURN ? CMD_COMPLETE : static_cast<uint16_t>(CMD_COMPLETE_1 + (key - '1')), 1, 0);
   return 1;
+}
+
+// --- a macro's wait on the list ----------------------------------------------------------------
+//
+// The autocomplete statement of a running macro keeps the list up for the user: its wait runs
+// passes of a message loop, each ended by a key the list took (a WM_QUIT of the pass's own),
+// and another pass follows while the list is shown.
+
+namespace {
+
+constexpr wchar_t kKeyLoopContext[] = L"TwCompletionKeyLoop";
+constexpr wchar_t kKeyLoopPrevious[] = L"TwCompletionKeyLoopProc";
+
+// The character a key has made, taken out of the queue before the key works the list; a quit
+// met there stays for the loop.
+void DropPendingChar(HWND window, UINT kind) {
+  MSG msg;
+  if (!PeekMessageW(&msg, window, kind, kind, PM_REMOVE | PM_NOYIELD)) return;
+  if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
+}
+
+uint32_t LiveModifiers(EditorInstance* instance) {
+  return (IsKeyDown(instance, VK_SHIFT) ? KEYFLAG_SHIFT : 0) | (IsKeyDown(instance, VK_CONTROL) ? KEYFLAG_CTRL : 0) |
+         (IsKeyDown(instance, VK_MENU) ? KEYFLAG_ALT : 0);
+}
+
+void KeyLoopKeyDown(CompletionContext* c, HWND window, UINT key) {
+  EditorInstance* instance = c->instance;
+  if (key == VK_SHIFT || key == VK_CONTROL) return;
+  if (c->popup) {
+    const uint16_t command = instance->completionHost->keyToCommand(instance, key, LiveModifiers(instance));
+    if (command >= CMD_COMPLETE && command <= CMD_COMPLETE_9) {
+      DropPendingChar(window, WM_CHAR);
+      CompletionOnCommand(c, command, 1, 0);
+    } else if (FrameSend(c, WMX_AUTOCOMP_KEY, key, 0) && SelectCompletionItem(c, key, -1)) {
+      // A key the frame lets choose has put the item in.
+    } else if (key == VK_ESCAPE) {
+      UndoPreview(c);
+      CloseCompletionList(c);
+    } else if (key == VK_RETURN) {
+      ShowCompletionListNow(c);
+    } else if (!CompletionOnKey(c, key, 1)) {
+      if (key <= VK_DOWN && key != VK_SPACE) {
+        if (key == VK_BACK) DropPendingChar(window, WM_CHAR);
+        CloseCompletionList(c);
+      } else if (c->popup) {
+        ShowCompletionListNow(c);
+      }
+    }
+  }
+  EndKeyPass(c);
+}
+
+void KeyLoopSysKeyDown(CompletionContext* c, HWND window, UINT key) {
+  EditorInstance* instance = c->instance;
+  if (key == VK_MENU) return;
+  uint16_t command = instance->completionHost->keyToCommand(instance, key, LiveModifiers(instance));
+  if (!command && !IsKeyDown(instance, VK_SHIFT) && !IsKeyDown(instance, VK_CONTROL)) {
+    if (key >= '1' && key <= '9') command = static_cast<uint16_t>(CMD_COMPLETE_1 + (key - '1'));
+    else if (key == VK_RETURN) command = CMD_COMPLETE;
+  }
+  // Other Alt keys (the menus, the frame's system keys) wait until the list is closed.
+  if (command < CMD_COMPLETE || command > CMD_COMPLETE_9) return;
+  DropPendingChar(window, WM_SYSCHAR);
+  if (c->popup) CompletionOnCommand(c, command, 1, 0);
+  EndKeyPass(c);
+}
+
+}  // namespace
+
+LRESULT CALLBACK CompletionKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* c = static_cast<CompletionContext*>(GetPropW(window, kKeyLoopContext));
+  auto previous = reinterpret_cast<WNDPROC>(GetPropW(window, kKeyLoopPrevious));
+  if (!c || !previous) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_KEYDOWN:
+      KeyLoopKeyDown(c, window, static_cast<UINT>(wParam));
+      return 0;
+    case WM_SYSKEYDOWN:
+      KeyLoopSysKeyDown(c, window, static_cast<UINT>(wParam));
+      return 0;
+    case WM_CHAR: {
+      // Typed into the document as always; the list follows the word.
+      const LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
+      EndKeyPass(c);
+      return result;
+    }
+    case WM_CLOSE:
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+    case WM_LBUTTONDOWN:
+      return 0;
+    default:
+      return CallWindowProcW(previous, window, message, wParam, lParam);
+  }
+}
+
+void RunCompletionKeyLoop(EditorInstance* instance) {
+  CompletionContext* c = Editor(instance);
+  HWND window = instance->hwndClient;
+  if (!window || c->keyLoop || c->editBox || !CompletionPopupVisible(c)) return;
+  const LONG_PTR previous = GetWindowLongPtrW(window, GWLP_WNDPROC);
+  if (!SetPropW(window, kKeyLoopPrevious, reinterpret_cast<HANDLE>(previous)) ||
+      !SetPropW(window, kKeyLoopContext, c)) {
+    RemovePropW(window, kKeyLoopPrevious);
+    return;
+  }
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CompletionKeyProc));
+  const uint32_t allowed = c->macroAllowed;
+  c->macroAllowed = 1;
+  c->keyLoop = 1;
+  bool programQuit = false;
+  WPARAM quitCode = 0;
+  while (CompletionPopupVisible(c)) {
+    c->keyPassEnded = 0;
+    MSG msg;
+    BOOL got;
+    while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (got < 0) break;
+    if (!c->keyPassEnded) {
+      // Not a pass's end: the program is asked to end.
+      programQuit = true;
+      quitCode = msg.wParam;
+      break;
+    }
+  }
+  c->keyLoop = 0;
+  c->macroAllowed = allowed;
+  SetWindowLongPtrW(window, GWLP_WNDPROC, previous);
+  RemovePropW(window, kKeyLoopContext);
+  RemovePropW(window, kKeyLoopPrevious);
+  if (programQuit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
 void CompletionBeforeChar(EditorInstance* instance, UINT character) {

@@ -58,6 +58,12 @@ int CompletionTextSysKeyDown(EditorInstance* instance, UINT key);
 // A typed character: before it goes in (a non-word character closes the list) and after.
 void CompletionBeforeChar(EditorInstance* instance, UINT character);
 void CompletionAfterTyping(EditorInstance* instance);
+// A macro's wait while the list it opened is up: the text window's keys work the list
+// (CompletionKeyProc in front of the window's procedure), typed characters go into the
+// document, and the wait ends when the list closes. A quit of the program met meanwhile is
+// posted again for the main loop.
+void RunCompletionKeyLoop(EditorInstance* instance);
+LRESULT CALLBACK CompletionKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The dispatcher's family: 1 when the command is one of completion's (386-395, 397, 398).
 int RunCompletionCommand(EditorInstance* instance, uint16_t command);
 // The frame's timers 200-207: the delay and the fade of the context that holds the slot.

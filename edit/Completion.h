@@ -60,6 +60,8 @@ struct CompletionContext {
   uint8_t wordKind;            // CompletionWordKind of the word the list was built for
   int32_t selection[4];        // a selection taken as the word: rows and columns
   uint32_t macroAllowed;
+  uint8_t keyLoop;             // a macro waits in RunCompletionKeyLoop while the list is up
+  uint8_t keyPassEnded;        // a key ended one pass of that wait (its WM_QUIT is the loop's own)
   uint32_t keepSelection;
   int32_t chosen;              // 1-based number of the item chosen last
   uint32_t wordStartRow;       // where the typed part began (text window)

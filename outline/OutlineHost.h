@@ -4,6 +4,7 @@
 // the record when the instance is made (window/WindowRooms.h) and the instance keeps it as
 // `outlineHost`; every slot takes the instance. The program leaves no slot null.
 #pragma once
+#include <stdint.h>
 
 struct EditorInstance;
 struct ListHost;
@@ -16,4 +17,9 @@ struct OutlineHost {
   // A view switch changed the configuration: kept unsaved while a macro runs or the window
   // works with a temporary configuration, else saved.
   void (*keepOrSaveViewConfig)(EditorInstance* instance);
+  // Range edit off for a moment, its state kept in held (release 0), and back (release 1).
+  void (*holdRangeEdit)(EditorInstance* instance, int32_t held[2], int release);
+  // Range edit entered again (a block range taken anew around the caret at its level) or,
+  // leave 1, left one step.
+  void (*reenterRangeEdit)(EditorInstance* instance, int leave);
 };

@@ -27,6 +27,7 @@
 #include "platform/ShellServices.h"
 #include "search/ButtonGlyphs.h"
 #include "bars/BarMenu.h"
+#include "bars/FunctionKeyBar.h"
 #include "bars/HeadlineBar.h"
 #include "outline/OutlineHost.h"
 #include "shell/LiveTimers.h"
@@ -327,6 +328,9 @@ void EndSplitterDrag(OUTLINE_PANE* p, int x, int y) {
 
 // Keys of the list: the pane's own first, then the editor's key assignment.
 LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
+  // The function-key bar shows the keys of the held modifiers while the list has the keys.
+  UpdateFuncKeyBarModifiers(p->instance, 0);
+  if (p->window) SetTimer(p->window, OUTLINE_TIMER_MODIFIERS, 100, nullptr);
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
   const bool tree = p->clist.kind == CLIST_TREE;
   if (tree && TreeInfoFromHwnd(p->list) && TreeInfoFromHwnd(p->list)->vertical) key = TateMapTreeKey(key);
@@ -767,7 +771,13 @@ void OnPaneButtonDown(OUTLINE_PANE* p, HWND window, POINT at) {
     return;
   }
   SetCapture(window);
+  // The pane takes the focus while the drag lasts (Esc ends it); the text gets it after.
+  SetFocus(window);
   p->busy = g_drag.kind <= DRAG_SPLITTER;
+}
+
+void FocusAfterDrag(OUTLINE_PANE* p, HWND window) {
+  if (GetFocus() == window && p->instance->hwndClient) SetFocus(p->instance->hwndClient);
 }
 
 void OnPaneMouseMove(OUTLINE_PANE* p, HWND window, POINT at) {
@@ -823,6 +833,7 @@ void OnPaneButtonUp(OUTLINE_PANE* p, HWND window, POINT at) {
   g_drag = {DRAG_NONE, 0, 0, nullptr};
   if (GetCapture() == window) ReleaseCapture();
   p->busy = 0;
+  FocusAfterDrag(p, window);
   if (d.kind == DRAG_SPLITTER) {
     DrawSplitterTrack(p, d.lastX, d.lastY);
     EndSplitterDrag(p, d.lastX, d.lastY);
@@ -844,6 +855,7 @@ void OnPaneCaptureChanged(OUTLINE_PANE* p, HWND window) {
   if (g_drag.kind == DRAG_MOVE) InvertFrame(g_drag.feedback);
   g_drag = {DRAG_NONE, 0, 0, nullptr};
   p->busy = 0;
+  FocusAfterDrag(p, window);
   InvalidateRect(window, nullptr, FALSE);
 }
 
@@ -931,6 +943,14 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
       case WM_CAPTURECHANGED:
         OnPaneCaptureChanged(p, window);
         return 0;
+      case WM_KEYDOWN:
+        // Esc during a drag cancels it as a loss of the capture does.
+        if (wParam == VK_ESCAPE && g_drag.pane == p && g_drag.kind) {
+          OnPaneCaptureChanged(p, window);
+          if (GetCapture() == window) ReleaseCapture();
+          return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
       case WM_CONTEXTMENU:
         OnPaneContextMenu(p, window, PointOf(lParam));
         return 0;
@@ -943,6 +963,13 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
         }
         OutlinePaneCommand(p, LOWORD(wParam));
         return 0;
+      case WM_TIMER:
+        if (wParam == OUTLINE_TIMER_MODIFIERS) {
+          UpdateFuncKeyBarModifiers(p->instance, 0);
+          if (GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) KillTimer(window, OUTLINE_TIMER_MODIFIERS);
+          return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
       case WMX_OUTLINE_SELECT_CARET:
         SyncOutlineSelection(p);
         return 0;
@@ -958,6 +985,58 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
 }
 
 // --- commands ----------------------------------------------------------------------------------------------
+
+namespace {
+
+// The selected entry's lines selected (kind 2), copied (0) or cut (1). A copy or cut takes the
+// whole entry even in range edit: the range is off while its lines are selected. After a cut
+// a block range is taken again around the caret, and a selection's range that the cut
+// reached out of is left.
+void OutlineEntryAction(OUTLINE_PANE* p, int kind) {
+  EditorInstance* instance = p->instance;
+  if (p->busy || !p->list) return;
+  FillPaneHost(p);
+  p->busy = 1;
+  if (!JumpToSelectedEntry(&p->clist, p->list)) {
+    p->busy = 0;
+    return;
+  }
+  if (kind == 2) {
+    SelectEntryLines(&p->clist, p->list, 0, 1);
+  } else {
+    const OutlineHost* host = instance->outlineHost;
+    int32_t held[2] = {};
+    host->holdRangeEdit(instance, held, 0);
+    SelectEntryLines(&p->clist, p->list, 0, 1);
+    host->holdRangeEdit(instance, held, 1);
+    const int32_t state = instance->client.rangeEditState;
+    HWND frame = instance->hwndFrame;
+    if (kind == 0) {
+      if (frame) RunCommandIn(frame, CMD_COPY, COMMAND_NOW);
+    } else {
+      const CaretEditableRange& range = instance->rangeEditRows;
+      const ViewSelectionExtent& selected = instance->view.selection;
+      const bool reachesOut = state < 0 && range.on && instance->editing.selectionExists &&
+                              (static_cast<uint32_t>(selected.startRow) < range.first ||
+                               static_cast<uint32_t>(selected.endRow) > range.last);
+      if (frame) RunCommandIn(frame, CMD_CUT, COMMAND_NOW);
+      p->busy = 0;
+      if (IsTreeMode(&p->clist)) {
+        RefreshOutlineNow(p);
+      } else {
+        CancelOutlineUpdate(p);
+        RefreshOutline(p, 1, 1);
+        if (p->list) SetFocus(p->list);
+      }
+      if (state > 0) host->reenterRangeEdit(instance, 0);
+      else if (state < 0 && reachesOut) host->reenterRangeEdit(instance, 1);
+    }
+  }
+  if (instance->client.rangeEditState && instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  p->busy = 0;
+}
+
+}  // namespace
 
 void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
   uint32_t flags = p->clist.flags;
@@ -1021,12 +1100,7 @@ void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
     case OPC_SELECT:
     case OPC_COPY:
     case OPC_CUT:
-      if (JumpToSelectedEntry(&p->clist, p->list)) {
-        SelectEntryLines(&p->clist, p->list, 0, 1);
-        if (command != OPC_SELECT && p->instance->hwndFrame)
-          RunCommandIn(p->instance->hwndFrame, command == OPC_COPY ? CMD_COPY : CMD_CUT, COMMAND_NOW);
-        if (command == OPC_CUT) RefreshOutlineNow(p);
-      }
+      OutlineEntryAction(p, command == OPC_COPY ? 0 : command == OPC_CUT ? 1 : 2);
       return;
     default:
       if ((command >= TREE_CMD_LEVEL_UP && command <= TREE_CMD_COPY) ||

@@ -71,6 +71,7 @@ enum BarTimerId : UINT_PTR {
   TABBAR_TIMER_TAB_CLOSE = 101,     // the tab bar's container: the hovered tab's close button
   STATUS_ZOOM_TIMER = 100,          // the status bar's zoom popup
   TREE_TIP_TIMER = 100,             // the tree control's tip window
+  OUTLINE_TIMER_MODIFIERS = 100,    // the outline pane: 100 ms, the function-key bar follows Shift and Ctrl
   FIND_TIMER_LIVE_SEARCH = 1,       // the find dialog: the search as typed
   ENCODING_TIMER_PREVIEW = 1000,    // the encoding dialogs: the preview follows the choice
   RESTORE_STRIP_TIMER_RAISE = 123,  // the full-screen restore strip: 300 ms, raised over its siblings

@@ -244,12 +244,35 @@ INT_PTR CALLBACK OwnDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 // --- the common print dialog's hook ------------------------------------------------------------
 
+// The printer the common dialog prints to, after its template's label: the system's own
+// dialog leaves that static as the template has it (Wine's does), so the name is added to
+// the label here; a name the system wrote there itself is left alone. At the start the
+// dialog has no printer handed to it: it takes the default printer.
+void ShowCommonPrinterName(PrintRun* run, HWND dialog, bool defaultToo) {
+  char name[128] = "";
+  if (run->common && run->common->hDevNames) PrinterNameFromDevNames(run->common->hDevNames, name, sizeof name);
+  if (!name[0] && (!defaultToo || !CheckPrinterName(name, sizeof name, nullptr, 0, 1))) return;
+  WIDETEXT wide;
+  const WCHAR* printer = WideTextOf(&wide, name);
+  WCHAR shown[300] = L"";
+  GetDlgItemTextW(dialog, IDC_PRINT_COMMON_PRINTER, shown, 300);
+  if (wcsstr(shown, printer)) return;
+  if (!run->printerLabel[0] || wcsncmp(shown, run->printerLabel, wcslen(run->printerLabel)) != 0) return;
+  WCHAR text[300];
+  _snwprintf(text, 300, L"%ls %ls", run->printerLabel, printer);
+  text[299] = 0;
+  SetDlgItemTextW(dialog, IDC_PRINT_COMMON_PRINTER, text);
+}
+
 UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   PrintRun* run = reinterpret_cast<PrintRun*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG: {
       run = reinterpret_cast<PrintRun*>(reinterpret_cast<PRINTDLGA*>(lParam)->lCustData);
       SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(run));
+      run->common = reinterpret_cast<PRINTDLGA*>(lParam);
+      GetDlgItemTextW(dialog, IDC_PRINT_COMMON_PRINTER, run->printerLabel, 64);
+      ShowCommonPrinterName(run, dialog, true);
       FillOptionControls(run, dialog, 4);
       FillFontControls(run, dialog, nullptr);
       if (Batch(run)) PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -266,6 +289,10 @@ UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return FALSE;
       }
       return FontControlCommand(run, dialog, wParam, nullptr) ? TRUE : FALSE;
+    case WM_ENABLE:
+      // Enabled again: the printer setup over it has ended, and may have chosen another printer.
+      if (run && wParam) ShowCommonPrinterName(run, dialog, false);
+      return FALSE;
     default:
       return FALSE;
   }
@@ -496,6 +523,7 @@ int PrintWithPrintDlg(PrintRun* run, HWND owner) {
   pd.lCustData = reinterpret_cast<LPARAM>(run);
   pd.lpfnPrintHook = PrintHookProc;
   BOOL ok = PrintDlgA(&pd);
+  run->common = nullptr;
   FreeFontControls(run);
   if (!ok) {
     DWORD error = CommDlgExtendedError();

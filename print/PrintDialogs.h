@@ -24,6 +24,8 @@ struct PrintRun {
   PrintSettings* settings;
   PrintState* state;
   struct CFontSet* dialogFonts;  // the font controls' lists while a dialog stands
+  struct tagPDA* common;          // the common print dialog's record while it stands, else null
+  WCHAR printerLabel[64];         // the common dialog's printer static as its template has it
 };
 
 // Control ids of the print dialogs.
@@ -37,6 +39,7 @@ enum PrintDialogIds {
   IDC_PRINT_SPACING = 408, IDC_PRINT_SELECTION = 247,
   IDC_PRINT_MIN_TOP = 438, IDC_PRINT_MIN_LEFT = 439, IDC_PRINT_MIN_BOTTOM = 440,
   IDC_PRINT_SETUP = 450, IDC_PRINT_PRINTER_NAME = 469, IDC_PRINT_CLOSE = 1029,
+  IDC_PRINT_COMMON_PRINTER = 1088,  // the system's printer static in the common dialog's template
 };
 
 // Command 125 and 199's choice of flow: the preview component when asked for and present,

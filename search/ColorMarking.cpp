@@ -105,6 +105,7 @@ void ColorMarkAllFound(SEARCH_STATE* st, int explicitColors, uint32_t textColor,
   ChooseMarkerColors(set.markerColorMethod, set.markerColorOrder, set.normalTextColor, st->searchText,
                      st->markers && st->markers->count > 0, SearchTick(st), &g_colorCounter, &c);
   g_markerId++;
+  const bool wasHighlighting = st->highlightOn != 0;
   st->highlightOn = 0;
   if (explicitColors && !(textColor == NO_COLOR && backColor == NO_COLOR && style == 11)) {
     c.textOn = textColor != NO_COLOR;
@@ -117,6 +118,10 @@ void ColorMarkAllFound(SEARCH_STATE* st, int explicitColors, uint32_t textColor,
   FindAllColors colors = {c.textOn ? c.text : NO_COLOR, c.backOn ? c.back : NO_COLOR, (uint32_t)c.style,
                           MARKER_KIND_REMOVE};
   int count = FindAllMatches(st, &colors, useId, layer ? layer : FOUND_ALL_LAYER);
+  // The window shows what changed: the highlight it drew is gone (also when nothing was
+  // found), the new markers stand where it was.
+  if (wasHighlighting) UpdateFoundHighlight(st, 2);
+  else if (count > 0 && h->invalidateText) h->invalidateText(h);
   if (count <= 0) {
     if (st->searchLength) ReportNotFound(st);
     else st->result = 0;

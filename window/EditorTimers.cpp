@@ -15,6 +15,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
 #include "shell/LiveTimers.h"
+#include "shell/TabGroups.h"
 #include "config/SettingsAccessors.h"
 #include "files/DragDrop.h"
 #include "draw/Margin.h"
@@ -313,7 +314,7 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       if (active && !(GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
         view->switchCount = 0;
         StopEditorTimer(instance, TIMER_SWITCH_LIST);
-        if (IsTabbedWindow(instance)) RefreshTabBarsAfterActivation(instance);
+        if (TabModeOn(instance)) RefreshTabBarsAfterActivation(instance);
       }
       return;
     }

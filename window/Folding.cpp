@@ -14,6 +14,7 @@
 #include "text/Rows.h"
 #include "text/CharClass.h"
 #include "highlight/ColorRuns.h"
+#include "outline/OutlinePane.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowLayout.h"
@@ -184,6 +185,33 @@ uint32_t BracketFoldEnd(EditorInstance* instance, uint32_t L, uint32_t N) {
   return LineOf(Text(instance), row) > N ? row : 0;
 }
 
+// The outline rule: a line the outline pane lists as the head of a whole-line entry heads
+// the entry's rows, up to the end limit E. A pane with a rebuild pending is brought up to
+// date first while a macro runs here (its edits come faster than the pane's timer).
+uint32_t OutlineFoldRange(EditorInstance* instance, uint32_t row, uint32_t E, uint32_t* first, uint32_t* last) {
+  OUTLINE_PANE* pane = instance->outlinePane;
+  if (!pane || !pane->list) return 0;
+  CText* t = Text(instance);
+  const uint32_t L = LineOf(t, row), N = NextLine(t, L);
+  if (N <= L || N >= E || Hidden(t, N)) return 0;
+  if (pane->updatePending && MacroRunsHere(instance)) RefreshOutline(pane, 1, 0);
+  uint32_t start = 0, end = 0;
+  if (!GetOutlineEntryRange(pane, L, &start, &end) || end <= N) return 0;
+  if (!first) return FOLD_OUTLINE;
+  uint32_t D = end < E ? end : E;
+  if (FoldList* f = ActiveFolds(t))
+    if (Hidden(t, D)) D = SkipFoldedRows(f, D);
+  if (D <= N) return 0;
+  uint32_t lastRow = D - 1;
+  if (lastRow >= E) return 0;
+  lastRow = TrimFoldRangeEnd(instance, N, lastRow, FOLD_OUTLINE, 0);
+  if (FoldList* f = ActiveFolds(t))
+    if (Hidden(t, lastRow) && lastRow + 1 < RowCount(instance)) lastRow = SkipFoldedRows(f, lastRow) - 1;
+  *first = N;
+  if (last) *last = lastRow;
+  return FOLD_OUTLINE;
+}
+
 }  // namespace
 
 uint32_t GetFoldRange(EditorInstance* instance, uint32_t row, uint32_t exclude, uint32_t* first, uint32_t* last) {
@@ -216,6 +244,9 @@ uint32_t GetFoldRange(EditorInstance* instance, uint32_t row, uint32_t exclude, 
         }
       }
     }
+  }
+  if (!(exclude & FOLD_OUTLINE)) {
+    if (const uint32_t kind = OutlineFoldRange(instance, row, E, first, last)) return kind;
   }
   return TextFoldRange(t, row, exclude, E, SkipColumns(instance), first, last);
 }

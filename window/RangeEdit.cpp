@@ -120,6 +120,27 @@ void RangeEditFollowRows(EditorInstance* instance) {
   }
 }
 
+void HoldRangeEdit(EditorInstance* instance, int32_t held[2], int release) {
+  if (!release) {
+    held[0] = instance->client.rangeEditState;
+    held[1] = static_cast<int32_t>(instance->rangeEditRows.on);
+    instance->client.rangeEditState = 0;
+    instance->rangeEditRows.on = 0;
+  } else {
+    instance->client.rangeEditState = held[0];
+    instance->rangeEditRows.on = static_cast<uint32_t>(held[1]);
+  }
+  RangeEditFollowRows(instance);
+}
+
+void RetakeRangeEdit(EditorInstance* instance) {
+  const uint32_t state = State(instance);
+  if (!HasText(instance) || !state || (state & kRangeEditFromSelection)) return;
+  if (instance->edit.selection) CancelSelectionNow(instance);
+  TakeRange(instance, false);
+  RepaintWhole(instance, state);
+}
+
 void ScrollToRangeStart(EditorInstance* instance) {
   if (!HasText(instance) || !instance->client.rangeEditState || !instance->rangeEditRows.on) return;
   if (!(instance->config.live.fields.config.more.RangeEdit & kRangeEditScrollToStart)) return;

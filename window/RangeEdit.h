@@ -24,5 +24,11 @@ void SetRangeEdit(EditorInstance* instance, int enter);
 // With "RangeEdit" bit 17 and range edit on, a view standing above the range scrolls down
 // to its first row (the visible rows between them; folded ones not counted).
 void ScrollToRangeStart(EditorInstance* instance);
+// Range edit switched off for a moment (release 0: the state word and the rows' switch kept
+// in *held, the window reads no range) and back as it was (release 1).
+void HoldRangeEdit(EditorInstance* instance, int32_t held[2], int release);
+// A block range (no selection's) taken again around the caret at the same level, after an
+// edit moved the lines it held.
+void RetakeRangeEdit(EditorInstance* instance);
 // After edits moved the range's last row: the window's and the painter's copies follow.
 void RangeEditFollowRows(EditorInstance* instance);

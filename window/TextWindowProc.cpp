@@ -251,7 +251,7 @@ LRESULT OnKeyUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lPa
     view->switchCount = 0;
     KillTimer(window, TIMER_SWITCH_LIST);
     // The cycling ended here: the tab bars that left out windows of other groups are made again.
-    if (IsTabbedWindow(instance)) RefreshTabBarsAfterActivation(instance);
+    if (TabMode(instance)) RefreshTabBarsAfterActivation(instance);
   }
   RestartAutoSaveTimer(instance, window);
   LRESULT result = DefWindowProcW(window, WM_KEYUP, wParam, lParam);

@@ -294,6 +294,8 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       CompletionContext* c = &instance->completion;
       c->macroAllowed = 1;
       const int done = CompletionOnCommand(c, static_cast<uint16_t>(args->n[0]), 1, static_cast<int>(args->n[1]));
+      // A negative mode waits while the list is up: the user's keys work it.
+      if (args->n[4]) RunCompletionKeyLoop(instance);
       c->macroAllowed = 0;
       return done ? 1 : 0;
     }

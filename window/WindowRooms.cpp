@@ -19,6 +19,7 @@
 #include "window/MenuKeys.h"
 #include "window/MenuParts.h"
 #include "window/PopupMenus.h"
+#include "window/RangeEdit.h"
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowBars.h"
@@ -35,6 +36,11 @@ int NetworkAddinAvailable(EditorInstance* instance) {
 
 void ReflowForPrinting(EditorInstance* instance) { ReflowWholeDocument(instance); }
 
+void ReenterRangeEdit(EditorInstance* instance, int leave) {
+  if (leave) SetRangeEdit(instance, 0);
+  else RetakeRangeEdit(instance);
+}
+
 void LineNumberWidthForPrinting(EditorInstance* instance) { UpdateLineNumberWidth(instance, 0, 0); }
 
 const CompletionHost kCompletionHost = {
@@ -48,6 +54,8 @@ const OutlineHost kOutlineHost = {
     .listHost = WindowListHost,
     .relayoutClient = RelayoutClient,
     .keepOrSaveViewConfig = KeepOrSaveViewConfig,
+    .holdRangeEdit = HoldRangeEdit,
+    .reenterRangeEdit = ReenterRangeEdit,
 };
 
 const MarkerHost kMarkerHost = {

@@ -126,97 +126,104 @@ std::wstring StartupMacroLine(const std::string& macro, const std::string& docum
 
 // One editor start per macro: the macro runs once the document is loaded, as the program
 // runs a start-up macro; the case holds when the files on disk say so.
-TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
+const MacroCase kWindowStatementCases[] = {
+    {"insertfile puts the other file's text at the caret",
+     {{"doc.txt", "A"}, {"ins.txt", "B\r\n"}},
+     "gofileend;\r\ninsertfile \"%Dins.txt\";\r\nsave;\r\n",
+     {{"doc.txt", "AB\r\n"}, {"ins.txt", "B\r\n"}}, {}},
+    {"appendsave writes the document at the other file's end and leaves its own file",
+     {{"doc.txt", "A\r\n"}, {"other.txt", "X\r\n"}},
+     "gofileend;\r\ninsert \"Z\";\r\nappendsave \"%Dother.txt\";\r\n",
+     {{"doc.txt", "A\r\n"}, {"other.txt", "X\r\nA\r\nZ"}}, {}},
+    {"changename renames the document's file",
+     {{"doc.txt", "A\r\n"}},
+     "changename \"%Drenamed.txt\";\r\n",
+     {{"renamed.txt", "A\r\n"}}, {"doc.txt"}},
+    {"saveas takes the encoding and its line ends and byte-order mark",
+     {{"doc.txt", "A\r\n"}},
+     "saveas \"%Deuc.txt\", euc;\r\nsaveas \"%Du8.txt\", utf8;\r\nsaveas \"%Du16.txt\", unicode;\r\n",
+     {{"doc.txt", "A\r\n"}, {"euc.txt", "A\n"}, {"u8.txt", "A\n"}, {"u16.txt", std::string("\xFF\xFE" "A\0\n\0", 6)}},
+     {}},
+    {"findspecial 1 goes to the end of the next line with a line feed alone",
+     {{"ends.txt", "a\r\nb\nc\r\n"}},
+     "findspecial 1, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
+     {{"ends.txt", "a\r\nb@\nc\r\n"}}, {}},
+    {"findspecial 0 goes to the first character the encoding given cannot hold",
+     {{"u8.txt", "\xEF\xBB\xBF" "ab\xC3\xA9" "c"}},
+     "findspecial 0, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
+     {{"u8.txt", "\xEF\xBB\xBF" "ab@\xC3\xA9" "c"}}, {}},
+    {"configset puts the document under another configuration, which currentconfigset names",
+     {{"plain.txt", ""}},
+     "configset \"C source file\";\r\ninsert currentconfigset;\r\nsave;\r\n",
+     {{"plain.txt", "C source file"}}, {}},
+    {"savekeyassign and loadkeyassign give the same file back",
+     {{"doc.txt", ""}},
+     "savekeyassign \"%Dk1.KEY\", 0;\r\nloadkeyassign \"%Dk1.KEY\";\r\nsavekeyassign \"%Dk2.KEY\", 0;\r\n"
+     "insert \"done\";\r\nsave;\r\n",
+     {{"doc.txt", "done"}}, {}},
+    {"the value function filter converts its text with the default library's filter",
+     {{"doc.txt", ""}},
+     "insert filter(\"\", \"ToUpper\", \"\", \"abc\") + \"|\" + filter(\"\", \"NoSuchFilter\", \"\", \"kept\");\r\n"
+     "save;\r\n",
+     {{"doc.txt", "ABC|kept"}}, {}},
+    {"getcolormarker reads the colours of the marker under the caret",
+     {{"doc.txt", "xy"}},
+     "colormarker 0x112233, 0x445566, 0, 0, 0, \"L\", 0, 0, 1, 0;\r\ngofiletop;\r\n"
+     "$c = getcolormarker(0x23, \"L\") + \"|\" + getcolormarker(0x23, \"L\");\r\nright;\r\n"
+     "$c = $c + \"|\" + getcolormarker(0x23, \"L\");\r\ngofileend;\r\ninsert $c;\r\nsave;\r\n",
+     {{"doc.txt", "xy0011223300445566|0011223300445566|"}}, {}},
+    {"loadhilight recolours the view: the plain text's colour at the caret is the file's",
+     {{"doc.txt", "x"}, {"c.hilight", "<ColorSet>\r\n/[0][0]:0x00123456\r\n"}},
+     "$a = getcolormarker(0x31);\r\nloadhilight \"%Dc.hilight\", 0, 8;\r\n$b = getcolormarker(0x31);\r\n"
+     "gofileend;\r\ninsert $b;\r\nif ($a == $b) {\r\n  insert \"=before\";\r\n}\r\nsave;\r\n",
+     {{"doc.txt", "x00123456"}}, {}},
+    // Read at one moment, the colours inside the highlighted word and past it are the
+    // line highlight's, and no longer the plain text's read before the load.
+    {"getcolormarker past a highlighted line's text reads the line highlight's colours",
+     {{"key.c", "KEY\r\n"}, {"w.hilight", "<ColorSet>\r\n/[6][0]:0x00ABCDEF\r\n<HilightWord>\r\n5,KEY\r\n"}},
+     "golineend;\r\n$p = getcolormarker(0x31);\r\nloadhilight \"%Dw.hilight\", 0, 9;\r\ngolinetop;\r\n"
+     "$i = getcolormarker(0x31);\r\ngolineend;\r\n$e = getcolormarker(0x31);\r\ngofileend;\r\n"
+     "insert str($i == $e) + str($e != $p);\r\nsave;\r\n",
+     {{"key.c", "KEY\r\n11"}}, {}},
+    // The found string was at the fourth row; the lines above it went.
+    {"foundtopy and foundendy of a found string past the shortened document are the last row",
+     {{"doc.txt", "a\r\nb\r\nc\r\nX"}},
+     "searchdown \"X\";\r\ngofiletop;\r\ndeleteline;\r\ndeleteline;\r\ndeleteline;\r\n"
+     "$y = str(foundtopy) + str(foundendy);\r\ngofileend;\r\ninsert $y;\r\nsave;\r\n",
+     {{"doc.txt", "X00"}}, {}},
+    // The compatibility flags' paste option: 1 keeps the caret where the text went in,
+    // 2 puts it after the text, whatever the window's own option says.
+    {"setcompatiblemode 0x1000 leaves the caret before what paste put in",
+     {{"doc.txt", ""}},
+     "setclipboard \"ab\";\r\nsetcompatiblemode 0x1000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
+     {{"doc.txt", "@ab"}}, {}},
+    {"setcompatiblemode 0x2000 leaves the caret after what paste put in",
+     {{"doc.txt", ""}},
+     "setclipboard \"ab\";\r\nsetcompatiblemode 0x2000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
+     {{"doc.txt", "ab@"}}, {}},
+    // With the system's sound device or without it (the plain sound call then), the
+    // macro goes on after play and after playsync has played the sound out.
+    {"play and playsync play a sound file and go on",
+     {{"doc.txt", ""}, {"tone.wav", Wave()}},
+     "play \"%Dtone.wav\";\r\nplaysync \"%Dtone.wav\";\r\nplay \"%Dtone.wav\";\r\ninsert \"played\";\r\nsave;\r\n",
+     {{"doc.txt", "played"}}, {}},
+    {"marked tells a marked line",
+     {{"doc.txt", "a\r\nb\r\n"}},
+     "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
+     "gofileend;\r\ninsert $m;\r\nsave;\r\n",
+     {{"doc.txt", "a\r\nb\r\n010"}}, {}},
+};
+
+// A case's name in the test's output.
+void PrintTo(const MacroCase& c, std::ostream* os) { *os << c.what; }
+
+class MacroWindowStatement : public ::testing::TestWithParam<MacroCase> {};
+
+TEST_P(MacroWindowStatement, LeavesItsFiles) {
   PrepareEditorSettings();
   NameTheCConfiguration();
-  const MacroCase cases[] = {
-      {"insertfile puts the other file's text at the caret",
-       {{"doc.txt", "A"}, {"ins.txt", "B\r\n"}},
-       "gofileend;\r\ninsertfile \"%Dins.txt\";\r\nsave;\r\n",
-       {{"doc.txt", "AB\r\n"}, {"ins.txt", "B\r\n"}}, {}},
-      {"appendsave writes the document at the other file's end and leaves its own file",
-       {{"doc.txt", "A\r\n"}, {"other.txt", "X\r\n"}},
-       "gofileend;\r\ninsert \"Z\";\r\nappendsave \"%Dother.txt\";\r\n",
-       {{"doc.txt", "A\r\n"}, {"other.txt", "X\r\nA\r\nZ"}}, {}},
-      {"changename renames the document's file",
-       {{"doc.txt", "A\r\n"}},
-       "changename \"%Drenamed.txt\";\r\n",
-       {{"renamed.txt", "A\r\n"}}, {"doc.txt"}},
-      {"saveas takes the encoding and its line ends and byte-order mark",
-       {{"doc.txt", "A\r\n"}},
-       "saveas \"%Deuc.txt\", euc;\r\nsaveas \"%Du8.txt\", utf8;\r\nsaveas \"%Du16.txt\", unicode;\r\n",
-       {{"doc.txt", "A\r\n"}, {"euc.txt", "A\n"}, {"u8.txt", "A\n"}, {"u16.txt", std::string("\xFF\xFE" "A\0\n\0", 6)}},
-       {}},
-      {"findspecial 1 goes to the end of the next line with a line feed alone",
-       {{"ends.txt", "a\r\nb\nc\r\n"}},
-       "findspecial 1, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
-       {{"ends.txt", "a\r\nb@\nc\r\n"}}, {}},
-      {"findspecial 0 goes to the first character the encoding given cannot hold",
-       {{"u8.txt", "\xEF\xBB\xBF" "ab\xC3\xA9" "c"}},
-       "findspecial 0, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
-       {{"u8.txt", "\xEF\xBB\xBF" "ab@\xC3\xA9" "c"}}, {}},
-      {"configset puts the document under another configuration, which currentconfigset names",
-       {{"plain.txt", ""}},
-       "configset \"C source file\";\r\ninsert currentconfigset;\r\nsave;\r\n",
-       {{"plain.txt", "C source file"}}, {}},
-      {"savekeyassign and loadkeyassign give the same file back",
-       {{"doc.txt", ""}},
-       "savekeyassign \"%Dk1.KEY\", 0;\r\nloadkeyassign \"%Dk1.KEY\";\r\nsavekeyassign \"%Dk2.KEY\", 0;\r\n"
-       "insert \"done\";\r\nsave;\r\n",
-       {{"doc.txt", "done"}}, {}},
-      {"the value function filter converts its text with the default library's filter",
-       {{"doc.txt", ""}},
-       "insert filter(\"\", \"ToUpper\", \"\", \"abc\") + \"|\" + filter(\"\", \"NoSuchFilter\", \"\", \"kept\");\r\n"
-       "save;\r\n",
-       {{"doc.txt", "ABC|kept"}}, {}},
-      {"getcolormarker reads the colours of the marker under the caret",
-       {{"doc.txt", "xy"}},
-       "colormarker 0x112233, 0x445566, 0, 0, 0, \"L\", 0, 0, 1, 0;\r\ngofiletop;\r\n"
-       "$c = getcolormarker(0x23, \"L\") + \"|\" + getcolormarker(0x23, \"L\");\r\nright;\r\n"
-       "$c = $c + \"|\" + getcolormarker(0x23, \"L\");\r\ngofileend;\r\ninsert $c;\r\nsave;\r\n",
-       {{"doc.txt", "xy0011223300445566|0011223300445566|"}}, {}},
-      {"loadhilight recolours the view: the plain text's colour at the caret is the file's",
-       {{"doc.txt", "x"}, {"c.hilight", "<ColorSet>\r\n/[0][0]:0x00123456\r\n"}},
-       "$a = getcolormarker(0x31);\r\nloadhilight \"%Dc.hilight\", 0, 8;\r\n$b = getcolormarker(0x31);\r\n"
-       "gofileend;\r\ninsert $b;\r\nif ($a == $b) {\r\n  insert \"=before\";\r\n}\r\nsave;\r\n",
-       {{"doc.txt", "x00123456"}}, {}},
-      // Read at one moment, the colours inside the highlighted word and past it are the
-      // line highlight's, and no longer the plain text's read before the load.
-      {"getcolormarker past a highlighted line's text reads the line highlight's colours",
-       {{"key.c", "KEY\r\n"}, {"w.hilight", "<ColorSet>\r\n/[6][0]:0x00ABCDEF\r\n<HilightWord>\r\n5,KEY\r\n"}},
-       "golineend;\r\n$p = getcolormarker(0x31);\r\nloadhilight \"%Dw.hilight\", 0, 9;\r\ngolinetop;\r\n"
-       "$i = getcolormarker(0x31);\r\ngolineend;\r\n$e = getcolormarker(0x31);\r\ngofileend;\r\n"
-       "insert str($i == $e) + str($e != $p);\r\nsave;\r\n",
-       {{"key.c", "KEY\r\n11"}}, {}},
-      // The found string was at the fourth row; the lines above it went.
-      {"foundtopy and foundendy of a found string past the shortened document are the last row",
-       {{"doc.txt", "a\r\nb\r\nc\r\nX"}},
-       "searchdown \"X\";\r\ngofiletop;\r\ndeleteline;\r\ndeleteline;\r\ndeleteline;\r\n"
-       "$y = str(foundtopy) + str(foundendy);\r\ngofileend;\r\ninsert $y;\r\nsave;\r\n",
-       {{"doc.txt", "X00"}}, {}},
-      // The compatibility flags' paste option: 1 keeps the caret where the text went in,
-      // 2 puts it after the text, whatever the window's own option says.
-      {"setcompatiblemode 0x1000 leaves the caret before what paste put in",
-       {{"doc.txt", ""}},
-       "setclipboard \"ab\";\r\nsetcompatiblemode 0x1000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
-       {{"doc.txt", "@ab"}}, {}},
-      {"setcompatiblemode 0x2000 leaves the caret after what paste put in",
-       {{"doc.txt", ""}},
-       "setclipboard \"ab\";\r\nsetcompatiblemode 0x2000;\r\npaste;\r\ninsert \"@\";\r\nsave;\r\n",
-       {{"doc.txt", "ab@"}}, {}},
-      // With the system's sound device or without it (the plain sound call then), the
-      // macro goes on after play and after playsync has played the sound out.
-      {"play and playsync play a sound file and go on",
-       {{"doc.txt", ""}, {"tone.wav", Wave()}},
-       "play \"%Dtone.wav\";\r\nplaysync \"%Dtone.wav\";\r\nplay \"%Dtone.wav\";\r\ninsert \"played\";\r\nsave;\r\n",
-       {{"doc.txt", "played"}}, {}},
-      {"marked tells a marked line",
-       {{"doc.txt", "a\r\nb\r\n"}},
-       "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
-       "gofileend;\r\ninsert $m;\r\nsave;\r\n",
-       {{"doc.txt", "a\r\nb\r\n010"}}, {}},
-  };
-  for (const MacroCase& c : cases) {
+  const MacroCase& c = GetParam();
+  {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
     MacroFolder folder;
@@ -249,6 +256,7 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
     editor.Close();
   }
 }
+INSTANTIATE_TEST_SUITE_P(Cases, MacroWindowStatement, ::testing::ValuesIn(kWindowStatementCases));
 
 // config changes what the view shows, not only the record: the tab width a config string
 // sets moves the caret's display column at the end of "\tX". currentconfigset names the

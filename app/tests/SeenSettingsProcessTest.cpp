@@ -59,14 +59,51 @@ int TextStart(const Shown& w) {
 }
 int TextTop(const Shown& w) { return CaretTop(w.frame, w.text); }
 // The colour right of the text, where only the background is painted, on the screen of the
-// window brought to the front and painted.
+// window brought to the front and painted; -1 while another window covers the point (the
+// other editor lies at the same place).
 int Background(const Shown& w) {
-  SetForegroundWindow(w.frame);
-  if (GetForegroundWindow() != w.frame) return -1;
-  RedrawWindow(w.text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   RECT client = {};
   GetClientRect(w.text, &client);
-  return static_cast<int>(ScreenPixel(w.text, client.right * 3 / 4, client.bottom / 2) & 0xFFFFFF);
+  const POINT at = {client.right * 3 / 4, client.bottom / 2};
+  if (!InFront(w.frame, w.text, at)) return -1;
+  RedrawWindow(w.text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  return static_cast<int>(ScreenPixel(w.text, at.x, at.y) & 0xFFFFFF);
+}
+// The ink of the first row: the pixels of the row's strip right of the caret that are not
+// the background (the colour at the end of each pixel row, right of the text), on the screen
+// of the window in front.
+int FirstRowInk(const Shown& w) {
+  RECT client = {};
+  GetClientRect(w.text, &client);
+  const int top = CaretTop(w.frame, w.text), height = CaretHeight(w.frame, w.text);
+  if (top < 0 || height <= 0 || !InFront(w.frame, w.text, {client.right / 2, top + height / 2})) return -1;
+  RedrawWindow(w.text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  // From right of the caret, which stands at the line's start and blinks.
+  const int left = TextStart(w) + 4, width = client.right - 30 - left;
+  if (width <= 0) return -1;
+  POINT origin = {left, top};
+  ClientToScreen(w.text, &origin);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  int ink = 0;
+  const auto* pixel = static_cast<const uint32_t*>(bits);
+  for (int y = 0; bits && y < height; ++y)
+    for (int x = 0; x < width; ++x) ink += (pixel[y * width + x] & 0xFFFFFF) != (pixel[y * width + width - 1] & 0xFFFFFF);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return bits ? ink : -1;
 }
 int HorizontalBar(const Shown& w) { return ScrollBarShownIn(w.text, SBS_HORZ) ? 1 : 0; }
 int VerticalBar(const Shown& w) { return ScrollBarShownIn(w.text, SBS_VERT) ? 1 : 0; }
@@ -83,8 +120,8 @@ void ChooseRadio(HWND page, std::initializer_list<int> group, int chosen) {
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(chosen, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, chosen)));
 }
 
-// The expected effect: the number grows, shrinks, or becomes the value given.
-enum Effect { GROWS, SHRINKS, BECOMES };
+// The expected effect: the number grows, shrinks, becomes the value given, or changes.
+enum Effect { GROWS, SHRINKS, BECOMES, CHANGES };
 
 struct SeenCase {
   const char* name;
@@ -109,6 +146,40 @@ const char kLongLine[] =
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
 
+// Full-width text in Shift-JIS: "あいうえおかきくけこ".
+const char kWideLine[] = "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x82\xab\x82\xad\x82\xaf\x82\xb1\r\n";
+
+// The Font page's "Non-AS&CII font" turned on and its "F&ont..." dialog worked: a face with
+// Japanese glyphs (else any outline face) and "Adjust &size :" at +5 pixels, OK.
+void ChooseNonAsciiFont(DWORD pid, HWND page) {
+  if (IsDlgButtonChecked(page, IDC_FONT_NASCII_ON) != BST_CHECKED) Click(page, IDC_FONT_NASCII_ON);
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_FONT_NASCII_BUTTON, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_FONT_NASCII_BUTTON)));
+  HWND font = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (font = DialogOf(pid, L"Font")) != nullptr; }, 10000)) << "the non-ASCII font dialog";
+  HWND faces = GetDlgItem(font, 121);
+  const int count = static_cast<int>(SendMessageW(faces, LB_GETCOUNT, 0, 0));
+  int japanese = -1;
+  for (int i = 0; i < count && japanese < 0; ++i) {
+    WCHAR face[64] = L"";
+    if (SendMessageW(faces, LB_GETTEXTLEN, i, 0) >= 64) continue;
+    SendMessageW(faces, LB_GETTEXT, i, reinterpret_cast<LPARAM>(face));
+    if (wcsstr(face, L"IPA") && face[0] != L'@') japanese = i;
+  }
+  if (japanese >= 0) {
+    SendMessageW(faces, LB_SETCURSEL, japanese, 0);
+    SendMessageW(font, WM_COMMAND, MAKEWPARAM(121, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+  } else {
+    ChooseOutlineFace(font);
+  }
+  SendDlgItemMessageW(font, IDC_NASCII_ADJUST, CB_SETCURSEL, 10, 0);   // "5"
+  PostMessageW(font, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(font); }, 5000)) << "the font dialog closed";
+  WCHAR text[64] = L"";
+  GetDlgItemTextW(page, IDC_FONT_NASCII_TEXT, text, 64);
+  EXPECT_EQ(0, wcsncmp(text, L"5,", 2)) << "the page holds the dialog's font: " << BoxUtf8(text);
+}
+
 const SeenCase kCases[] = {
     {"FontSize", false, 0, FONT_SIZE_BOX,
      [](DWORD, HWND page) {
@@ -119,6 +190,10 @@ const SeenCase kCases[] = {
     // Only the size, with the face the page offers for the bitmap face the type starts with.
     {"FontSizeOnly", false, 0, FONT_SIZE_BOX, [](DWORD, HWND page) { SetDlgItemTextW(page, FONT_SIZE_BOX, L"18"); },
      RowHeight, GROWS, 0, "one\r\n", {{"FontPoint", 10}}, {}},
+    // The full-width characters in a font of their own, 5 pixels taller than the view font:
+    // their glyphs are others (the face's, at its size).
+    {"NonAsciiFont", false, 0, IDC_FONT_NASCII_BUTTON, ChooseNonAsciiFont, FirstRowInk, CHANGES, 0, kWideLine,
+     {{"FontPoint", 10}}, {}},
     {"TabWidth", false, 4, IDC_TAB_OTHER,
      [](DWORD, HWND page) {
        ChooseRadio(page, {IDC_TAB_2, IDC_TAB_4, IDC_TAB_8, IDC_TAB_OTHER, IDC_TAB_MANUAL, IDC_TAB_TSV, IDC_TAB_CSV}, IDC_TAB_2);
@@ -260,10 +335,15 @@ class SeenSettings : public ::testing::Test {
       case GROWS: return now > before;
       case SHRINKS: return now >= 0 && now < before;
       case BECOMES: return now == value;
+      case CHANGES: return now >= 0 && now != before;
     }
     return false;
   }
+  // The dialog opened from the window brought to the front, as a user opens it from its menu.
   HWND OpenDialog(const Shown& w, bool environment) {
+    RECT client = {};
+    GetClientRect(w.text, &client);
+    EXPECT_TRUE(InFront(w.frame, w.text, {client.right / 2, client.bottom / 2})) << "the window came to the front";
     PostMessageW(w.frame, WM_COMMAND, environment ? CMD_ENVIRONMENT : CMD_FILETYPE_CONFIG, 0);
     HWND dialog = nullptr;
     WaitFor([&] {
@@ -294,9 +374,6 @@ class SeenSettingsTable : public SeenSettings, public ::testing::WithParamInterf
 TEST_P(SeenSettingsTable, TheOpenWindowsShowTheChange) {
   const SeenCase& c = *GetParam().c;
   const int ending = GetParam().ending;
-  if (c.probe == Background && ending == kApplyWithoutSave)
-    GTEST_SKIP() << "known fault: after \"&Apply without save\" the window of the dialog holds the Design page's "
-                    "background in its colour table but still paints the old one (after OK it paints the new one)";
   OwnConfiguration own(".twseen", kConfig);
   {
     HKEY config = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 1);

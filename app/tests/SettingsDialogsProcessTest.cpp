@@ -16,6 +16,7 @@
 #include "dialogs/SmallDialogIds.h"
 #include "platform/HistoryList.h"
 #include "platform/Messages.h"
+#include "platform/tests/Boxes.h"
 #include "shell/SharedMemLink.h"
 
 namespace {
@@ -57,6 +58,7 @@ struct EditorOnFile {
 }  // namespace
 
 // The same text in three encodings: the second character is HIRAGANA A wherever it came from.
+// The dialog only shows: after it the window has its caret on the same character.
 TEST(SettingsDialogsProcess, TheCharacterCodeOfTheCaretInEveryEncoding) {
   const struct {
     const wchar_t* name;
@@ -88,6 +90,19 @@ TEST(SettingsDialogsProcess, TheCharacterCodeOfTheCaretInEveryEncoding) {
     EXPECT_EQ("0xE38182", ItemText(dialog, IDC_CHAR_CODE_UTF8));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed it";
+    // The dialog changes nothing: the window takes the keys again where its caret stood.
+    SetForegroundWindow(frame);
+    GUITHREADINFO info = {sizeof info};
+    EXPECT_TRUE(WaitFor([&] {
+      return GetGUIThreadInfo(GetWindowThreadProcessId(client, nullptr), &info) && info.hwndFocus == client &&
+             info.hwndCaret == client;
+    }, 5000)) << "the text window has the focus and the caret again";
+    PostMessageW(frame, WM_COMMAND, CMD_SHOW_CHARACTER_CODE, 0);
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(editor.pi.dwProcessId, L"Show character code")) != nullptr; },
+                        10000));
+    EXPECT_EQ("0x3042", ItemText(dialog, IDC_CHAR_CODE_UNICODE)) << "the caret stayed on the character";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
   }
 }
 
@@ -805,6 +820,74 @@ TEST(SettingsDialogsProcess, ThePrintPageOffersThePreviewComponentOnlyWhenThere)
   }
   TerminateProcess(e.editor.pi.hProcess, 0);
   e.editor.Wait(5000);
+}
+
+// Ctrl+P opens the common print dialog ("PrintType" 0), whose "Printer:" label names the
+// printer it prints to, the default printer (the test bed's print server has one): the
+// system's dialog here leaves the template's label standing without the name.
+TEST(SettingsDialogsProcess, TheCommonPrintDialogNamesItsPrinter) {
+  char device[400] = "";
+  GetProfileStringA("windows", "device", "", device, sizeof device);
+  if (!getenv("CUPS_SERVER") || !device[0]) GTEST_SKIP() << "no printer: scripts/test starts the test bed's print server";
+  if (char* comma = strchr(device, ',')) *comma = 0;
+  BindEditorsRegistryTable();
+  const KeptEnvDword addin("PrintAddin"), type("PrintType");
+  addin.Set(0);
+  type.Set(0);
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_print_dialog.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  SetForegroundWindow(e.frame);
+  // Nothing activates a new window on this display (no window manager): a click into its
+  // text does, as it would for a user.
+  RECT r;
+  GetWindowRect(e.client, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == e.frame; }, 10000)) << "the click did not make the editor active";
+  PressKey({VK_CONTROL}, 'P');
+  const SeenBox dialog = WaitForBoxOf(e.editor.pi.dwProcessId, BoxMatch{L"Print", nullptr, 1088});
+  ASSERT_NE(nullptr, dialog.window) << "Ctrl+P opened no print dialog: " << WindowsOfProcess(e.editor);
+  EXPECT_EQ(std::string("Printer: ") + device, ItemText(dialog.window, 1088));
+  DismissBox(dialog.window);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog.window); }, 5000)) << "Cancel closed the dialog";
+}
+
+// The File page's ">" beside the wildcards of the open dialog offers its choices in a menu;
+// the one picked stands in the box, and Cancel keeps what was stored.
+TEST(SettingsDialogsProcess, TheFilePagesWildcardMenuFillsTheBox) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_file_wildcards.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  std::string stored;
+  {
+    EnvironmentAt env;
+    ASSERT_TRUE(env.Open(e, ENV_PAGE_FILE, 1428)) << WindowsOfProcess(e.editor);
+    stored = ItemText(env.page, 262);
+    auto shownMenu = [&] {
+      for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == pid && IsWindowVisible(w)) return w;
+      }
+      return static_cast<HWND>(nullptr);
+    };
+    PostMessageW(GetDlgItem(env.page, 1428), BM_CLICK, 0, 0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = shownMenu()) != nullptr; }, 10000)) << "\">\" opened no menu";
+    // The second choice, "&1 Text file".
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(menu, WM_KEYDOWN, key, 0);
+    EXPECT_TRUE(WaitFor([&] { return shownMenu() == nullptr; }, 10000)) << "the menu stayed";
+    EXPECT_TRUE(WaitFor([&] { return ItemText(env.page, 262) == "*.txt"; }, 5000)) << "the box shows " << ItemText(env.page, 262);
+    EXPECT_TRUE(env.Cancel());
+  }
+  EnvironmentAt again;
+  ASSERT_TRUE(again.Open(e, ENV_PAGE_FILE, 1428));
+  EXPECT_EQ(stored, ItemText(again.page, 262)) << "Cancel stored nothing";
+  EXPECT_TRUE(again.Cancel());
 }
 
 // The File page's add-ins. Without them the file manager's controls stay hidden and the

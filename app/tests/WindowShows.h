@@ -67,6 +67,20 @@ struct PreSelectedPage {
   DWORD kept = 0;
 };
 
+// An editor's frame made the foreground window and the top one at a point of its text
+// window (client coordinates): what the screen shows there is the text window's. A frame that
+// is the foreground window already is not raised by being made it again (a settings dialog
+// closed over a frame that another editor covered gives it the activation alone).
+inline bool InFront(HWND frame, HWND text, POINT at) {
+  ClientToScreen(text, &at);
+  return WaitFor([&] {
+    SetForegroundWindow(frame);
+    if (GetForegroundWindow() == frame && WindowFromPoint(at) == text) return true;
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return false;
+  }, 5000);
+}
+
 // The colour of the screen at a point of a window (in the window's client coordinates).
 inline COLORREF ScreenPixel(HWND window, int x, int y) {
   POINT at = {x, y};

@@ -258,6 +258,66 @@ TEST_F(CompletionEditor, EscapeTabAndSpaceClose) {
   EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp")) << "Tab left the list open";
 }
 
+// A macro's "autocomplete -1" waits while its list is up: the keys pressed work the list
+// (letters narrow it and go into the text, Enter shows it again, Down and Alt+Enter choose,
+// Alt+2 takes the second, Escape and Left close it; a click on an item chooses it too), and
+// when it closes the macro goes on after the word and saves.
+TEST_F(CompletionEditor, AMacrosAutocompleteWaitsWhileTheKeysWorkTheList) {
+  Completion().Write();
+  const struct {
+    const char* name;
+    std::vector<const char*> keys;   // each pressed once the list shows what the one before left
+    std::string word;                // what stands before the macro's "|"
+  } cases[] = {
+      {"narrowed, Down and Alt+Enter", {"p", "h", "Down", "alt+Return"}, "alphabet"},
+      {"Alt+2", {"alt+2"}, "alphabet"},
+      {"Enter shows it again, Escape closes", {"Return", "Escape"}, "al"},
+      {"Left closes", {"Left"}, "al"},
+      {"a click on the second item", {"click 2"}, "alphabet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring document = TempFile(L"tw-complete-wait.txt", kWords);
+    const std::wstring macro = TempFile(L"tw-complete-wait.mac", "gofileend;\r\ninsert \"al\";\r\nautocomplete -1;\r\n"
+                                                                 "insert \"|\";\r\nsave;\r\n");
+    files_.push_back(document);
+    files_.push_back(macro);
+    editors_.emplace_back();
+    RunningEditor& e = editors_.back();
+    ASSERT_TRUE(e.StartWith(L"/x \"" + macro + L"\" \"" + document + L"\""));
+    // Shown and in front: the keys go to it through the display.
+    SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    HWND popup = WaitShown(e, L"TarnwickAutocomp");
+    ASSERT_NE(popup, nullptr) << "the macro's list did not show";
+    std::vector<std::string> items;
+    ASSERT_TRUE(WaitItems(popup, {"alpine", "alphabet", "alpha"}, &items)) << Joined(items);
+    for (const char* key : c.keys) {
+      if (!strcmp(key, "click 2")) {
+        HWND list = GetDlgItem(popup, 100);
+        DWORD_PTR height = 0;
+        SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 5000, &height);
+        ASSERT_GT(height, 0u);
+        ASSERT_TRUE(ClickInto(list, POINT{10, static_cast<LONG>(height + height / 2)}));
+        continue;
+      }
+      ASSERT_TRUE(KeysInto(e.frame, key)) << key;
+      if (!strcmp(key, "h")) EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << "after h: " << Joined(items);
+      if (!strcmp(key, "Return")) {
+        EXPECT_TRUE(WaitItems(popup, {"alpine", "alphabet", "alpha"}, &items)) << "after Enter: " << Joined(items);
+        EXPECT_TRUE(IsWindowVisible(popup)) << "Enter closed the list";
+      }
+    }
+    EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp")) << "the list stayed";
+    std::string got;
+    const std::string want = std::string(kWords) + c.word + "|";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs && got != want; Sleep(100))
+      got = ReadFileText(document);
+    EXPECT_EQ(want, got) << "the macro did not go on after the list closed";
+    e.Close();
+    editors_.pop_back();
+  }
+}
+
 // With the hint window the list stays hidden; Alt+2 chooses the second candidate from it.
 TEST_F(CompletionEditor, HintShowsAndAltTwoChoosesTheSecond) {
   Completion().Set(AC_HINT, 4).Write();
@@ -744,58 +804,58 @@ namespace {
 
 // The sources other than the document: each case switches one on (the document's own words
 // off) and types a prefix that only that source knows.
-TEST_F(CompletionEditor, ClipboardFileNamesAndTagsFileOfferTheirWords) {
-  WCHAR folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
+struct SourceCase {
+  const char* what;
+  int source;
+  const wchar_t* typed;
+  std::vector<std::string> want;
+};
+const SourceCase kSourceCases[] = {
+    {"clipboard", AC_CLIPBOARD, L"zi", {"zircon", "zinnia"}},
+    // The .bak file comes last; the names come whole, dot and all.
+    {"fileNames", AC_FILE_NAMES, L"qqf", {"qqfile-one.txt", "qqfile-two.log", "qqfile-old.bak"}},
+    {"tagsFile", AC_TAGS, L"qta", {"qtagword", "qtagother"}},
+    // The highlight words of the configuration; one marked hidden is not offered.
+    {"highlightWords", AC_HIGHLIGHT, L"qhl", {"qhlword"}},
+};
+
+class CompletionSource : public CompletionEditor, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(CompletionSource, OffersItsWords) {
+  const SourceCase& c = GetParam();
   files_.push_back(TempFile(L"qqfile-one.txt", "x"));
   files_.push_back(TempFile(L"qqfile-two.log", "x"));
   files_.push_back(TempFile(L"qqfile-old.bak", "x"));
   // The tags file the tag jump finds beside the document ("tags" by default).
   files_.push_back(TempFile(L"tags", "qtagword\ttw-x.c\t1\r\nqtagother\ttw-x.c\t2\r\n"));
-  const struct {
-    const char* what;
-    int source;
-    const wchar_t* typed;
-    std::vector<std::string> want;
-  } cases[] = {
-      {"the clipboard", AC_CLIPBOARD, L"zi", {"zircon", "zinnia"}},
-      // The .bak file comes last; the names come whole, dot and all.
-      {"file names", AC_FILE_NAMES, L"qqf", {"qqfile-one.txt", "qqfile-two.log", "qqfile-old.bak"}},
-      {"the tags file", AC_TAGS, L"qta", {"qtagword", "qtagother"}},
-      // The highlight words of the configuration; one marked hidden is not offered.
-      {"highlight words", AC_HIGHLIGHT, L"qhl", {"qhlword"}},
-  };
-  for (const auto& c : cases) {
-    if (c.source == AC_CLIPBOARD) {
-      ASSERT_TRUE(OpenClipboard(nullptr));
-      EmptyClipboard();
-      static const wchar_t text[] = L"zircon zinnia";
-      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
-      memcpy(GlobalLock(block), text, sizeof text);
-      GlobalUnlock(block);
-      SetClipboardData(CF_UNICODETEXT, block);
-      CloseClipboard();
-    }
-    if (c.source == AC_HIGHLIGHT) {
-      // Entries of length, attribute and text, a zero after the last.
-      static const uint8_t words[] = {7, 0x01, 'q', 'h', 'l', 'w', 'o', 'r', 'd',
-                                      9, 0x11, 'q', 'h', 'l', 'h', 'i', 'd', 'd', 'e', 'n', 0};
-      HKEY key = OpenSettingsKey("Default", 1);
-      WriteSettingBinary(key, "HilightWord", words, sizeof words);
-      CloseSettingsKey(key);
-    }
-    Completion().Set(AC_CURRENT, 0).Set(c.source, 1).Write();
-    RunningEditor& e = Open(L"tw-complete-sources.txt", "\r\n");
-    ASSERT_TRUE(TypeInto(e.frame, c.typed)) << c.what;
-    HWND popup = WaitShown(e, L"TarnwickAutocomp");
-    ASSERT_NE(popup, nullptr) << c.what << ": no list";
-    std::vector<std::string> items;
-    EXPECT_TRUE(WaitItems(popup, c.want, &items)) << c.what << ": " << Joined(items);
-    e.Close();
-    editors_.pop_back();
-    files_.pop_back();
+  if (c.source == AC_CLIPBOARD) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    static const wchar_t text[] = L"zircon zinnia";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+    memcpy(GlobalLock(block), text, sizeof text);
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
   }
+  if (c.source == AC_HIGHLIGHT) {
+    // Entries of length, attribute and text, a zero after the last.
+    static const uint8_t words[] = {7, 0x01, 'q', 'h', 'l', 'w', 'o', 'r', 'd',
+                                    9, 0x11, 'q', 'h', 'l', 'h', 'i', 'd', 'd', 'e', 'n', 0};
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingBinary(key, "HilightWord", words, sizeof words);
+    CloseSettingsKey(key);
+  }
+  Completion().Set(AC_CURRENT, 0).Set(c.source, 1).Write();
+  RunningEditor& e = Open(L"tw-complete-sources.txt", "\r\n");
+  ASSERT_TRUE(TypeInto(e.frame, c.typed)) << c.what;
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << c.what << ": no list";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, c.want, &items)) << c.what << ": " << Joined(items);
 }
+INSTANTIATE_TEST_SUITE_P(Sources, CompletionSource, ::testing::ValuesIn(kSourceCases),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.what); });
 
 // Sort 4: the words from the caret down first, nearest first, then those above it from the
 // top of the document down, as a search from the caret that wraps round would meet them.

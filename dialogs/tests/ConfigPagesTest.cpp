@@ -342,9 +342,15 @@ TEST_F(ConfigPages, AnUntouchedPageChangesNothing) {
     SettingsPart* part = Part();
     LoadFileTypeConfig(part, 0, nullptr, 0, 1);
     CopySettingsRecord(&part->live, &part->snapshot, part);
+    SetLastError(0);
     HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(table[i].templateId), parent,
                                    table[i].procedure, reinterpret_cast<LPARAM>(kit.get()));
-    ASSERT_NE(nullptr, page) << "row " << i;
+    ASSERT_NE(nullptr, page) << "row " << i << " template " << table[i].templateId << ": error " << GetLastError()
+                             << ", the template "
+                             << (FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(table[i].templateId), RT_DIALOG)
+                                     ? "found"
+                                     : "missing")
+                             << ", the parent " << (IsWindow(parent) ? "stands" : "is gone");
     SendMessageW(page, WM_COMMAND, IDOK, 0);
     DestroyWindow(page);
     EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << table[i].templateId;

@@ -666,6 +666,21 @@ bool ClickInto(HWND window, POINT client, int button) {
                     std::to_wstring(at.y - outer.top) + L" click " + std::to_wstring(button));
 }
 
+bool MovePointerOnDisplay(POINT screen) {
+  if (!RunXdotool(L"mousemove --sync " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y))) return false;
+  POINT now = {};
+  for (const DWORD start = GetTickCount(); GetCursorPos(&now) && (now.x != screen.x || now.y != screen.y); Sleep(20))
+    if (GetTickCount() - start > kToolMs) {
+      fprintf(stderr, "the pointer did not come to %ld,%ld (it stands at %ld,%ld)\n", screen.x, screen.y, now.x, now.y);
+      return false;
+    }
+  return true;
+}
+
+bool ButtonOnDisplay(int button, bool down) {
+  return RunXdotool(std::wstring(down ? L"mousedown " : L"mouseup ") + std::to_wstring(button));
+}
+
 bool HoldKeyOnDisplay(const char* key, WORD vk, bool down) {
   if (!RunXdotool(std::wstring(down ? L"keydown " : L"keyup ") + std::wstring(key, key + strlen(key)))) return false;
   const DWORD start = GetTickCount();

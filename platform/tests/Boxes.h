@@ -215,6 +215,12 @@ bool KeysInto(HWND window, const char* keys);
 // A left click at a client point of the window or of a child of it, as the pointer gives it
 // (this is what makes a window the active one on a display without a window manager).
 bool ClickInto(HWND window, POINT client, int button = 1);  // 1 left, 2 middle, 3 right
+// The pointer moved to a point of the screen, and a button (1 left) pressed or let go, on the
+// display itself: a button held through the system's input alone is taken back when the
+// pointer enters another program's window on the display, which reads the pointer's state
+// from there (a drag from one editor's window onto another's goes this way).
+bool MovePointerOnDisplay(POINT screen);
+bool ButtonOnDisplay(int button, bool down);
 // A key held down or let go on the display itself (xdotool's names: "ctrl", "shift"): a key
 // sent as the system's input alone is taken back when the pointer enters another editor's
 // window, which reads the keyboard's state from the display. True once the system's key

@@ -12,6 +12,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -186,20 +187,33 @@ TEST(CommandTable, RowsAreWellFormed) {
 
 // --- every reachable number sent to a real window --------------------------------------------
 
+uint64_t StartedAt(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return UINT64_MAX;
+  return (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
 // The processes a command started from this one (a new editor, a help viewer, the shell's
-// program for a file), ended by their own pid once the command is over.
+// program for a file), ended by their own pid once the command is over. A process whose
+// parent ended long ago names that parent's pid, which the system may since have given to
+// this process: one that began before this process did (the display's desktop, a service
+// of the prefix) is nobody's child here.
 void EndOwnChildren() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return;
+  const uint64_t ownStart = StartedAt(GetCurrentProcess());
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID != GetCurrentProcessId()) continue;
-    if (HANDLE child = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+    if (entry.th32ParentProcessID != GetCurrentProcessId() || entry.th32ProcessID == GetCurrentProcessId()) continue;
+    HANDLE child = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                               entry.th32ProcessID);
+    if (!child) continue;
+    if (StartedAt(child) >= ownStart) {
       TerminateProcess(child, 0);
       WaitForSingleObject(child, 5000);
-      CloseHandle(child);
     }
+    CloseHandle(child);
   }
   CloseHandle(snapshot);
 }

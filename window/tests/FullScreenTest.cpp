@@ -3,14 +3,24 @@
 // menu bar and the bars docked below the text stand outside it; the command again gives
 // the window back its place. The places are the window's as the system keeps them: on a
 // display without a window manager, Wine leaves the drawn window where it stood when a
-// window is maximised (it lets the manager place it), so the screen shows no change there.
+// window is maximised (it lets the manager place it and size it), so the screen shows the
+// new layout inside the old place: the text reaches the place's bottom edge, where the bars
+// docked below it stood, and the command again brings the picture of before back.
+//
+// The command goes through the display, as the View menu's keys: a message sent straight to
+// the window overtakes the display's events still queued for it, among them the one that
+// tells of the test's own move of the window; Wine then reads that event as the window
+// manager's word that the window is no longer maximised and restores it at once.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "window/tests/OnScreenEditor.h"
+#include "window/tests/ScreenShot.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -22,6 +32,13 @@ class FullScreen : public OnScreenEditor {
     return text;
   }
   const char* DocumentName() override { return "tw-full-screen.txt"; }
+  // A case that failed in full screen gives the window its place back before it closes,
+  // so that no later editor of the lane starts from a remembered full-screen place.
+  void TearDown() override {
+    DWORD_PTR answer = 0;
+    if (top_ && IsZoomed(top_)) SendMessageTimeoutW(top_, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    OnScreenEditor::TearDown();
+  }
   RECT Monitor() {
     MONITORINFO info = {sizeof info};
     GetMonitorInfoW(MonitorFromWindow(top_, MONITOR_DEFAULTTONEAREST), &info);
@@ -32,32 +49,43 @@ class FullScreen : public OnScreenEditor {
     GetWindowRect(window, &r);
     return r;
   }
-  std::wstring Title() {
-    WCHAR text[512] = L"";
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(top_, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &ignored);
-    return text;
-  }
-  // The command as the View menu sends it, taken once the window answers.
-  void FullScreenCommand() {
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(frame_, WM_COMMAND, CMD_FULL_SCREEN, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer);
+  // View > "Full screen(&Z)" by the menu's keys, as a user chooses it.
+  bool FullScreenByMenu() {
+    if (!KeysInto(top_, "alt+v z")) return false;
     Settle();
+    return true;
+  }
+  // The share (0..1) of the screen's pixels in r that have the colour.
+  double Share(const RECT& r, uint32_t colour) {
+    const Shot shot = TakeScreen(r);
+    return shot.pixels.empty() ? 0 : static_cast<double>(CountColour(shot, colour)) / shot.pixels.size();
   }
   bool Covers(const RECT& outer, const RECT& inner) {
     return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right && outer.bottom >= inner.bottom;
   }
 };
 
-// Off for now: in the test lanes the first command is now and then taken without any
-// effect (the window neither maximised nor moved; the second command then maximises it),
-// a fault not yet found. Run it with --gtest_also_run_disabled_tests.
-TEST_F(FullScreen, DISABLED_TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
+TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   const RECT monitor = Monitor(), before = ScreenRect(top_);
   ASSERT_FALSE(Covers(before, monitor));
-  // A window still loading its document takes no such command: the title says when it is done.
-  EXPECT_TRUE(WaitFor([&] { return Title().find(L"[Loading") == std::wstring::npos; }, kWaitMs)) << "the load did not end";
-  FullScreenCommand();
+  // The bars docked below the text (the function-key bar): between the text and the frame
+  // client's bottom edge, drawn mostly in their face colour.
+  RECT below = ScreenRect(text_), client = {};
+  GetClientRect(frame_, &client);
+  MapWindowPoints(frame_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  below.top = below.bottom;
+  below.bottom = client.bottom;
+  ASSERT_GT(below.bottom - below.top, 4) << "no bar is docked below the text";
+  // The screen follows the window's drawing a moment later: each picture is waited for.
+  uint32_t barColour = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        barColour = MostColour(TakeScreen(below));
+        return barColour != 0 && Share(below, barColour) > 0.5;
+      },
+      kWaitMs))
+      << "the bar below the text is not on the screen";
+  ASSERT_TRUE(FullScreenByMenu());
   WaitFor([&] { return Covers(ScreenRect(text_), RECT{monitor.left, monitor.top + 60, monitor.right, monitor.bottom}); },
           kWaitMs);
   const RECT text = ScreenRect(text_);
@@ -66,17 +94,21 @@ TEST_F(FullScreen, DISABLED_TheTextCoversTheMonitorAndTheCommandAgainGivesThePla
   EXPECT_LE(text.left, monitor.left);
   EXPECT_GE(text.right, monitor.right);
   EXPECT_GE(text.bottom, monitor.bottom);
-  RECT client;
   GetClientRect(frame_, &client);
   MapWindowPoints(frame_, nullptr, reinterpret_cast<POINT*>(&client), 2);
   EXPECT_LE(client.top, monitor.top) << "the caption or the menu bar stands on the monitor";
-  FullScreenCommand();
+  // On the screen the text now reaches down over the place of the bars below it.
+  WaitFor([&] { return Share(below, barColour) < 0.2; }, kWaitMs);
+  EXPECT_LT(Share(below, barColour), 0.2) << "the bar below the text is still on the screen";
+  ASSERT_TRUE(FullScreenByMenu());
   WaitFor([&] { return !Covers(ScreenRect(top_), monitor); }, kWaitMs);
   const RECT after = ScreenRect(top_);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.right, before.right);
   EXPECT_EQ(after.bottom, before.bottom);
+  WaitFor([&] { return Share(below, barColour) > 0.5; }, kWaitMs);
+  EXPECT_GT(Share(below, barColour), 0.5) << "the bar below the text did not come back on the screen";
 }
 
 }  // namespace

@@ -266,6 +266,106 @@ TEST_F(OutlinePane, UndoAndRedoOfAMovedSectionKeepEveryHeading) {
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
+// With the pane's list standing, a heading heads a foldable range over its section: the
+// next foldable line below the first heading is the second one, and folding it hides its
+// section (the caret steps from it to the third heading). Without the pane nothing in the
+// ini file folds.
+TEST_F(OutlinePane, AHeadingOfThePaneFoldsItsSection) {
+  Settle();
+  if (Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Pane() == nullptr; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_NEXT_FOLDABLE, 0);
+  Settle();
+  EXPECT_EQ(0, CaretRow()) << "a line folds without the pane";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_NEXT_FOLDABLE, 0);
+  EXPECT_TRUE(WaitFor([&] { return CaretRow() == 2; })) << "caret row " << CaretRow();
+  SendMessageW(frame_, WM_COMMAND, CMD_FOLD, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(text_, WM_CHAR, 'X', 1);
+  EXPECT_EQ("[alpha]\r\na=1\r\n[beta]\r\nb=2\r\nX[gamma]\r\nc=3\r\n", Saved()) << "the section of [beta] is not folded";
+  SendMessageW(frame_, WM_COMMAND, CMD_UNFOLD_ALL, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// The clipboard's text, or "(none)".
+std::string ClipboardText() {
+  std::string text = "(none)";
+  for (int tries = 0; tries < 50 && !OpenClipboard(nullptr); ++tries) Sleep(20);
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const WCHAR* wide = static_cast<const WCHAR*>(GlobalLock(data))) {
+      text.clear();
+      for (const WCHAR* c = wide; *c; ++c) text += static_cast<char>(*c);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// In range edit of a selection of one heading's line, the pane's Copy and Cut take the
+// whole section of the heading (the range is off while its lines are selected); the cut
+// reached out of the range, so range edit ends.
+TEST_F(OutlinePane, CopyAndCutInRangeEditTakeTheWholeSection) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_SELECT_LINE, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_RANGE_EDIT_IN, 0);
+  auto title = [&] {
+    WCHAR text[512] = L"";
+    GetWindowTextW(top_, text, 512);
+    return std::wstring(text);
+  };
+  ASSERT_NE(std::wstring::npos, title().find(L"[In Range-edit by Selection]")) << BoxUtf8(title());
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 1; })) << Ask(tree, LB_GETCURSEL);
+  SendMessageW(Pane(), WM_COMMAND, 7142, 0);   // Copy
+  EXPECT_EQ("[beta]\r\nb=2\r\n", ClipboardText());
+  EXPECT_NE(std::wstring::npos, title().find(L"[In Range-edit by Selection]")) << "the copy ended range edit";
+  SendMessageW(Pane(), WM_COMMAND, 7143, 0);   // Cut
+  EXPECT_EQ("[alpha]\r\na=1\r\n[gamma]\r\nc=3\r\n", Saved());
+  EXPECT_TRUE(WaitFor([&] { return title().find(L"Range-edit") == std::wstring::npos; })) << BoxUtf8(title());
+  EXPECT_TRUE(WaitFor([&] { return Headings(Tree()) == "[alpha] [gamma] "; })) << Headings(Tree());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// Esc pressed while the splitter is dragged cancels the drag: the button coming up where
+// the drag went leaves the pane as wide as it was, and the text window has the focus.
+TEST_F(OutlinePane, EscapeDuringADragCancelsIt) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr && IsWindowVisible(Pane()); })) << "the pane's tree";
+  HWND pane = Pane();
+  auto width = [&] {
+    RECT r;
+    GetWindowRect(pane, &r);
+    return static_cast<int>(r.right - r.left);
+  };
+  auto focus = [&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  const int before = width();
+  PostMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 100));
+  PostMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-40, 100));
+  ASSERT_TRUE(WaitFor([&] { return focus() == pane; })) << "the drag did not focus the pane";
+  ASSERT_TRUE(KeysInto(frame_, "Escape"));
+  PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(-40, 100));
+  EXPECT_TRUE(WaitFor([&] { return focus() == text_; })) << "the focus is on " << focus();
+  Settle();
+  EXPECT_EQ(before, width()) << "the drag went on after Esc";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
 // A top-level window of the process and class (shown only, or also hidden), found at
 // once, or null.
 HWND TopWindowOf(DWORD pid, const WCHAR* cls, bool shownOnly) {
@@ -595,6 +695,63 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   PostMessageW(frame2, WM_CLOSE, 0, 0);
   second.Wait(10000);
   DeleteFileW(other.c_str());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// The function-key bar in its toolbar form, twelve keys: while the pane's list has the keys,
+// the bar shows the keys of Shift held, and the ones without a modifier once it is let go.
+class OutlineFunctionKeys : public OutlinePane {
+ protected:
+  void Configure() override {
+    OutlinePane::Configure();
+    HKEY key = OpenSettingsKey("Env", 1);
+    for (Kept& k : kept_) {
+      k.had = RegistryApi.QueryValueEx(key, k.name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+      k.value = ReadSettingDword(key, k.name, 0);
+      WriteSettingDword(key, k.name, k.wanted);
+    }
+    CloseSettingsKey(key);
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    for (const Kept& k : kept_) {
+      if (k.had) WriteSettingDword(key, k.name, k.value);
+      else RegistryApi.DeleteValue(key, k.name);
+    }
+    CloseSettingsKey(key);
+    OutlinePane::Unconfigure();
+  }
+  struct Kept {
+    const char* name;
+    DWORD wanted;
+    bool had;
+    DWORD value;
+  } kept_[2] = {{"ShowF", 12, false, 0}, {"FnFlat", 1, false, 0}};
+};
+
+TEST_F(OutlineFunctionKeys, TheBarFollowsShiftWhileTheListHasTheKeys) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr && IsWindowVisible(Tree()); })) << "the pane's tree";
+  HWND bar = FindWindowExW(frame_, nullptr, L"TW32FUNCKEY", nullptr);
+  ASSERT_NE(bar, nullptr) << "no function-key bar";
+  auto shown = [&](int state) {
+    HWND keys = GetDlgItem(bar, state);
+    return keys && IsWindowVisible(keys);
+  };
+  RECT r;
+  GetClientRect(Tree(), &r);
+  ASSERT_TRUE(ClickInto(Tree(), POINT{r.right / 2, 4}));
+  ASSERT_TRUE(WaitFor([&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus == Tree();
+  })) << "the click focused the list";
+  ASSERT_TRUE(shown(0));
+  ASSERT_TRUE(HoldKeyOnDisplay("shift", VK_SHIFT, true));
+  EXPECT_TRUE(WaitFor([&] { return shown(1) && !shown(0); })) << "Shift held: the bar still shows its plain keys";
+  ASSERT_TRUE(HoldKeyOnDisplay("shift", VK_SHIFT, false));
+  EXPECT_TRUE(WaitFor([&] { return shown(0) && !shown(1); })) << "Shift let go: the bar still shows the Shift keys";
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 

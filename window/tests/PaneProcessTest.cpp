@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/tests/EditorProcessSupport.h"
+#include "app/tests/WindowShows.h"
+#include "config/RegistryApi.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/CrossProcess.h"
@@ -326,6 +328,142 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   // While a macro runs anywhere the grep dialog offers no output pane: the next test waits.
   EXPECT_TRUE(WaitFor([] { return helper_->macroState == 0; })) << "the macro did not end";
   EXPECT_EQ(L"hello pane\r\n", TextOf(GetDlgItem(runnerPane, kPaneEdit)));
+}
+
+// The output pane's own settings as the case found them, given back when it ends: its key
+// (TwOutputPane: Show, Font, Color, each present or missing) and the side it docks at.
+struct KeptOutputPaneSettings {
+  explicit KeptOutputPaneSettings(TarnwickShareMem2ex* view) : view(view), side(view->outputPaneSide) {
+    HKEY key = OpenSettingsKey("TwOutputPane", 1);
+    for (Value& v : values) {
+      DWORD size = sizeof v.bytes;
+      v.present = RegistryApi.QueryValueEx(key, v.name, nullptr, &v.type, v.bytes, &size) == ERROR_SUCCESS;
+      v.size = size;
+    }
+    CloseSettingsKey(key);
+  }
+  ~KeptOutputPaneSettings() {
+    view->outputPaneSide = side;
+    HKEY key = OpenSettingsKey("TwOutputPane", 1);
+    for (const Value& v : values) {
+      if (v.present) RegistryApi.SetValueEx(key, v.name, 0, v.type, v.bytes, v.size);
+      else RegistryApi.DeleteValue(key, v.name);
+    }
+    CloseSettingsKey(key);
+  }
+  struct Value {
+    const char* name;
+    bool present;
+    DWORD type, size;
+    BYTE bytes[300];
+  } values[3] = {{"Show", false, 0, 0, {}}, {"Font", false, 0, 0, {}}, {"Color", false, 0, 0, {}}};
+  TarnwickShareMem2ex* view;
+  int32_t side;
+};
+
+// The pane's "&Detail..." sheet, General page: a font of its own at 28 points (chosen in
+// the host's font dialog) and the position Left, OK. The pane then stands at the frame's
+// left, its output in rows of the new font's height (the text it showed kept), and the
+// font is stored; the Cancel of a second sheet changes nothing.
+TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
+  KeptOutputPaneSettings kept(view_);
+  {
+    HKEY key = OpenSettingsKey("TwOutputPane", 1);
+    RegistryApi.DeleteValue(key, "Font");
+    RegistryApi.DeleteValue(key, "Color");
+    CloseSettingsKey(key);
+  }
+  const std::string doc = Temp("tw-pane-sheet.txt");
+  WriteBytes(doc, "text\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  ASSERT_TRUE(frame);
+  HWND outline = FindWindowExW(frame, nullptr, L"TW32OUTLINE", nullptr);
+  if (outline && IsWindowVisible(outline)) {
+    PostMessageW(frame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(outline) || !IsWindow(outline); }));
+  }
+  view_->outputPaneSide = 3;
+  HWND pane = OpenOutputPane(frame);
+  ASSERT_TRUE(pane) << "no pane window in child 129";
+  HWND host = GetDlgItem(frame, kOutputHost), text = GetDlgItem(frame, 100);
+  ASSERT_TRUE(WaitFor([&] { return RectIn(text, frame).bottom == RectIn(host, frame).top; }))
+      << "docked at the bottom: " << ChildrenOf(frame);
+  HWND edit = GetDlgItem(pane, kPaneEdit);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"one\r\ntwo\r\nthree"), SMTO_ABORTIFHUNG, 5000,
+                      &ignored);
+  // The top of the second row of the pane's output.
+  auto secondRow = [&] {
+    DWORD_PTR at = 0;
+    HWND current = GetDlgItem(pane, kPaneEdit);
+    if (!current || !SendMessageTimeoutW(current, EM_POSFROMCHAR, 5, 0, SMTO_ABORTIFHUNG, 5000, &at)) return -1;
+    return static_cast<int>(static_cast<short>(HIWORD(at)));
+  };
+  const int before = secondRow();
+  ASSERT_GT(before, 0);
+
+  const DWORD residentPid = resident_.pi.dwProcessId;
+  auto openSheet = [&]() -> HWND {
+    PostMessageW(pane, WM_COMMAND, 1000, 0);   // the pane menu's "&Detail..."
+    HWND sheet = nullptr;
+    WaitFor([&] { return (sheet = DialogOf(residentPid, L"Detail of output pane")) != nullptr; });
+    return sheet;
+  };
+  auto pageOf = [](HWND sheet) -> HWND {
+    for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, 1003)) return c;
+    return nullptr;
+  };
+  HWND sheet = openSheet();
+  ASSERT_TRUE(sheet) << "the sheet: " << WindowsOfProcess(resident_);
+  HWND page = pageOf(sheet);
+  ASSERT_TRUE(page);
+  // 1003 "Use this font" and its "Font..." button (1004).
+  CheckDlgButton(page, 1003, BST_CHECKED);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1003)));
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(1004, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1004)));
+  HWND font = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (font = DialogOf(residentPid, L"Font")) != nullptr; })) << "the host's font dialog";
+  ChooseOutlineFace(font);
+  SetDlgItemTextW(font, 122, L"28");
+  PostMessageW(font, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(font); })) << "the font dialog closed";
+  // 1000: the position, Left.
+  SendDlgItemMessageW(page, 1000, CB_SETCURSEL, 0, 0);
+  PostMessageW(sheet, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(sheet); })) << "OK closed the sheet";
+
+  int now = -1;
+  EXPECT_TRUE(WaitFor([&] { return (now = secondRow()) > before; }))
+      << "the pane's rows in the new font: the second row at " << now << " (was " << before << ")";
+  EXPECT_EQ(L"one\r\ntwo\r\nthree", TextOf(GetDlgItem(pane, kPaneEdit))) << "the output is kept";
+  EXPECT_TRUE(WaitFor([&] {
+    const RECT h = RectIn(host, frame), t = RectIn(text, frame);
+    return h.left == 0 && t.left >= h.right;
+  })) << "the pane stands at the left: " << ChildrenOf(frame);
+  EXPECT_EQ(0, view_->outputPaneSide) << "the side every editor takes";
+  {
+    HKEY key = OpenSettingsKey("TwOutputPane", 0);
+    char stored[300] = "";
+    GetSettingString(key, "Font", stored, sizeof stored);
+    CloseSettingsKey(key);
+    EXPECT_NE(nullptr, strstr(stored, "28.0,")) << "the font stored: " << stored;
+  }
+
+  // A second sheet, its font turned off, Cancel: the pane keeps its font and its side.
+  const int shown = secondRow();
+  sheet = openSheet();
+  ASSERT_TRUE(sheet) << "the second sheet";
+  page = pageOf(sheet);
+  ASSERT_TRUE(page);
+  CheckDlgButton(page, 1003, BST_UNCHECKED);
+  SendDlgItemMessageW(page, 1000, CB_SETCURSEL, 3, 0);
+  PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(sheet); })) << "Cancel closed the sheet";
+  EXPECT_EQ(shown, secondRow());
+  EXPECT_EQ(0, RectIn(host, frame).left);
+  EXPECT_EQ(0, view_->outputPaneSide);
 }
 
 // A program run into the output pane (runex, output kind 7, waiting for its end): what the

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 struct Shot {
@@ -12,15 +14,12 @@ struct Shot {
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-inline Shot Take(HWND window) {
+// The screen's pixels in a screen rectangle.
+inline Shot TakeScreen(const RECT& r) {
   Shot shot;
-  RECT r;
-  GetClientRect(window, &r);
-  shot.width = r.right;
-  shot.height = r.bottom;
+  shot.width = r.right - r.left;
+  shot.height = r.bottom - r.top;
   if (shot.width <= 0 || shot.height <= 0) return Shot{};
-  POINT origin = {0, 0};
-  ClientToScreen(window, &origin);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info = {};
@@ -28,12 +27,37 @@ inline Shot Take(HWND window) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
+  BitBlt(memory, 0, 0, shot.width, shot.height, screen, r.left, r.top, SRCCOPY);
   GdiFlush();
-  shot.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + shot.width * shot.height);
+  if (bits) shot.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + shot.width * shot.height);
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return shot;
+}
+
+// The window's client area as the screen shows it.
+inline Shot Take(HWND window) {
+  RECT r;
+  GetClientRect(window, &r);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  OffsetRect(&r, origin.x, origin.y);
+  return TakeScreen(r);
+}
+
+// The colour most of the picture's pixels have (0 for an empty one), and how many have a colour.
+inline uint32_t MostColour(const Shot& shot) {
+  std::map<uint32_t, long> counts;
+  for (uint32_t p : shot.pixels) ++counts[p & 0xFFFFFF];
+  uint32_t best = 0;
+  long most = 0;
+  for (const auto& c : counts)
+    if (c.second > most) most = c.second, best = c.first;
+  return best;
+}
+inline long CountColour(const Shot& shot, uint32_t colour) {
+  return static_cast<long>(
+      std::count_if(shot.pixels.begin(), shot.pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == colour; }));
 }

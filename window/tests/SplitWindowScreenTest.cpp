@@ -2,6 +2,7 @@
 // continuing below the upper part (not of the caret's row), with the line numbers, the
 // ruler and a vertical bar of its own; the upper part stays live with its scroll bars; the
 // switch makes the lower part live and the upper one the picture of where the text stood.
+// In a text window divided in two, a wrap-column command shows the new rows in the frozen half.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include "config/SettingsStore.h"
 #include "window/tests/OnScreenEditor.h"
+#include "window/tests/OtherProcessScreen.h"
 #include "window/tests/ScreenShot.h"
 
 namespace {
@@ -150,6 +152,58 @@ TEST_F(SplitWindowScreen, TheNewLowerPartShowsTheTextBelowTheUpperOneWithItsNumb
   EXPECT_GT(Colours(picture.shot, upperBar), 2u) << "the upper picture shows no scroll bar";
   Command(CMD_DIVIDE_WINDOW);
   EXPECT_EQ(Pane(), nullptr) << "Divide window again did not end the split";
+}
+
+// Lines longer than the window, in a text window divided in two (the flag): the frozen
+// half is a picture of the text drawn from the document when it is made.
+class DividedWrapScreen : public SplitWindowScreen {
+ protected:
+  std::string DocumentText() override {
+    std::string text;
+    for (int i = 1; i <= 120; ++i) text += "line " + std::to_string(i) + " " + std::string(180, static_cast<char>('a' + i % 26)) + "\r\n";
+    return text;
+  }
+  const char* DocumentName() override { return "tw-divided-wrap.txt"; }
+  void Configure() override {
+    HKEY env = OpenSettingsKey("Env", 1);
+    savedFlags_ = ReadSettingDword(env, "SpecialFlags", 0);
+    WriteSettingDword(env, "SpecialFlags", savedFlags_ | kDividedViewFlag);
+    CloseSettingsKey(env);
+  }
+};
+
+// A wrap-column command re-wraps the document: the frozen half shows the rows of the new
+// wrapping at once (not the picture it was made with), and the rows of no wrap again when
+// the command is undone by its counterpart.
+TEST_F(DividedWrapScreen, TheFrozenHalfShowsTheRowsAWrapColumnCommandMakes) {
+  ASSERT_GT(pitch_, 4);
+  Command(CMD_COLUMN_MAX);   // no wrap: a row a line
+  Command(CMD_DIVIDE_WINDOW);
+  // The lower half (the frozen picture), without the caret's half above it.
+  auto lowerHalf = [&] {
+    const Shot whole = Take(text_);
+    Shot half;
+    half.width = whole.width;
+    half.height = whole.height - whole.height * 3 / 5;
+    for (int y = whole.height * 3 / 5; y < whole.height; ++y)
+      for (int x = 0; x < whole.width; ++x) half.pixels.push_back(whole.At(x, y));
+    return half;
+  };
+  const auto settledChange = [&](const Shot& from, bool wantChange) {
+    int changed = 0;
+    const DWORD start = GetTickCount();
+    do {
+      Settle();
+      changed = PixelsChanged(from, lowerHalf());
+    } while ((wantChange ? changed < 200 : changed > 0) && GetTickCount() - start < 5000);
+    return changed;
+  };
+  const Shot unwrapped = lowerHalf();
+  Command(CMD_COLUMN_WINDOW_WIDTH);
+  EXPECT_GE(settledChange(unwrapped, true), 200) << "the frozen half still shows the rows it was made with";
+  Command(CMD_COLUMN_MAX);
+  EXPECT_EQ(settledChange(unwrapped, false), 0) << "unwrapped again, the frozen half does not show what it first showed";
+  Command(CMD_DIVIDE_WINDOW);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "shell/SharedMemLink.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/RegistryTable.h"
 #include "platform/tests/Boxes.h"
@@ -665,12 +667,74 @@ TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
   ASSERT_TRUE(KeysInto(Front(0), "Tab"));
   EXPECT_TRUE(frontIs(a)) << "a second Tab with Ctrl held goes one further back, not to " << name(Front(0)) << "; "
                           << orders();
+  // While Ctrl is held the bar keeps the order the cycle began with ...
+  auto selectedTab = [&] {
+    HWND bar = ChildOf(ChildOf(Front(0), L"TW32TABEDIT"), L"SysTabControl32");
+    return bar ? static_cast<int>(SendMessageW(bar, TCM_GETCURSEL, 0, 0)) : -2;
+  };
+  EXPECT_TRUE(WaitFor([&] { return selectedTab() == 2; }, kWaitMs)) << "the front tab while cycling: tab " << selectedTab();
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
   ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs)) << "the cycle did not end with Ctrl";
+  // ... and its end makes it again in the order of use: the front tab leftmost.
+  EXPECT_TRUE(WaitFor([&] { return selectedTab() == 0; }, kWaitMs)) << "the front tab after the cycle: tab " << selectedTab();
 
   ASSERT_TRUE(KeysInto(Front(0), "ctrl+Tab"));
   EXPECT_TRUE(frontIs(c)) << "a new Ctrl+Tab goes back to the tab used last, not to " << name(Front(0)) << "; "
                           << orders();
+  WriteSettings(0, false);
+}
+
+// Another window stores a tab font (an environment saved there): the tab bars standing in
+// the group's windows are made again with it, taller for the larger font, and of the
+// former height once the stored font is the default again.
+TEST_F(TopLevelTabs, ATabFontStoredElsewhereMakesTheBarsAgain) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  ASSERT_NO_FATAL_FAILURE(GroupAsTabs(a, b));
+  // The stored font, put back however the case ends.
+  struct KeptFont {
+    char before[300] = "";
+    bool had = false;
+    KeptFont() {
+      HKEY env = OpenSettingsKey("Env", 0);
+      had = env && ReadSettingString(env, "TabEditFont", before, sizeof before) > 0;
+      CloseSettingsKey(env);
+    }
+    void Set(const char* font) const {
+      HKEY env = OpenSettingsKey("Env", 1);
+      WriteSettingString(env, "TabEditFont", font);
+      CloseSettingsKey(env);
+    }
+    ~KeptFont() {
+      HKEY env = OpenSettingsKey("Env", 1);
+      if (had) WriteSettingString(env, "TabEditFont", before);
+      else RegistryApi.DeleteValue(env, "TabEditFont");
+      CloseSettingsKey(env);
+    }
+  } font;
+  font.Set("");
+  auto barHeight = [&] {
+    RECT r = {};
+    HWND container = ChildOf(a, L"TW32TABEDIT");
+    return container && GetWindowRect(container, &r) ? static_cast<int>(r.bottom - r.top) : -1;
+  };
+  auto envChanged = [&] {
+    DWORD_PTR ignored = 0;
+    for (HWND w : {a, b}) ASSERT_NE(0, SendMessageTimeoutW(w, WMX_ENV_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored));
+  };
+  ASSERT_NO_FATAL_FAILURE(envChanged());
+  const int plain = barHeight();
+  ASSERT_GT(plain, 0);
+  HWND control = ChildOf(ChildOf(a, L"TW32TABEDIT"), L"SysTabControl32");
+  font.Set("24.0,IPAGothic");
+  ASSERT_NO_FATAL_FAILURE(envChanged());
+  EXPECT_TRUE(WaitFor([&] { return barHeight() >= plain + 8; }, kWaitMs)) << "the bar is " << barHeight() << " high, "
+                                                                          << plain << " before";
+  EXPECT_FALSE(IsWindow(control)) << "the bar's tab control was not made again";
+  font.Set("");
+  ASSERT_NO_FATAL_FAILURE(envChanged());
+  EXPECT_TRUE(WaitFor([&] { return barHeight() == plain; }, kWaitMs)) << "the bar is " << barHeight() << " high, "
+                                                                       << plain << " with the default font";
   WriteSettings(0, false);
 }
 
@@ -896,6 +960,16 @@ bool DragCursor(POINT from, POINT to, const std::function<bool()>& pressed) {
   return taken;
 }
 
+// The same drag on the display itself, for a drop on another program's window (whose
+// window on the display would take a press of the system's input alone back).
+bool DragOnDisplay(POINT from, POINT to, const std::function<bool()>& pressed) {
+  if (!MovePointerOnDisplay(from) || !ButtonOnDisplay(1, true)) return false;
+  const bool taken = WaitFor(pressed, kWaitMs);
+  for (int step = 1; step <= 8; ++step)
+    MovePointerOnDisplay(POINT{from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8});
+  return ButtonOnDisplay(1, false) && taken;
+}
+
 }  // namespace
 
 // The front tab dragged within its bar takes the place it is dropped on (the leftmost,
@@ -983,8 +1057,134 @@ TEST_F(TabModeProcess, TabsDragWithinAndOutOfTheBarAndTheBarsCloseButtonClosesTh
   ASSERT_TRUE(WaitFor([&] {
     return FrameHolding({dragged}) != nullptr && FrameHolding({stays}) == common && IsWindowVisible(front);
   }, kSwitchWaitMs)) << "the dragged tab in a frame of its own";
-  EXPECT_NE(FrameHolding({dragged}), common);
+  HWND other = FrameHolding({dragged});
+  EXPECT_NE(other, common);
   EXPECT_NE(GroupOf(front), GroupOf(ChildFrames(common)[0]));
+
+  // The tab left behind, dropped on the other group's frame where the first frame does not
+  // cover it: it joins that group, in that frame, and its own frame goes.
+  HWND behind = Front(GroupOf(ChildFrames(common)[0]));
+  ASSERT_EQ(ProcessOf(behind), Pid(stays));
+  bar = ChildOf(ChildOf(behind, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(bar) && SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 1; }, kWaitMs));
+  GetWindowRect(bar, &barRect);
+  RECT first, second;
+  GetWindowRect(common, &first);
+  GetWindowRect(other, &second);
+  POINT onOther = {(second.left + second.right) / 2, (std::max(first.bottom, second.top) + second.bottom) / 2};
+  ASSERT_TRUE(WaitFor([&] { return GetAncestor(WindowFromPoint(onOther), GA_ROOT) == other; }, kWaitMs))
+      << "the other frame at " << second.left << "," << second.top << "-" << second.right << "," << second.bottom
+      << " is not uncovered at " << onOther.x << "," << onOther.y;
+  const int target = GroupOf(front);
+  // The press comes to a frame in front (a press that first brings it forward loses the drag).
+  SetForegroundWindow(common);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == common; }, kWaitMs));
+  ASSERT_TRUE(DragOnDisplay(POINT{barRect.left + static_cast<LONG>(kTabWidth) / 2, barRect.top + 10}, onOther, dragging));
+  ASSERT_TRUE(WaitFor([&] { return FrameHolding({dragged, stays}) == other && GroupIsFrame(target, other); }, kSwitchWaitMs))
+      << "the dropped tab in the other group's frame: its group " << GroupOf(behind) << ", the target " << target;
+  EXPECT_EQ(2, Group(target).windowCount);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(common) || !IsWindow(common); }, kWaitMs)) << "the emptied frame stayed";
+}
+
+// With "close button (auto)", a tab under the cursor shows its close button, which goes
+// again once the cursor has left the tab; pressed and released over another tab's close
+// button it closes nothing; clicked, it ends that tab's window (here a tab behind the
+// front), and the other two stay in the frame.
+TEST_F(TabModeProcess, ATabsCloseButtonShowsOnHoverAndEndsItsWindow) {
+  // Read by the editors as they start.
+  constexpr uint32_t kCloseAuto = 1u << 25;
+  const auto closeButtons = [](uint32_t tabMode) {
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, "TabEdit", kTabEditBits | kCloseAuto | tabMode);
+    CloseSettingsKey(env);
+  };
+  closeButtons(0);
+  StartEditors(3);
+  closeButtons(1);
+  Command(FrameOf(editors_[0]), CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1, 2})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  SetWindowPos(common, HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+  SetForegroundWindow(common);
+  HWND front = Front(0);
+  HWND bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 3; }, kWaitMs));
+  const int selected = static_cast<int>(SendMessageW(bar, TCM_GETCURSEL, 0, 0));
+  const int behind = selected == 0 ? 1 : 0;
+  const int other = 3 - selected - behind;
+  // A tab's place on the screen: the tabs are kTabWidth wide from the bar's left (the
+  // control's rectangles cannot be asked across processes).
+  RECT barRect;
+  GetWindowRect(bar, &barRect);
+  auto tabRect = [&](int index) {
+    const LONG left = barRect.left + static_cast<LONG>(kTabWidth) * index;
+    return RECT{left, barRect.top, left + static_cast<LONG>(kTabWidth), barRect.top + 22};
+  };
+  auto button = [&] { return FindWindowExW(bar, nullptr, L"TwTabCloseButton", nullptr); };
+  // The button shown on the tab: its place on the screen.
+  auto buttonOn = [&](int index, RECT* place) {
+    HWND b = button();
+    if (!b || !IsWindowVisible(b)) return false;
+    GetWindowRect(b, place);
+    const RECT tab = tabRect(index);
+    const LONG x = (place->left + place->right) / 2;
+    return x > tab.left && x < tab.right && place->top >= barRect.top && place->bottom <= barRect.bottom;
+  };
+  auto centreOf = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  ASSERT_EQ(nullptr, button()) << "no close button before the cursor comes";
+
+  // Over a tab, then away from the bar.
+  RECT place = {};
+  MoveCursor(centreOf(tabRect(other)));
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(other, &place); }, kWaitMs)) << "no close button on the tab under the cursor";
+  MoveCursor(POINT{barRect.left + 200, barRect.bottom + 150});
+  EXPECT_TRUE(WaitFor([&] { return button() == nullptr; }, kWaitMs)) << "the close button stayed after the cursor left";
+
+  // Pressed on one tab's button, released over another's: nothing closes.
+  MoveCursor(centreOf(tabRect(other)));
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(other, &place); }, kWaitMs));
+  MoveCursor(centreOf(place));
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &in, sizeof in);
+  // Pressed, the button moves a pixel right and down.
+  const RECT hot = place;
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(other, &place) && place.left == hot.left + 1 && place.top == hot.top + 1; },
+                      kWaitMs)) << "the press on the close button was not taken";
+  // Where the close button of the tab behind the front lies (as on the other tab behind it).
+  const POINT elsewhere = {centreOf(hot).x + (behind - other) * static_cast<LONG>(kTabWidth), centreOf(hot).y};
+  MoveCursor(elsewhere);
+  POINT now = {};
+  WaitFor([&] { return GetCursorPos(&now) && now.x == elsewhere.x; }, 2000);
+  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in, sizeof in);
+  // The pressed button is given up; the tab now under the cursor shows its own.
+  EXPECT_TRUE(WaitFor([&] { return buttonOn(behind, &place); }, kWaitMs)) << "the pressed button was given up";
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Alive(i)) << "editor " << i << " ended";
+  EXPECT_EQ(3, Group(0).windowCount);
+
+  // Clicked: the tab behind the front goes.
+  MoveCursor(centreOf(tabRect(behind)));
+  ASSERT_TRUE(WaitFor([&] { return buttonOn(behind, &place); }, kWaitMs));
+  HWND closing = nullptr;
+  {
+    const TAB_GROUP& g = Group(0);
+    closing = reinterpret_cast<HWND>(static_cast<uintptr_t>(g.order[g.windowCount - 1 - behind]));
+  }
+  size_t closed = 0;
+  while (closed < 3 && Pid(closed) != ProcessOf(closing)) ++closed;
+  ASSERT_LT(closed, 3u);
+  Click(centreOf(place));
+  EXPECT_EQ(0u, editors_[closed].Wait(kWaitMs)) << "the close button ended its tab's editor";
+  std::vector<size_t> remaining;
+  for (size_t i = 0; i < 3; ++i)
+    if (i != closed) remaining.push_back(i);
+  EXPECT_TRUE(WaitFor([&] { return FrameHolding(remaining) == common && Group(0).windowCount == 2; }, kWaitMs));
+  EXPECT_EQ(front, Front(0)) << "the front tab stays in front";
 }
 
 // Each tab's text as a person sees it: three editors on files of one, two and three lines

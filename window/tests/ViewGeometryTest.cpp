@@ -1086,13 +1086,31 @@ TEST(ViewGeometryProgram, TheEditorsBarsFollowTheView) {
   EXPECT_EQ(si.nMax, 401) << "the rows and the end mark's row";
   EXPECT_EQ(si.nPos, 0);
 
+  // The strip is read off the screen: the window stands above any other of the display
+  // (an editor an earlier test left closing, say) where it is read.
+  const int width = (b.left > 200 ? 200 : b.left);
+  constexpr int kStrip = 120;
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(frame);
+  for (const POINT corner : {POINT{0, 24}, POINT{width - 1, 24 + kStrip - 1}}) {
+    POINT at = corner;
+    ClientToScreen(client, &at);
+    HWND top = nullptr;
+    for (DWORD start = GetTickCount(); (top = WindowFromPoint(at)) != client && GetTickCount() - start < 10000;
+         Sleep(50)) {
+    }
+    wchar_t cls[64] = L"", title[128] = L"";
+    if (top) {
+      GetClassNameW(top, cls, 64);
+      GetWindowTextW(top, title, 128);
+    }
+    ASSERT_EQ(top, client) << "the strip is covered by " << BoxUtf8(cls) << " '" << BoxUtf8(title) << "'";
+  }
   RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   DWORD_PTR answer;
   SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
   // One row pitch: the distance the second row's pixels move up by. The screen shows what
   // was drawn a moment after the drawing: the strip is read until two reads agree.
-  const int width = (b.left > 200 ? 200 : b.left);
-  constexpr int kStrip = 120;
   std::vector<COLORREF> before = Strip(client, 24, kStrip, width);
   for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
     std::vector<COLORREF> again = Strip(client, 24, kStrip, width);
