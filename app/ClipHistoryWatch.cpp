@@ -352,8 +352,6 @@ void SuppressClipHist(EditorInstance* instance, int on) {
 
 int ClipHistSuppressed() { return g_fDisableClipHist; }
 
-void ClearClipboardNotice() { g_watch.notice = false; }
-
 int WaitClipboardNotice(EditorInstance* instance) {
   HWND window = instance->hwndFrame;
   WaitForNotice(window, kNoticeWaitMs);

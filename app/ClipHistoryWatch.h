@@ -41,8 +41,6 @@ bool ClipHistoryTimer(EditorInstance* instance, UINT_PTR id);
 // clipboard itself, down when its notice came.
 void SuppressClipHist(EditorInstance* instance, int on);
 int ClipHistSuppressed();
-// Clears the notice flag: the next notice is the one of the write that follows.
-void ClearClipboardNotice();
 // Waits up to 5 s for the notice of a write (letting sent messages through); 0 when it
 // never came (the clipboard was read then).
 int WaitClipboardNotice(EditorInstance* instance);

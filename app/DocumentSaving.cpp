@@ -19,6 +19,8 @@
 #include "files/EncodingKinds.h"
 #include "files/EncodingOptions.h"
 #include "files/FileMan.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextSave.h"
@@ -151,6 +153,36 @@ bool CheckCharactersBeforeWrite(EditorInstance* instance, int automatic) {
   return true;
 }
 
+// "Saving..." over the rows of a save that has run for a second; no Cancel, the save ends
+// what it began.
+void OpenSaveProgress(void* context, uint32_t rows) {
+  EditorInstance* instance = Of(context);
+  if (instance->document.saveProgress) return;
+  auto* box = static_cast<ProgressDialog*>(TW_ALLOC(LPTR, sizeof(ProgressDialog)));
+  if (!box) return;
+  *box = ProgressDialog{};
+  ProgressBind(box, instance->hwndTop ? instance->hwndTop : instance->hwndFrame);
+  ProgressInit(box, 0, static_cast<int32_t>(rows), IDD_PROGRESS);
+  ProgressSetText(box, "Saving...");
+  // The save has run its second already: the box stands at the next step.
+  box->lastTick = GetTickCount() - 1001;
+  instance->document.saveProgress = box;
+}
+
+int StepSaveProgress(void* context, uint32_t row) {
+  if (ProgressDialog* box = Of(context)->document.saveProgress) ProgressStep(box, row + 1);
+  return 1;
+}
+
+void CloseSaveProgress(void* context) {
+  EditorInstance* instance = Of(context);
+  if (ProgressDialog* box = instance->document.saveProgress) {
+    instance->document.saveProgress = nullptr;
+    ProgressClose(box);
+    TW_FREE(box);
+  }
+}
+
 }  // namespace
 
 void FillDocumentSaveHooks(EditorInstance* instance, TextIoHooks* hooks) {
@@ -160,6 +192,9 @@ void FillDocumentSaveHooks(EditorInstance* instance, TextIoHooks* hooks) {
   hooks->reload = ReloadAfterSave;
   hooks->conversionReport = ReportDocumentConversion;
   hooks->placeCaret = PlaceDocumentCaret;
+  hooks->progressOpen = OpenSaveProgress;
+  hooks->progressStep = StepSaveProgress;
+  hooks->progressClose = CloseSaveProgress;
 }
 
 int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* answer) {

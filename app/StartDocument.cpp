@@ -11,12 +11,14 @@
 #include "shell/RecentFiles.h"
 #include "window/DocumentConfig.h"
 #include "shell/EditorInstance.h"
+#include "shell/LiveTimers.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowView.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
+#include "platform/TimerIds.h"
 #include "platform/WideApi.h"
 #include "edit/CaretPlace.h"
 #include "text/KeptSwap.h"
@@ -63,6 +65,18 @@ void LoadFinished(void* context) { StepDisplay(context, 0); }
 
 void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
 
+// While a load runs, timer 9 takes its steps whenever a modal loop (a menu, a dialog) keeps
+// the main loop from it; at its end the title comes up to date.
+void LoadingMode(void* context, int on) {
+  EditorInstance* instance = Of(context);
+  if (on) {
+    StartEditorTimer(instance, TIMER_MODAL_LOAD, 100);
+    return;
+  }
+  StopEditorTimer(instance, TIMER_MODAL_LOAD);
+  UpdateWindowTitle(instance);
+}
+
 int Ask(void* context, const char* text, UINT flags) { return ShowMessageEx(Of(context), text, nullptr, flags); }
 
 // A jump the load's report asked for (the first illegal character, converted NUL or mixed
@@ -82,6 +96,7 @@ void FillDocumentLoadHooks(EditorInstance* instance, TextIoHooks* hooks) {
   hooks->stepDisplay = StepDisplay;
   hooks->loadFinished = LoadFinished;
   hooks->refreshTitle = RefreshTitle;
+  hooks->loadingMode = LoadingMode;
   hooks->askEncoding = AskDocumentEncoding;
   hooks->conversionReport = ReportDocumentConversion;
   hooks->reload = ReloadDocumentAs;

@@ -380,9 +380,6 @@ void PositionToRows(CText* text, ViewPosition* p) {
 
 void FreeSplitPane(EditorInstance* instance) { DropPane(instance); }
 
-int RememberedSplitUpperHeight() { return g_upperHeight; }
-int RememberedSplitLeftWidth() { return g_leftWidth; }
-
 void SplitPaneRowsToLines(EditorInstance* instance) {
   CText* text = &instance->doc.text;
   if (!text->store) return;

@@ -45,9 +45,6 @@ void SplitPaneLinesToRows(EditorInstance* instance);
 
 void CaptureViewPosition(EditorInstance* instance, ViewPosition* position);
 void ApplyViewPosition(EditorInstance* instance, const ViewPosition* position);
-// The remembered sizes of the last split of each mode (process-wide).
-int RememberedSplitUpperHeight();
-int RememberedSplitLeftWidth();
 
 // --- the divided view (bars/SplitWindowDivided.cpp) -----------------------------------------
 // The text window itself cut into two halves one above the other: one live, the other a
@@ -97,7 +94,6 @@ int DividerDragMove(EditorInstance* instance, int x, int y);
 // The release: at the top or bottom edge the division ends (the live text stays), elsewhere
 // the border moves to the release row. 1 when a drag ended.
 int EndDividerDrag(EditorInstance* instance);
-void CancelDividerDrag(EditorInstance* instance);
 
 // --- the window-switch commands (bars/SplitWindowSwitch.cpp) --------------------------------
 // 61, 226 and 359 switch forward, 120, 227 and 360 backward. Outside a macro the other

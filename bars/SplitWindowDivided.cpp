@@ -513,10 +513,3 @@ int EndDividerDrag(EditorInstance* instance) {
   ResizeDividedView(instance, PictureAbove(dv) ? upperRows : wholeRows - upperRows);
   return 1;
 }
-
-void CancelDividerDrag(EditorInstance* instance) {
-  DividedView* dv = &instance->dividedView;
-  if (!dv->dragging) return;
-  if (dv->dragLineShown) DrawDividerDragLine(instance);
-  dv->dragging = 0;
-}

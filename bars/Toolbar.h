@@ -172,5 +172,3 @@ INT_PTR CALLBACK ToolbarDesignProc(HWND dialog, UINT message, WPARAM wParam, LPA
 // parameter, it keeps the frame's OK and Cancel (WM_COMMAND IDOK stores the set and ends
 // nothing), and the container's reset message reloads the default set.
 INT_PTR CALLBACK ToolbarDetailPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-// 1 when the page's OK stored a set.
-int ToolbarDetailStored(HWND page);

@@ -364,8 +364,3 @@ INT_PTR CALLBACK ToolbarDetailPageProc(HWND page, UINT message, WPARAM wParam, L
   return result;
 }
 
-int ToolbarDetailStored(HWND page) {
-  const DesignPage* own = PageOf(page);
-  return own && own->stored;
-}
-

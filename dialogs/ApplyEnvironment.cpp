@@ -39,15 +39,6 @@ void NoteSettingsApplied(SettingsContext* context) {
   context->appliedTaken = 1;
 }
 
-void NoteConfigApplied(SettingsContext* context) {
-  if (!context || !context->settings) return;
-  if (!context->appliedTaken) {
-    NoteSettingsApplied(context);
-    return;
-  }
-  context->applied.config = context->settings->live.fields.config;
-}
-
 const ApplyOps* ApplyOpsOf(SettingsContext* context) {
   static const ApplyOps kNone = {};
   const ApplyOps* ops = context->applyOps                               ? context->applyOps

@@ -9,7 +9,7 @@
 // the end of every apply) and runs only the steps whose settings differ, in a fixed order.
 // Calling either twice in a row therefore does nothing the second time.
 //
-// The steps act through an ApplyOps table: the window's own (WindowApplyOps) unless the
+// The steps act through an ApplyOps table: the program's own (ProgramHost::applyOps) unless the
 // context names another (tests count the calls with a table of fakes).
 #pragma once
 #include <windows.h>
@@ -97,8 +97,6 @@ struct ApplyOps {
   void (*invalidateTabBar)(EditorInstance* instance);
 };
 
-// The window's own steps.
-const ApplyOps* WindowApplyOps();
 // The steps a context applies with: its own (tests), else the program's; never null (a
 // record of null steps when neither has any).
 const ApplyOps* ApplyOpsOf(SettingsContext* context);
@@ -115,7 +113,6 @@ int ApplyViewConfig(SettingsContext* context, int charsetConversion, int refresh
 // The live values are what the window shows now (at its set-up, and after a path that
 // applied them its own way).
 void NoteSettingsApplied(SettingsContext* context);
-void NoteConfigApplied(SettingsContext* context);
 // The window's fonts are those of the live values, though the fields differ from what it
 // applied (the fonts' making writes back sizes in another form than the stored one): the
 // font fields count as applied.

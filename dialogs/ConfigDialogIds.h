@@ -235,7 +235,6 @@
 #define IDC_CONFIG_RENAME 539
 #define IDD_CONFIG_NAME 123
 #define IDC_CONFIG_NAME 540
-#define WMX_CONFIG_LIST_FILL 1280      // WM_USER+256: the list filled again
 
 // --- "Color Reset" (template 208) --------------------------------------------------------------
 #define IDD_COLOR_RESET 208

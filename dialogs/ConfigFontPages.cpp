@@ -423,9 +423,6 @@ bool InternationalCommand(SettingsContext* context, HWND page, int id, int code)
 const EnvPageRoutines kInternationalRoutines = {LoadInternationalPage, StoreInternationalPage, ResetInternationalPage,
                                                 InternationalCommand, nullptr, nullptr};
 
-void NothingToDo(SettingsContext*, HWND) {}
-const EnvPageRoutines kPlainRoutines = {NothingToDo, NothingToDo, NothingToDo, nullptr, nullptr, nullptr};
-
 // --- the non-ASCII font dialog ---------------------------------------------------------------------
 
 struct NonAsciiChoice {
@@ -518,10 +515,6 @@ bool NonAsciiFontDialog(SettingsContext* context, HWND owner, char* fontText, in
   ReleaseViewFonts(&choice->set, nullptr, nullptr);
   TW_FREE(choice);
   return ok;
-}
-
-INT_PTR ConfigPlainPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunConfigPage(kPlainRoutines, context, page, message, wParam, lParam);
 }
 
 INT_PTR FontPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {

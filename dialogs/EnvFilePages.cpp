@@ -872,22 +872,3 @@ INT_PTR AutoSavePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM l
 INT_PTR SharingPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return RunEnvPage(kSharingRoutines, c, w, m, wp, lp);
 }
-
-const ControlBinding* EnvPageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_FILE:
-    case IDD_ENV_FILE_ADDIN: return kFilePage;
-    case IDD_ENV_OPEN: return kOpenPage;
-    case IDD_ENV_SAVE: return kSavePage;
-    case IDD_ENV_ENCODE2: return kEncode2Page;
-    case IDD_ENV_FAST_OPEN: return kFastOpenPage;
-    case IDD_ENV_AUTO_SAVE: return kAutoSavePage;
-    case IDD_ENV_SHARING: return kSharingPage;
-    default:
-      if (const ControlBinding* edit = EnvEditPageBindings(templateId)) return edit;
-      if (const ControlBinding* history = EnvHistoryPageBindings(templateId)) return history;
-      if (const ControlBinding* advanced = EnvAdvancedPageBindings(templateId)) return advanced;
-      if (const ControlBinding* select = EnvSelectPageBindings(templateId)) return select;
-      return EnvWindowPageBindings(templateId);
-  }
-}

@@ -57,5 +57,3 @@ INT_PTR PrivacyPageProc(SettingsContext* context, HWND page, UINT message, WPARA
 INT_PTR GrepBehaviorPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ConvertPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The binding tables of the pages, by template id; null for a template without one.
-const ControlBinding* EnvPageBindings(int templateId);

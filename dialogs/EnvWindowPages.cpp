@@ -398,7 +398,6 @@ const ControlBinding kEnvironmentPage[] = {
 // Hidden check boxes that carry the page's state: the default library chosen by Reset, and
 // a folder field that still holds its default folder.
 constexpr int kDefaultLibrary = 2046, kDefaultMacroFolder = 2047, kDefaultSettingFolder = 2048;
-constexpr UINT kCheckEmptyFolders = WM_USER + 184;   // 1208, posted to the page itself
 constexpr const char* kNullNotRecommended = "Null not recommended";
 struct FolderField {
   int edit, browse, defaultFlag, indicator;
@@ -460,7 +459,7 @@ void LoadEnvironmentPage(SettingsContext* context, HWND page) {
   SetUpDownRangePos(page, 1089, 1, 64, 1);
   BindingsLoad(page, LiveSettings(context), kEnvironmentPage);
   ShowLibraryVersion(context, page);
-  PostMessageW(page, kCheckEmptyFolders, 0, 0);
+  PostMessageW(page, WMX_PAGE_CHECK_FOLDERS, 0, 0);
 }
 
 // Cleared by the regular-expression library's change as well as by a Reset: the
@@ -520,7 +519,7 @@ void ResetEnvironmentPage(SettingsContext*, HWND page) {
   }
   SetChecked(page, kDefaultLibrary, true);
   SetDlgItemTextText(page, 349, "TWJRE.DLL");
-  PostMessageW(page, kCheckEmptyFolders, 0, 0);
+  PostMessageW(page, WMX_PAGE_CHECK_FOLDERS, 0, 0);
 }
 
 void BrowseFolderField(SettingsContext* context, HWND page, const FolderField& f) {
@@ -706,7 +705,7 @@ bool EnvironmentCommand(SettingsContext* context, HWND page, int id, int code) {
     }
     if (id == f.edit) {
       if (code == EN_CHANGE && GetFocus() == GetDlgItem(page, f.edit)) SetChecked(page, f.defaultFlag, false);
-      if (code == EN_CHANGE) PostMessageW(page, kCheckEmptyFolders, 0, 0);
+      if (code == EN_CHANGE) PostMessageW(page, WMX_PAGE_CHECK_FOLDERS, 0, 0);
       return true;
     }
   }
@@ -771,7 +770,7 @@ INT_PTR AdvancedWindowPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LP
   return RunEnvPage(kAdvancedWindowRoutines, c, w, m, wp, lp);
 }
 INT_PTR EnvironmentPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == kCheckEmptyFolders) {
+  if (m == WMX_PAGE_CHECK_FOLDERS) {
     CheckEmptyFolders(w);
     return TRUE;
   }

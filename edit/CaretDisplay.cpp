@@ -4,14 +4,13 @@
 
 #include "draw/DrawSession.h"
 #include "platform/LateBound.h"
+#include "platform/Messages.h"
 #include "edit/CaretInt.h"
 #include "edit/CaretPlace.h"
 
 using namespace caret;
 
 namespace {
-
-constexpr UINT WMX_NCPAINT_REGION = 1143;
 
 struct PosMetrics {
   int mw, mh, wCaps, wX, wY;
@@ -283,7 +282,7 @@ void InvalidatePosDisplay(TextView* v) {
   HRGN region = CreateRectRgn(x, y, x + v->cxPosDisplay, y + MetricsOf(v).mh);
   if (!region) return;
   DWORD_PTR answer;
-  SendMessageTimeoutW(frame, WMX_NCPAINT_REGION, (WPARAM)region, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 300, &answer);
+  SendMessageTimeoutW(frame, WMX_NCPAINT_GUARDED, (WPARAM)region, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 300, &answer);
   DeleteObject(region);
 }
 

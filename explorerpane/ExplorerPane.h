@@ -306,7 +306,6 @@ int TreeCount(HWND tree);
 int TreeSelection(HWND tree);
 void TreeSelect(HWND tree, int index, bool quiet = false);
 void* TreeData(HWND tree, int index);
-void TreeSetData(HWND tree, int index, void* data);
 int TreeLevel(HWND tree, int index);
 bool TreeExpanded(HWND tree, int index);
 bool TreeChildrenPending(HWND tree, int index);
@@ -315,17 +314,11 @@ void TreeSetChildrenPending(HWND tree, int index, bool pending);
 int TreeParent(HWND tree, int index);
 int TreeFirstChild(HWND tree, int index);
 int TreeNextSibling(HWND tree, int index);
-// The index after the last item of the subtree of index.
-int TreeSubtreeEnd(HWND tree, int index);
 // Inserts before the item at index (at the end for index >= count); 0 when it could not.
 int TreeInsert(HWND tree, int index, const PaneTreeItem* item);
-void TreeDelete(HWND tree, int index);
 void TreeClear(HWND tree);
 void TreeExpand(HWND tree, int index, bool expand);
 int TreeContextRow(HWND tree);
-void TreeGetText(HWND tree, int index, char* out, int size);
-void TreeSetText(HWND tree, int index, const char* text);
-void TreeSetIcons(HWND tree, int index, int icon, int openIcon);
 // Levels and visibility recomputed, scroll bars and the picture renewed.
 void TreeRelayout(HWND tree);
 void TreeEnsureVisible(HWND tree);

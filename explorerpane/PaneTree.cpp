@@ -34,10 +34,6 @@ void* TreeData(HWND tree, int index) {
   return it ? it->userData : nullptr;
 }
 
-void TreeSetData(HWND tree, int index, void* data) {
-  if (TREEINFO_ITEM* it = ItemAt(State(tree), index)) it->userData = data;
-}
-
 int TreeLevel(HWND tree, int index) {
   TREEINFO_ITEM* it = ItemAt(State(tree), index);
   return it ? it->effectiveLevel : -1;
@@ -74,15 +70,6 @@ int TreeNextSibling(HWND tree, int index) {
   return s && index >= 0 ? IndexOf(s, TreeInfoNextSibling(s, TreeInfoSlotAt(s, index), 1, 0)) : -1;
 }
 
-int TreeSubtreeEnd(HWND tree, int index) {
-  TreeInfoCtrl* s = State(tree);
-  if (!s || index < 0) return 0;
-  const int level = TreeLevel(tree, index);
-  int end = index + 1;
-  while (end < s->count && TreeLevel(tree, end) > level) ++end;
-  return end;
-}
-
 int TreeInsert(HWND tree, int index, const PaneTreeItem* item) {
   TreeInfoWindow* record = tree ? TreeInfoWindowFromHwnd(tree) : nullptr;
   if (!record || !record->state) return 0;
@@ -103,10 +90,6 @@ int TreeInsert(HWND tree, int index, const PaneTreeItem* item) {
   return TreeInfoInsertItem(record->state, index, &t) >= 0 ? 1 : 0;
 }
 
-void TreeDelete(HWND tree, int index) {
-  if (TreeInfoCtrl* s = State(tree)) TreeInfoDeleteItem(s, index);
-}
-
 void TreeClear(HWND tree) {
   if (tree) SendMessageA(tree, LB_RESETCONTENT, 0, 0);
 }
@@ -122,24 +105,6 @@ void TreeExpand(HWND tree, int index, bool expand) {
 int TreeContextRow(HWND tree) {
   TreeInfoCtrl* s = State(tree);
   return s && s->contextItem >= 0 && s->contextItem < s->count ? s->contextItem : -1;
-}
-
-void TreeGetText(HWND tree, int index, char* out, int size) {
-  out[0] = 0;
-  TreeInfoCtrl* s = State(tree);
-  if (s) TreeInfoGetItemText(s, TreeInfoSlotAt(s, index), out, size);
-}
-
-void TreeSetText(HWND tree, int index, const char* text) {
-  TreeInfoCtrl* s = State(tree);
-  if (s) TreeInfoSetItemText(s, TreeInfoSlotAt(s, index), text);
-}
-
-void TreeSetIcons(HWND tree, int index, int icon, int openIcon) {
-  if (TREEINFO_ITEM* it = ItemAt(State(tree), index)) {
-    it->regionEnd = icon;
-    it->column = openIcon;
-  }
 }
 
 void TreeRelayout(HWND tree) {

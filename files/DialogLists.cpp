@@ -204,8 +204,8 @@ LRESULT CALLBACK VistaWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   }
   if (fd && message == WM_SYSCOMMAND) {
     int command = (int)(wParam & 0xFFFF);
-    bool folderCommand = (command >= CMD_FD_FOLDER_HISTORY && command <= CMD_FD_FOLDER_HISTORY_LAST) ||
-                         command == CMD_FD_MACRO_FOLDER || command == CMD_FD_SETTINGS_FOLDER;
+    bool folderCommand = (command >= IDM_FD_FOLDER_HISTORY && command <= IDM_FD_FOLDER_HISTORY_LAST) ||
+                         command == IDM_FD_MACRO_FOLDER || command == IDM_FD_SETTINGS_FOLDER;
     char folder[FD_PATH_BYTES];
     if (folderCommand) {
       if (FolderShortcutPath(fd, command, folder) && folder[0]) VistaMoveToFolder(fd->vistaDialog, folder);

@@ -369,10 +369,6 @@ int CodecInitDecoder(CodecState* st, const DecodeStats* stats) {
   return 1;
 }
 
-DecodeStats* CodecRecordStats(CodecState* st) {
-  return st->record ? static_cast<DecodeStats*>(st->record) : &st->stats;
-}
-
 int CodecDecodeBlock(CodecState* st, const unsigned char* block, int length, unsigned char* out) {
   if (st->record && st->recordKind != st->kind) CodecInitDecoder(st, nullptr);
   if (!st->record) {

@@ -65,8 +65,6 @@ int ChooseUtf16ByteOrder(CodecState* st, int length, int kind);
 // Makes the decoder/encoder record of st->kind (none for the byte-keeping kinds);
 // stats, when given, is copied into its head. 1, or 0 when memory ran out.
 int CodecInitDecoder(CodecState* st, const DecodeStats* stats);
-// The statistics head of the current record (or st->stats when there is none).
-DecodeStats* CodecRecordStats(CodecState* st);
 // Decodes one block into out (4 x length + 16 bytes) by st->kind; returns the bytes written.
 // length 0 runs the decoder's flush instead (end of the data).
 int CodecDecodeBlock(CodecState* st, const unsigned char* block, int length, unsigned char* out);

@@ -176,14 +176,14 @@ enum FileDialogPrivateCode {
 #define FD_TIMER_PERIOD 30
 
 // --- system-menu commands of the dialogs ------------------------------------------------------
-#define CMD_FD_PART_OF_FILE 3081
-#define CMD_FD_FOLDER_HISTORY 1536  // ... up to 1545
-#define CMD_FD_FOLDER_HISTORY_LAST 1545
-#define CMD_FD_MACRO_FOLDER 3073
-#define CMD_FD_SETTINGS_FOLDER 3084
-#define CMD_FD_MY_DOCUMENTS 3079
-#define CMD_FD_DESKTOP 3080
-#define CMD_FD_CURRENT_DIRECTORY 3085
+#define IDM_FD_PART_OF_FILE 3081
+#define IDM_FD_FOLDER_HISTORY 1536  // ... up to 1545
+#define IDM_FD_FOLDER_HISTORY_LAST 1545
+#define IDM_FD_MACRO_FOLDER 3073
+#define IDM_FD_SETTINGS_FOLDER 3084
+#define IDM_FD_MY_DOCUMENTS 3079
+#define IDM_FD_DESKTOP 3080
+#define IDM_FD_CURRENT_DIRECTORY 3085
 
 // Help topics the dialogs open.
 #define HELP_FILE_DIALOG 49397

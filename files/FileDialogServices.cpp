@@ -320,7 +320,7 @@ void AddFolderShortcuts(FileDialogContext* fd, HWND dialog, int ownerDrawn, int 
   }
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   if (fd->mode == FDMODE_OPEN && (itemBits & 1)) {
-    AppendMenuText(menu, MF_STRING | (fd->partOfFile ? MF_CHECKED : 0), CMD_FD_PART_OF_FILE, "\"Open &part of file\" mode");
+    AppendMenuText(menu, MF_STRING | (fd->partOfFile ? MF_CHECKED : 0), IDM_FD_PART_OF_FILE, "\"Open &part of file\" mode");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
   if ((itemBits & 2) && fd->host && fd->host->folderHistory) {
@@ -330,14 +330,14 @@ void AddFolderShortcuts(FileDialogContext* fd, HWND dialog, int ownerDrawn, int 
       if (!entry[0] || strnlen(entry, 260) >= 255) continue;
       char item[300];
       snprintf(item, sizeof item, "&%d %.255s", added + 1, entry);
-      AppendMenuText(menu, MF_STRING, CMD_FD_FOLDER_HISTORY + i, item);
+      AppendMenuText(menu, MF_STRING, IDM_FD_FOLDER_HISTORY + i, item);
       added++;
     }
     if (added) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
   if (itemBits & 4) {
-    AppendMenuText(menu, MF_STRING, CMD_FD_MACRO_FOLDER, "M&acro file folder");
-    if (fd->offerSettingFolder) AppendMenuText(menu, MF_STRING, CMD_FD_SETTINGS_FOLDER, "S&etting file folder");
+    AppendMenuText(menu, MF_STRING, IDM_FD_MACRO_FOLDER, "M&acro file folder");
+    if (fd->offerSettingFolder) AppendMenuText(menu, MF_STRING, IDM_FD_SETTINGS_FOLDER, "S&etting file folder");
   }
 }
 
@@ -345,10 +345,10 @@ void AddShellFolderShortcuts(FileDialogContext* fd, HWND dialog) {
   HMENU menu = GetSystemMenu(dialog, FALSE);
   if (!menu) return;
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuText(menu, MF_STRING, CMD_FD_MY_DOCUMENTS, "My documents");
-  AppendMenuText(menu, MF_STRING, CMD_FD_DESKTOP, "Desktop");
+  AppendMenuText(menu, MF_STRING, IDM_FD_MY_DOCUMENTS, "My documents");
+  AppendMenuText(menu, MF_STRING, IDM_FD_DESKTOP, "Desktop");
   const SettingsRecord* s = FileDialogSettings(fd);
-  if (s && s->fields.env.MemoryWord[2]) AppendMenuText(menu, MF_STRING, CMD_FD_CURRENT_DIRECTORY, "Current-directory");
+  if (s && s->fields.env.MemoryWord[2]) AppendMenuText(menu, MF_STRING, IDM_FD_CURRENT_DIRECTORY, "Current-directory");
 }
 
 namespace {
@@ -366,18 +366,18 @@ int ShellFolder(int csidl, char* out) {
 int FolderShortcutPath(FileDialogContext* fd, int command, char* folder) {
   folder[0] = 0;
   FileDialogHost* host = fd->host;
-  if (command >= CMD_FD_FOLDER_HISTORY && command <= CMD_FD_FOLDER_HISTORY_LAST) {
-    int i = command - CMD_FD_FOLDER_HISTORY;
+  if (command >= IDM_FD_FOLDER_HISTORY && command <= IDM_FD_FOLDER_HISTORY_LAST) {
+    int i = command - IDM_FD_FOLDER_HISTORY;
     if (i < 9 && host && host->folderHistory) CopyTextBounded(folder, host->folderHistory + 260 * i, 260);
-  } else if (command == CMD_FD_MACRO_FOLDER) {
+  } else if (command == IDM_FD_MACRO_FOLDER) {
     if (host && host->macroFolder) host->macroFolder(host, folder);
-  } else if (command == CMD_FD_SETTINGS_FOLDER) {
+  } else if (command == IDM_FD_SETTINGS_FOLDER) {
     if (host && host->settingsFolder) host->settingsFolder(host, folder);
-  } else if (command == CMD_FD_MY_DOCUMENTS) {
+  } else if (command == IDM_FD_MY_DOCUMENTS) {
     if (!ShellFolder(CSIDL_PERSONAL, folder)) return 0;
-  } else if (command == CMD_FD_DESKTOP) {
+  } else if (command == IDM_FD_DESKTOP) {
     if (!ShellFolder(CSIDL_DESKTOPDIRECTORY, folder)) return 0;
-  } else if (command == CMD_FD_CURRENT_DIRECTORY) {
+  } else if (command == IDM_FD_CURRENT_DIRECTORY) {
     if (host && host->alternativeFolder && host->alternativeFolder[0]) CopyTextBounded(folder, host->alternativeFolder, FD_PATH_BYTES);
     else if (host && host->currentDirectory) CopyTextBounded(folder, host->currentDirectory, FD_PATH_BYTES);
   } else {
@@ -387,9 +387,9 @@ int FolderShortcutPath(FileDialogContext* fd, int command, char* folder) {
 }
 
 int OnFolderShortcut(FileDialogContext* fd, HWND dialog, int command, int nameBoxId, int textBoxId) {
-  if (command == CMD_FD_PART_OF_FILE) {
+  if (command == IDM_FD_PART_OF_FILE) {
     fd->partOfFile = !fd->partOfFile;
-    SetMenuItemChecked(GetSystemMenu(dialog, FALSE), CMD_FD_PART_OF_FILE, fd->partOfFile != 0);
+    SetMenuItemChecked(GetSystemMenu(dialog, FALSE), IDM_FD_PART_OF_FILE, fd->partOfFile != 0);
     return 0;
   }
   char folder[FD_PATH_BYTES];

@@ -5,7 +5,6 @@
 #include "platform/EnvSwitchBits.h"
 #include "platform/StringIds.h"
 #include "platform/TextUtil.h"
-#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -49,11 +48,5 @@ INT_PTR CALLBACK SlowPassDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       break;
   }
   return FALSE;
-}
-
-int AskSlowPassDialog(ColorView* view) {
-  HINSTANCE module = view->resources ? view->resources : GetModuleHandleW(nullptr);
-  INT_PTR r = RunModalDialog(module, MAKEINTRESOURCEW(IDD_SLOW_PASS), view->window, SlowPassDialogProc, (LPARAM)view);
-  return r <= 0 ? SLOW_CANCEL : (int)r;
 }
 

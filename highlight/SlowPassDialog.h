@@ -10,6 +10,3 @@ enum { IDD_SLOW_PASS = 1656 };
 // SLOW_NO, SLOW_DETAIL or SLOW_CANCEL. "No more this message" sets SPECIAL_NO_SLOW_PASS_MESSAGE
 // and saves the environment (the view's saveEnvironment service).
 INT_PTR CALLBACK SlowPassDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The dialog from the view's resources owned by its window: SLOW_CANCEL when it was
-// closed or could not be made.
-int AskSlowPassDialog(ColorView* view);

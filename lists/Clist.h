@@ -26,7 +26,6 @@ struct RowEntry;
 // Control and item ids of the lists.
 enum ListIds {
   IDC_CLIST = 255,                 // the list control of a pane or of the list window
-  WMX_OUTLINE_SELECT_CARET = 1218, // to the outline pane: select the entry at the caret
 };
 
 // List flags: the file type's "HilightList" value. 0 stands for CLIST_DEFAULT_FLAGS.

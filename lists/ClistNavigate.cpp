@@ -15,6 +15,7 @@
 #include "highlight/OutlineHeading.h"
 #include "lists/OutlineTree.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/Messages.h"
 #include "platform/TextUtil.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"

@@ -138,7 +138,7 @@ BOOL Init(HWND dialog, ListRun* run) {
   HWND list = ListBox(dialog);
   run->listProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListKeysProc)));
-  if (h->loading) EnableWindow(GetDlgItem(dialog, IDC_MARK_INSERT), FALSE);
+  if (MarkAsk(h, h->loading)) EnableWindow(GetDlgItem(dialog, IDC_MARK_INSERT), FALSE);
   Fill(dialog, run, 0x7FFFFFFF);
   SetFocus(list);
   return FALSE;
@@ -189,7 +189,7 @@ INT_PTR CALLBACK MarkListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
           EndDialog(dialog, -1);
           return TRUE;
         case IDC_MARK_INSERT:
-          if (h->loading) return TRUE;
+          if (MarkAsk(h, h->loading)) return TRUE;
           AddMark(h, MARK_APPEND);
           Changed(dialog, run, -1);
           return TRUE;

@@ -266,11 +266,10 @@ void AddMark(MarkHost* h, int index) {
     return;
   }
   if (Count(h) >= MARK_TABLE_MAX) {
-    if (h->warnWhenFull) {
+    if (MarkAsk(h, h->warnWhenFull)) {
       int noMore = 0;
       if (RunMarkFullDialog(h, &noMore) != IDOK) return;
       if (noMore) {
-        h->warnWhenFull = 0;
         if (h->saveWarnOption) h->saveWarnOption(h);
       }
     }
@@ -319,7 +318,7 @@ void ToggleMark(MarkHost* h) {
     Beep(h);
     return;
   }
-  if (h->loading) return;
+  if (MarkAsk(h, h->loading)) return;
   if (h->listLock && *h->listLock) {
     ListBusy(h);
     return;
@@ -420,7 +419,7 @@ void ShowMarkList(MarkHost* h) {
 // --- the window's life ---------------------------------------------------------------------------
 
 void RebindMarksToWindow(MarkHost* h) {
-  if (h->loading || !Count(h)) return;
+  if (MarkAsk(h, h->loading) || !Count(h)) return;
   WCHAR path[261];
   if (!DocumentPath(h, path, 261)) return;
   if (!Lock(h)) return;
@@ -447,7 +446,7 @@ int DetachMarksFromWindow(MarkHost* h) {
   for (int i = Count(h) - 1; i >= 0; i--) {
     if (h->entries[i].window != Own(h)) continue;
     had = 1;
-    if (!named || h->clearOnClose) {
+    if (!named || MarkAsk(h, h->clearOnClose)) {
       RemoveMarkEntry(h, i);
     } else if (Lock(h)) {
       h->entries[i].window = 0;

@@ -36,7 +36,8 @@ enum MarkIds {
   MARK_GO_SEARCH_START = 190,        // the frame command the search start line sends
 };
 
-// What the marks need of the editor window. Filled by the window; tests fill it with fakes.
+// What the marks need of the editor window. Filled once by the window when it first hands
+// the record out (what changes is asked through a call); tests fill it with fakes.
 struct MarkHost {
   void* context;
   // The shared table; null count: no table (every command beeps).
@@ -45,11 +46,12 @@ struct MarkHost {
   MARK_ENTRY* entries;
   HWND frame;                        // this window's frame: the key of its marks
   HINSTANCE resources;               // module of templates 181 and 220 (null: the program)
-  uint8_t loading;                   // the document is still being read
   uint8_t noMarks;                   // the window keeps no marks (its no-marks flag)
   uint8_t addinEditMode;             // labels stay empty
-  uint8_t clearOnClose;              // "MarkClear": a closing window drops its marks
-  uint8_t warnWhenFull;              // "EnableMarkMessage": ask before the oldest mark goes
+  // Asked each time. Null: no.
+  int (*loading)(MarkHost* host);        // the document is still being read
+  int (*clearOnClose)(MarkHost* host);   // "MarkClear": a closing window drops its marks
+  int (*warnWhenFull)(MarkHost* host);   // "EnableMarkMessage": ask before the oldest mark goes
 
   // --- the document (rows of the text window). Null: an empty document.
   // The caret: its row, its byte column in the row and its byte offset in its logical line.
@@ -102,6 +104,9 @@ struct MarkHost {
   int (*lockTable)(MarkHost* host);
   void (*unlockTable)(MarkHost* host);
 };
+
+// A question of the host; null answers no.
+inline bool MarkAsk(MarkHost* host, int (*question)(MarkHost*)) { return question && question(host); }
 
 // --- commands ----------------------------------------------------------------------------------
 void ToggleMark(MarkHost* host);

@@ -130,7 +130,6 @@ int TakeBridgeBroken() {
   return was;
 }
 void ClearBridgeBroken() { g_bridge.broken = 0; }
-DWORD BridgeProcessId() { return g_bridge.process ? g_bridge.processId : 0; }
 int BridgeStartCount() { return g_bridge.starts; }
 
 int IsBridgeAlive() { return g_bridge.process && WaitForSingleObject(g_bridge.process, 0) == WAIT_TIMEOUT; }

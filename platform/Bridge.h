@@ -66,6 +66,5 @@ DWORD GetFilterVersionBridged(FARPROC version, int bridged);
 HGLOBAL CallFilterBridged(UINT kind, FARPROC function, HWND window, const void* text, UINT codePage, char* parameter,
                           UINT parameterSize, int bridged);
 
-// For tests: the helper's process id (0 when none) and how many times it was started.
-DWORD BridgeProcessId();
+// For tests: how many times the helper was started.
 int BridgeStartCount();

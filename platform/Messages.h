@@ -49,8 +49,8 @@ enum TarnwickMessage : UINT {
   WMX_CLOSE_DISCARD = WM_USER + 122,  // 1146: text window
   WMX_CHECKLIST_TOGGLED = WM_USER + 123,  // 1147: parent of an owner-drawn check list of a settings page (wParam the list)
   WMX_CLEAR_SEARCH_WRAP = WM_USER + 124,  // 1148: editor window that owned the clipboard history dialog
-  WMX_COMPARE_REQUEST = WM_USER + 126,  // 1150: text window: file compare (wParam a CompareRequest code)
-  WMX_SELECT_RANGE = WMX_COMPARE_REQUEST,  // 1150 sent within the process only: a range record
+  WMX_COMPARE_REQUEST = WM_USER + 126,  // 1150: text window: file compare (wParam a CompareRequest code);
+                                        // sent within the process (a range record) it is not answered
   WMX_RESTORE_TITLE = WM_USER + 127,  // 1151: text window
   WMX_GET_COMMAND_NAME = WM_USER + 128,  // 1152: resident window; common frame (forwarded to active tab)
   WMX_CLIPHIST_GET = WM_USER + 129,  // 1153: resident window
@@ -78,7 +78,6 @@ enum TarnwickMessage : UINT {
   WMX_PAGE_QUERYCANCEL = WM_USER + 154,  // 1178: every created settings page (wParam the ending command; result 1 keeps the dialog)
   WMX_NOP = WM_USER + 155,  // 1179: text window
   WMX_LINE_LIMIT_REACHED = WM_USER + 157,  // 1181: text window: the store met the line limit (notice, undo emptied)
-  WMX_UNDO_OVERFLOW = WMX_LINE_LIMIT_REACHED,  // 1181: the same message under its other name
   WMX_HELP_QUIT = WM_USER + 158,  // 1182: resident window
   WMX_PLACE_BEHIND = WM_USER + 160,  // 1184: resident window
   WMX_PRINT_SERVICE = WM_USER + 161,  // 1185: frame
@@ -99,8 +98,7 @@ enum TarnwickMessage : UINT {
   WMX_QUERY_WINDOWINFO = WM_USER + 176,  // 1200: resident window; common frame
   WMX_QUERY_FILENAME = WM_USER + 177,  // 1201: own frame (through a mapping)
   WMX_QUERY_DISPLAYNAME = WM_USER + 179,  // 1203: text window (the display name of the window record)
-  WMX_QUERY_EDITSTATE = WM_USER + 181,  // 1205: frame
-  WMX_QUERY_RULER = WMX_QUERY_EDITSTATE,  // 1205: the same message as the ruler query (wParam kind, lParam a RulerQueryRequest)
+  WMX_QUERY_RULER = WM_USER + 181,  // 1205: frame: the ruler query (wParam kind, lParam a RulerQueryRequest)
   WMX_TOPMOST_CHANGED = WM_USER + 183,  // 1207: frames of the tab group
   WMX_SEARCH_BOX_CHANGED = WM_USER + 184,  // 1208: find or replace dialog (posted to itself): wParam the id of a box whose text changed
   WMX_FRAME_JOINTABGROUP = WM_USER + 186,  // 1210: frame
@@ -110,6 +108,7 @@ enum TarnwickMessage : UINT {
   WMX_CLIPHIST_FREEALL = WM_USER + 190,  // 1214: resident window
   WMX_CLIPHIST_QUERY = WM_USER + 191,  // 1215: resident window
   WMX_PAGE_SHOWN = WM_USER + 192,  // 1216: a settings page that has just become the visible one
+  WMX_OUTLINE_SELECT_CARET = WM_USER + 194,  // 1218: outline pane: select the entry at the caret
   WMX_OPEN_CMDLINE_FILES = WM_USER + 198,  // 1222: own frame window
   // 1223: frame. wParam 1: the place is kept for the search box (it stays empty, detached,
   // until the next search); 0: the caret's row and column are remembered, where real-time
@@ -133,9 +132,8 @@ enum TarnwickMessage : UINT {
   WMX_START_PROCESS_HERE = WM_USER + 217,  // 1241: resident window; common frame; editor window
   BRIDGE_REPLY = WM_USER + 218,  // 1242: the editor thread that sent the request (thread message)
   WMX_PAGE_RESET = WM_USER + 219,  // 1243: the current settings page: its controls to the factory values
-  WMX_NEXT_COLOR_MARKER = WM_USER + 220,  // 1244: text window
-  WMX_FOLLOW_RESULT = WMX_NEXT_COLOR_MARKER,  // 1244: the compare partner's text window: wParam 1 previous,
-                                              // lParam the identifier of the compare mark reached
+  WMX_FOLLOW_RESULT = WM_USER + 220,  // 1244: the compare partner's text window: wParam 1 previous,
+                                      // lParam the identifier of the compare mark reached
   WMX_QUERY_MODIFIED = WM_USER + 221,  // 1245: editor frame or text window of another editor process
   WMX_PANE_HOSTCMD = WM_USER + 222,  // 1246: resident window
   WMX_PANE_REQUEST = WM_USER + 223,  // 1247: editor frame (a common frame passes it to its active tab)
@@ -334,6 +332,12 @@ enum TreeMessages : UINT {
 enum PreReadMessage : UINT {
   PREREAD_REQUEST = WM_USER,
   PREREAD_CANCEL = WM_USER + 1,
+};
+
+// Sent or posted by a settings dialog or page to itself.
+enum SettingsSelfMessage : UINT {
+  WMX_PAGE_CHECK_FOLDERS = WM_USER + 184,  // 1208: the folders page marks its fields that name no folder
+  WMX_CONFIG_LIST_FILL = WM_USER + 256,    // 1280: the configuration list dialog: the list filled again
 };
 
 // Posted by the tag selection dialog to itself: by the time it comes the lookup has

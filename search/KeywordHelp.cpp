@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "platform/Messages.h"
+#include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
@@ -491,16 +492,16 @@ INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
   if (host->WordAtCaret) host->WordAtCaret(host, word, sizeof word);
   int index;
   switch (command) {
-    case CMD_HELP_FILE: index = 0; break;
-    case CMD_HELP_FILE2: index = 1; break;
-    case CMD_HELP_FILE3: index = 2; break;
-    case CMD_HELP_FILE4: index = 3; break;
-    case CMD_HELP_FILE5: index = 4; break;
-    case CMD_HELP_FILE6: index = 5; break;
-    case CMD_HELP_MSDN:
+    case CMD_HELP1: index = 0; break;
+    case CMD_HELP2: index = 1; break;
+    case CMD_HELP3: index = 2; break;
+    case CMD_HELP4: index = 3; break;
+    case CMD_HELP5: index = 4; break;
+    case CMD_HELP6: index = 5; break;
+    case CMD_MSDN_LIBRARY:
       return RunModalDialog(host->strings, MAKEINTRESOURCEW(IDD_HELP_OK), host->frame, HelpOkDialogProc,
                             reinterpret_cast<LPARAM>(host));
-    case CMD_HELP_MACRO: {
+    case CMD_MACRO_HELP: {
       const char* folder = host->programFolder ? host->programFolder : "";
       char file[TAGJUMP_FOLDER_BYTES];
       CombinePath(file, sizeof file, folder, "tarnmac_html.chm");

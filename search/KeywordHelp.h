@@ -32,8 +32,8 @@ void DirectTagJumpCommand(TAGJUMP_HOST* host);
 // of the tags setting; jumps to the hit, or to the one chosen in the selection dialog.
 int LookupTagFiles(TAGJUMP_HOST* host, const char* word, const char* tagsFile, const char* tagsFolder);
 
-// The external help commands (CMD_HELP_...): the result of ShowHelpFile, of dialog 174
-// for CMD_HELP_MSDN, or of the message box shown instead.
+// The external help commands (CMD_HELP1 to CMD_HELP6, CMD_MACRO_HELP): the result of ShowHelpFile, of dialog 174
+// for CMD_MSDN_LIBRARY, or of the message box shown instead.
 INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command);
 // Shows a help file at the keyword (null: at the topic number, 0 its start) here or,
 // when a resident process runs and help is not asked for here, through it. 0 when help

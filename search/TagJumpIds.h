@@ -1,18 +1,7 @@
-// Numbers of the tag jump and the keyword help: the editor's commands that run them, the
+// Numbers of the tag jump and the keyword help (their commands are config/CommandNumbers.h's): the
 // string-table texts they show and their two dialogs (res/TagJump.rc, which the editor's
 // resource script includes). Plain #defines, so the resource compiler reads them too.
 #pragma once
-
-// Commands.
-#define CMD_DIRECT_TAG_JUMP 67
-#define CMD_HELP_FILE 95           // "HelpFile"
-#define CMD_HELP_MSDN 116          // dialog 174
-#define CMD_HELP_FILE2 188         // "HelpFile2"
-#define CMD_HELP_MACRO 189         // the macro help of the program folder
-#define CMD_HELP_FILE3 233
-#define CMD_HELP_FILE4 462
-#define CMD_HELP_FILE5 463
-#define CMD_HELP_FILE6 464
 
 // String table.
 #define IDS_HELP_NOT_SET 114       // "Help file was not specified yet."

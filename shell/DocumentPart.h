@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 struct EditorInstance;
+struct ProgressDialog;
 
 // The one-shot options of the next open (cleared before each dropped file).
 struct OpenRequest {
@@ -41,6 +42,7 @@ struct DocumentPart {
   uint8_t writeDeniedAsked; // the last open asked whether to open a write-denied file by force ...
   uint8_t writeDeniedNo;    // ... and the answer was No (it opened read-only)
   uint8_t lastSaveLossy;    // the last save could not write every character
+  ProgressDialog* saveProgress;  // "Saving..." of a long save while it runs (app/DocumentSaving.cpp)
   int32_t sizeTypeInProgress;  // the frame's WM_SIZE type while it rebuilds the title (1 minimised)
   uint8_t autoSaveRequest;  // enough edits were made: the next automatic save writes
   uint8_t autoSavePending;  // ... once timer 4 fires (restarted by input while set)

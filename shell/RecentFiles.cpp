@@ -206,11 +206,6 @@ uint32_t MakeFileRecord(uint8_t* out, const uint16_t* name, int n, int32_t flags
   return len;
 }
 
-uint8_t* FileRecordFixed(uint8_t* rec) {
-  FileRecordParts parts;
-  return SplitFileRecord(rec, &parts) ? rec + parts.fixed : nullptr;
-}
-
 int UpdateRecentFileEntry(SharedMemLink* link, const RecentDocument* doc, const RecentOptions* options,
                           RecentChangedFn changed, void* context) {
   TarnwickSharedMem* h = link->helper;

@@ -104,8 +104,6 @@ int IsGrepUnmatch(SharedMemLink* link);
 // Builds a file record for name (UTF-16) with no kept swap data into out (at least
 // 2n + 96 bytes). Returns len.
 uint32_t MakeFileRecord(uint8_t* out, const uint16_t* name, int n, int32_t flags);
-// The fixed part after the name of a file record (null when the record is too short).
-uint8_t* FileRecordFixed(uint8_t* rec);
 
 // Case-insensitive (ASCII letters only; double-byte characters compared whole) equality
 // of two internal texts.

@@ -153,10 +153,6 @@ int ExtendTemplate(C_TOKEN* t, const char* text, int len, int pos) {
 
 }  // namespace
 
-const C_TOKEN* CToken(const TAG_SCAN* scan, int back) {
-  return &scan->c.tokens[(scan->c.newest - back) & 3];
-}
-
 int IsControlKeyword(const char* token) {
   static const char* const kWords[] = {"if",     "for",      "foreach", "while",    "switch",  "return",
                                        "case",   "catch",    "CATCH",   "sizeof",   "__except", "using",

@@ -15,8 +15,6 @@ int ReadNextSourceLine(TAG_SCAN* scan);
 // The next token into token(0), shifting the history and reading lines into the ring
 // as needed; 0 at the end of the file.
 int NextToken(TAG_SCAN* scan);
-// token(0) is the current token, token(1) the one before it, up to token(3).
-const C_TOKEN* CToken(const TAG_SCAN* scan, int back);
 // Exactly "if", "for", "foreach", "while", "switch", "return", "case", "catch", "CATCH",
 // "sizeof", "__except", "using", "decltype", "alignas", "alignof".
 int IsControlKeyword(const char* token);

@@ -534,5 +534,3 @@ const CommandRow* CommandTableRows(int* count) {
 const CommandRow* FindCommandRow(uint16_t command, const CommandRow* after) {
   return FindCommandRowIn(WindowCommandTable(), command, after);
 }
-
-uint32_t CommandFlags(uint16_t command) { return CommandFlagsIn(WindowCommandTable(), command); }

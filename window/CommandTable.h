@@ -16,5 +16,3 @@ const CommandRow* CommandTableRows(int* count);
 // The first row after `after` (nullptr: from the start) that holds the number; nullptr
 // when none does.
 const CommandRow* FindCommandRow(uint16_t command, const CommandRow* after = nullptr);
-// The flags of every row that holds the number, together (0 for a number without a row).
-uint32_t CommandFlags(uint16_t command);

@@ -244,7 +244,12 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       StopEditorTimer(instance, TIMER_REENABLE);
       return;
     case TIMER_MODAL_LOAD:
-      // The main loop takes the chunks while no modal loop runs; it ends when loading has.
+      // The main loop takes the chunks while no modal loop runs; under a menu or a dialog
+      // the chunks that wait are taken here, at each tick, never waiting for the next one.
+      // The timer ends when loading has.
+      while (instance->pLoad && instance->pLoad->loading && instance->program->stepDocumentLoad &&
+             !HIWORD(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) && WaitForSingleObject(instance->hLoadEvent, 0) == WAIT_OBJECT_0)
+        instance->program->stepDocumentLoad(instance);
       if (!instance->pLoad || !instance->pLoad->loading) StopEditorTimer(instance, TIMER_MODAL_LOAD);
       return;
     case TIMER_SEARCH_FOLLOW:

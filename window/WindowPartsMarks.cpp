@@ -220,6 +220,10 @@ void GoSearchStart(MarkHost* host) {
 
 void SetResult(MarkHost* host, int value) { Instance(host)->macroRun.lastResult = value; }
 
+int Loading(MarkHost* host) { return IsDocumentLoading(Instance(host)); }
+int ClearOnClose(MarkHost* host) { return Instance(host)->config.live.fields.env.MarkClear != 0; }
+int WarnWhenFull(MarkHost* host) { return Instance(host)->config.live.fields.env.EnableMarkMessage != 0; }
+
 void SaveWarnOption(MarkHost* host) {
   EditorInstance* instance = Instance(host);
   instance->config.live.fields.env.EnableMarkMessage = 0;
@@ -253,11 +257,10 @@ void FillMarkHost(EditorInstance* instance, MarkHost* host) {
   }
   host->frame = instance->hwndFrame;
   host->resources = ProgramModule;
-  host->loading = IsDocumentLoading(instance);
+  host->loading = Loading;
   host->noMarks = instance->fResident;
-  const EnvFields& env = instance->config.live.fields.env;
-  host->clearOnClose = env.MarkClear != 0;
-  host->warnWhenFull = env.EnableMarkMessage != 0;
+  host->clearOnClose = ClearOnClose;
+  host->warnWhenFull = WarnWhenFull;
   host->caret = Caret;
   host->lineStartRow = LineStart;
   host->lineOfRow = LineOfRow;
@@ -291,8 +294,10 @@ MarkHost* WindowMarkHost(EditorInstance* instance) {
   if (!instance->markHost) {
     instance->markHost = static_cast<MarkHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MarkHost)));
     if (!instance->markHost) return nullptr;
+    FillMarkHost(instance, instance->markHost);
   }
-  FillMarkHost(instance, instance->markHost);
+  // The shared table is looked for until the window's link to the shared blocks stands.
+  if (!instance->markHost->count) FillMarkHost(instance, instance->markHost);
   return instance->markHost->count ? instance->markHost : nullptr;
 }
 

@@ -172,9 +172,9 @@ TEST(FileDialogHost, TheFolderMenuOpensTheMacroAndSettingsFolders) {
     WriteSettingPathValue(&f.instance->config, c.settingsSetting);
     FillFileDialogHost(f.instance.get(), &f.instance->fileDialogHost);
     char folder[1040] = "";
-    ASSERT_EQ(1, FolderShortcutPath(&f.instance->fileDialog, CMD_FD_MACRO_FOLDER, folder)) << c.macroSetting;
+    ASSERT_EQ(1, FolderShortcutPath(&f.instance->fileDialog, IDM_FD_MACRO_FOLDER, folder)) << c.macroSetting;
     EXPECT_EQ(0, lstrcmpiA(c.macroFolder.c_str(), folder)) << "macro folder " << folder;
-    ASSERT_EQ(1, FolderShortcutPath(&f.instance->fileDialog, CMD_FD_SETTINGS_FOLDER, folder)) << c.settingsSetting;
+    ASSERT_EQ(1, FolderShortcutPath(&f.instance->fileDialog, IDM_FD_SETTINGS_FOLDER, folder)) << c.settingsSetting;
     EXPECT_EQ(0, lstrcmpiA(c.settingsFolder.c_str(), folder)) << "settings folder " << folder;
   }
   char after[MAX_PATH];

@@ -428,6 +428,7 @@ static_assert(sizeof(BarHost) == 240, "BarHost changed: list its new callbacks h
 
 // *instance->markHost, as WindowMarkHost fills it
 constexpr Slot kMarkHost[] = {
+    TW_SLOT(MarkHost, loading), TW_SLOT(MarkHost, clearOnClose), TW_SLOT(MarkHost, warnWhenFull),
     TW_SLOT(MarkHost, caret), TW_SLOT(MarkHost, lineStartRow), TW_SLOT(MarkHost, lineOfRow),
     TW_SLOT(MarkHost, rowOfLine), TW_SLOT(MarkHost, lastRow), TW_SLOT(MarkHost, lineText),
     TW_SLOT(MarkHost, documentPath), TW_SLOT(MarkHost, encodingKind), TW_SLOT(MarkHost, reusable),
@@ -438,7 +439,7 @@ constexpr Slot kMarkHost[] = {
     TW_SLOT(MarkHost, goSearchStart), TW_SLOT(MarkHost, setMessageResult), TW_SLOT(MarkHost, saveWarnOption),
     TW_SLOT(MarkHost, forgetJumpOrigins), TW_SLOT(MarkHost, lockTable), TW_SLOT(MarkHost, unlockTable),
 };
-static_assert(sizeof(MarkHost) == 280, "MarkHost changed: list its new callbacks here");
+static_assert(sizeof(MarkHost) == 304, "MarkHost changed: list its new callbacks here");
 
 // the print dialogs' and the print service's record (print/PrintScope.h: InitWindowPrintState)
 constexpr Slot kPrintHost[] = {
@@ -483,8 +484,6 @@ constexpr const char* kDefaultServes = "default serves";
 // The document's load and save fill one hook record each; a hook of the other never comes.
 constexpr const char* kLoadOnly = "asked only by a load";
 constexpr const char* kSaveOnly = "asked only by a save";
-// Parts of the window an open issue builds, named by its subject.
-constexpr const char* kOpenHouse = "The house, second step: the window's side of a load's loading mode and a long save's progress";
 constexpr const char* kNoState = "no part of the program sets the state it asks about";
 // The configuration loader keeps the tab colour across a load while the window's pair of
 // flags T is set; the window's features that would set the pair are not named anywhere.
@@ -538,7 +537,6 @@ constexpr Allowed kLedger[] = {
     {"MarkHost", "repaintWindow", kDefaultServes},
     {"PrintHost", "dispatchMessage", kDefaultServes},
     {"TextIoHooks (load)", "inputWaiting", kDefaultServes},
-    {"TextIoHooks (load)", "loadingMode", kOpenHouse},
     {"TextIoHooks (load)", "writeError", kSaveOnly},
     {"TextIoHooks (load)", "progressOpen", kSaveOnly},
     {"TextIoHooks (load)", "progressStep", kSaveOnly},
@@ -551,9 +549,6 @@ constexpr Allowed kLedger[] = {
     {"TextIoHooks (save)", "loadFinished", kLoadOnly},
     {"TextIoHooks (save)", "askEncoding", kLoadOnly},
     {"TextIoHooks (save)", "writeError", kDefaultServes},
-    {"TextIoHooks (save)", "progressOpen", kOpenHouse},
-    {"TextIoHooks (save)", "progressStep", kOpenHouse},
-    {"TextIoHooks (save)", "progressClose", kOpenHouse},
     {"FileManOwner (document)", "shellOpen", kTestDouble},
 };
 

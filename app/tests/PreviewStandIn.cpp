@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Messages.h"
+
 namespace {
 
 // {6A1C3E52-7F0B-4C1E-9A3D-2B5E8C0F4D71}
 const CLSID kClsid = {0x6a1c3e52, 0x7f0b, 0x4c1e, {0x9a, 0x3d, 0x2b, 0x5e, 0x8c, 0x0f, 0x4d, 0x71}};
-const UINT kPrintService = WM_USER + 161;
 HMODULE g_module;
 LONG g_objects;
 
@@ -65,7 +66,7 @@ void Texts(HENHMETAFILE emf, std::string* out) {
 }
 
 int Preview(HWND frame) {
-  auto ask = [frame](WPARAM code, LPARAM lParam) { return SendMessageW(frame, kPrintService, code, lParam); };
+  auto ask = [frame](WPARAM code, LPARAM lParam) { return SendMessageW(frame, WMX_PRINT_SERVICE, code, lParam); };
   if (ask(0, 0) != 842 || ask(1, 0) != 102) return 0;
   Block block = {GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1200)};
   LPARAM id = ask(2, reinterpret_cast<LPARAM>(block.memory));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include "highlight/SlowPassDialog.h"
+#include "platform/ModalDialog.h"
 #include "highlight/tests/HighlightTestSupport.h"
 #include "platform/tests/Boxes.h"
 #include "text/Rows.h"
@@ -208,7 +209,12 @@ TEST(Driver, AdvanceRunToColumn) {
 TEST(Driver, SlowPassDialog) {
   HighlightDoc d(5);
   BoxAnswers boxes(IDOK);
-  d.view.services.askSlowPass = AskSlowPassDialog;
+  // The window asks through its dialog runner; here the dialog runs as a plain modal one.
+  d.view.services.askSlowPass = [](ColorView* view) {
+    const INT_PTR r = RunModalDialog(view->resources, MAKEINTRESOURCEW(IDD_SLOW_PASS), view->window,
+                                     SlowPassDialogProc, reinterpret_cast<LPARAM>(view));
+    return r <= 0 ? static_cast<int>(SLOW_CANCEL) : static_cast<int>(r);
+  };
   int saved = 0;
   static int* s_saved;
   s_saved = &saved;

@@ -23,6 +23,7 @@ struct FakeWindow {
   int reusable = 0;
   int fullAnswer = IDCANCEL, fullNoMore = 0;   // what dialog 220 answers
   int lockRefused = 0;
+  int warnWhenFull = 0;                 // "EnableMarkMessage"
   std::vector<std::string> calls;
 
   FakeWindow(MarkHost shared, HWND frameHandle) : frame(frameHandle) {
@@ -78,7 +79,11 @@ struct FakeWindow {
       if (id == IDD_MARK_FULL) *reinterpret_cast<int*>(param) = Of(h)->fullNoMore;
       return Of(h)->fullAnswer;
     };
-    host.saveWarnOption = [](MarkHost* h) { Of(h)->calls.push_back("warning off saved"); };
+    host.warnWhenFull = [](MarkHost* h) { return Of(h)->warnWhenFull; };
+    host.saveWarnOption = [](MarkHost* h) {
+      Of(h)->warnWhenFull = 0;
+      Of(h)->calls.push_back("warning off saved");
+    };
     host.lockTable = [](MarkHost* h) { return Of(h)->lockRefused ? 0 : 1; };
   }
   static FakeWindow* Of(MarkHost* h) { return static_cast<FakeWindow*>(h->context); }
@@ -189,7 +194,7 @@ TEST_F(Marks, AFullTableDropsTheOldestOrAsksFirst) {
   }
   ASSERT_EQ(count_, MARK_TABLE_MAX);
   // Without the warning the oldest mark makes room silently.
-  a.host.warnWhenFull = 0;
+  a.warnWhenFull = 0;
   a.At(257);
   a.calls.clear();
   ToggleMark(&a.host);
@@ -198,7 +203,7 @@ TEST_F(Marks, AFullTableDropsTheOldestOrAsksFirst) {
   EXPECT_EQ(table_[MARK_TABLE_MAX - 1].line, 257);
   EXPECT_TRUE(a.calls.empty());
   // With it the user is asked; Cancel marks nothing.
-  a.host.warnWhenFull = 1;
+  a.warnWhenFull = 1;
   a.At(258);
   ToggleMark(&a.host);
   EXPECT_EQ(a.calls, std::vector<std::string>{"dialog 220"});
@@ -209,7 +214,7 @@ TEST_F(Marks, AFullTableDropsTheOldestOrAsksFirst) {
   a.calls.clear();
   ToggleMark(&a.host);
   EXPECT_EQ(a.calls, (std::vector<std::string>{"dialog 220", "warning off saved"}));
-  EXPECT_EQ(a.host.warnWhenFull, 0);
+  EXPECT_EQ(a.warnWhenFull, 0);
   EXPECT_EQ(table_[0].line, 3);
   EXPECT_EQ(table_[MARK_TABLE_MAX - 1].line, 258);
 }

@@ -1682,20 +1682,3 @@ int JreSearch(const JRE_PROGRAM* program, const unsigned char* text, size_t leng
     return -JRE_ERR_MEMORY;
   }
 }
-
-int JreMatchAt(const JRE_PROGRAM* program, const unsigned char* text, size_t length, size_t at,
-               JRE_MATCH* match, const JRE_SEARCH_LIMITS* limits) {
-  if (!program) return -JRE_ERR_NOT_COMPILED;
-  if (at > length) return 0;
-  try {
-    Matcher mt;
-    SetupMatcher(mt, program, text, length, at, limits);
-    size_t end = 0;
-    int r = mt.Attempt(at, &end);
-    if (r < 0) return -mt.err;
-    if (r > 0) FillMatch(mt, at, end, match);
-    return r;
-  } catch (const std::bad_alloc&) {
-    return -JRE_ERR_MEMORY;
-  }
-}

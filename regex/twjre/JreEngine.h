@@ -73,9 +73,6 @@ int JreCanMatchEmpty(const JRE_PROGRAM* program);  // 1 when the empty string ca
 // Returns 1 found (*match filled), 0 none, -error on failure.
 int JreSearch(const JRE_PROGRAM* program, const unsigned char* text, size_t length,
               size_t from, JRE_MATCH* match, const JRE_SEARCH_LIMITS* limits);
-// As JreSearch, but the match must start exactly at `at` (a boundary).
-int JreMatchAt(const JRE_PROGRAM* program, const unsigned char* text, size_t length,
-               size_t at, JRE_MATCH* match, const JRE_SEARCH_LIMITS* limits);
 
 // --- character helpers shared with the fuzzy converter and the DLL ------------------
 extern const unsigned char g_jreLead932[256];

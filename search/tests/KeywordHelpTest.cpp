@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "platform/CrossProcess.h"
@@ -434,11 +435,11 @@ TEST_F(HelpCommandTest, CommandsFindTheirFiles) {
     std::wstring file;         // the file help was asked for ("" none)
     const char* shown;
   } cases[] = {
-      {CMD_HELP_FILE3, nullptr, L"C:\\help\\third.chm", ""},
-      {CMD_HELP_FILE, nullptr, L"", "Help file was not specified yet."},
-      {CMD_HELP_MACRO, nullptr, L"", "Macro-help not found. "},
-      {CMD_HELP_MACRO, "TARNMAC.HLP", std::wstring(program.begin(), program.end()) + L"TARNMAC.HLP", ""},
-      {CMD_HELP_MACRO, "tarnmac_html.chm", std::wstring(program.begin(), program.end()) + L"tarnmac_html.chm", ""},
+      {CMD_HELP3, nullptr, L"C:\\help\\third.chm", ""},
+      {CMD_HELP1, nullptr, L"", "Help file was not specified yet."},
+      {CMD_MACRO_HELP, nullptr, L"", "Macro-help not found. "},
+      {CMD_MACRO_HELP, "TARNMAC.HLP", std::wstring(program.begin(), program.end()) + L"TARNMAC.HLP", ""},
+      {CMD_MACRO_HELP, "tarnmac_html.chm", std::wstring(program.begin(), program.end()) + L"tarnmac_html.chm", ""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -542,7 +543,7 @@ TEST_F(HelpCommandTest, NotSupportedDialogOffersHelp) {
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
       },
       "Help, then OK", L"Vessa Editor")});
-  EXPECT_EQ(IDOK, ExternalHelpCommand(&editor.host, CMD_HELP_MSDN));
+  EXPECT_EQ(IDOK, ExternalHelpCommand(&editor.host, CMD_MSDN_LIBRARY));
   script.Finish();
   EXPECT_TRUE(script.Done()) << script.Report();
   ASSERT_EQ(2u, HelpCalls().size());

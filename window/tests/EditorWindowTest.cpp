@@ -247,7 +247,7 @@ TEST_F(EditorWindow, ActingMessagesFromAForeignProcessDoNothing) {
 
 // Parameters that would point into this process's memory: the editor takes none.
 TEST_F(EditorWindow, PointerMessagesFromAnotherProcessAreRefused) {
-  const UINT messages[] = {WMX_GET_COMMAND_NAME, WMX_COMMAND_DROPDOWN, WMX_SELECT_RANGE, WMX_STATUS_HOVER};
+  const UINT messages[] = {WMX_GET_COMMAND_NAME, WMX_COMMAND_DROPDOWN, WMX_COMPARE_REQUEST, WMX_STATUS_HOVER};
   for (UINT message : messages) {
     SCOPED_TRACE(message);
     DWORD_PTR answer = 77;
