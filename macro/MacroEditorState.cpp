@@ -542,29 +542,7 @@ const uint8_t* AutoComplete(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   lstrcpynA(cut, word.c_str(), sizeof cut);
   a.s[0] = hasWord ? cut : nullptr;
   *host->result = static_cast<int32_t>(MacroHostAction(host, MACRO_ACT_COMPLETE, &a));
-  // A negative mode waits while the user works the list (the window takes the keys as
-  // without a macro), and goes on once the list has closed.
-  if (given && mode < 0 && MacroHostAction1(host, MACRO_ACT_COMPLETION_SHOWN, 0)) {
-    const UINT closeBefore = GreyCloseItem(rs, 1);
-    const uint8_t running = *host->macroRunning;
-    *host->macroRunning = 0;
-    MSG m;
-    while (MacroHostAction1(host, MACRO_ACT_COMPLETION_SHOWN, 0)) {
-      const BOOL got = GetMessageW(&m, nullptr, 0, 0);
-      if (got <= 0) {
-        if (got == 0) PostQuitMessage(static_cast<int>(m.wParam));
-        break;
-      }
-      if (host->dispatchMessage) {
-        host->dispatchMessage(host, &m);
-      } else {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-      }
-    }
-    *host->macroRunning = running;
-    if (closeBefore != static_cast<UINT>(-1) && !(closeBefore & MF_GRAYED)) GreyCloseItem(rs, 0);
-  }
+  // A negative mode has waited in the window while the user worked the list.
   // Mode 0 leaves the completion list open for the user: the macro ends here.
   return given && mode == 0 ? nullptr : next;
 }

@@ -183,7 +183,6 @@ enum MacroAction {
   MACRO_ACT_FORCE_INSELECT,       // forceinselect: n0 the limit-to-selection option
   MACRO_ACT_OPEN_BY_SHELL,        // openbyshell without a name: the shell-open command
   MACRO_ACT_AFTER_DLL_CALL,       // a macro DLL function returned: undo what it left of the renderer's suspension
-  MACRO_ACT_COMPLETION_SHOWN,     // autocomplete with a negative mode: 1 while the completion list is shown
 };
 
 struct MacroActionArgs {

@@ -313,8 +313,6 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       c->macroAllowed = 0;
       return done ? 1 : 0;
     }
-    case MACRO_ACT_COMPLETION_SHOWN:
-      return CompletionPopupVisible(&instance->completion) ? 1 : 0;
     case MACRO_ACT_COMPLETION_ITEM:
       return args->out && GetCompletionItemText(&instance->completion, static_cast<int>(args->n[0]), args->out,
                                                 args->outBytes);

@@ -186,9 +186,14 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
     GetWindowRect(pane, &now);
     return now.right - now.left == 220;
   })) << "pane width";
-  HKEY key = OpenSettingsKey("Outline", 0);
-  EXPECT_EQ(220u, ReadSettingDword(key, "cx", 0));
-  CloseSettingsKey(key);
+  // The editor's settings file takes the width when the editor writes it, a moment later.
+  DWORD storedWidth = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    HKEY key = OpenSettingsKey("Outline", 0);
+    storedWidth = ReadSettingDword(key, "cx", 0);
+    CloseSettingsKey(key);
+    return storedWidth == 220u;
+  })) << "stored width " << storedWidth;
 
   // The caption dragged into the top strip of the text (right of the left strip, which is
   // as wide as the pane and tested first) docks the pane at the top.
@@ -217,9 +222,13 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
              t.left, t.top, t.right, t.bottom, right, drop.x, drop.y);
     return std::string(b);
   }();
-  key = OpenSettingsKey("Outline", 0);
-  EXPECT_EQ(2u, ReadSettingDword(key, "Right", 9));
-  CloseSettingsKey(key);
+  DWORD storedSide = 9;
+  EXPECT_TRUE(WaitFor([&] {
+    HKEY key = OpenSettingsKey("Outline", 0);
+    storedSide = ReadSettingDword(key, "Right", 9);
+    CloseSettingsKey(key);
+    return storedSide == 2u;
+  })) << "stored side " << storedSide;
   pane = Pane();
 
   // With the headline bar on, turning the pane off only hides it (the bar shows its
