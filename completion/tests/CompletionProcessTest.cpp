@@ -819,6 +819,9 @@ const SourceCase kSourceCases[] = {
     {"highlightWords", AC_HIGHLIGHT, L"qhl", {"qhlword"}},
 };
 
+// A case's name in the test's output.
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.what; }
+
 class CompletionSource : public CompletionEditor, public ::testing::WithParamInterface<SourceCase> {};
 
 TEST_P(CompletionSource, OffersItsWords) {
