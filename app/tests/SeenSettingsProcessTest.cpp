@@ -83,27 +83,12 @@ int FirstRowInk(const Shown& w) {
   if (width <= 0) return -1;
   POINT origin = {left, top};
   ClientToScreen(w.text, &origin);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  const Shot row = TakeScreen({origin.x, origin.y, origin.x + width, origin.y + height});
+  if (row.pixels.empty()) return -1;
   int ink = 0;
-  const auto* pixel = static_cast<const uint32_t*>(bits);
-  for (int y = 0; bits && y < height; ++y)
-    for (int x = 0; x < width; ++x) ink += (pixel[y * width + x] & 0xFFFFFF) != (pixel[y * width + width - 1] & 0xFFFFFF);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return bits ? ink : -1;
+  for (int y = 0; y < row.height; ++y)
+    for (int x = 0; x < row.width; ++x) ink += (row.At(x, y) & 0xFFFFFF) != (row.At(row.width - 1, y) & 0xFFFFFF);
+  return ink;
 }
 int HorizontalBar(const Shown& w) { return ScrollBarShownIn(w.text, SBS_HORZ) ? 1 : 0; }
 int VerticalBar(const Shown& w) { return ScrollBarShownIn(w.text, SBS_VERT) ? 1 : 0; }

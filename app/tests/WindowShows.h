@@ -13,6 +13,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/ScreenShot.h"
 
 // An outline face chosen on the configuration dialog's Font page (a bitmap face, such as
 // the shipped "FixedSys", has one size only).
@@ -114,31 +115,13 @@ inline void ChoosePaletteCell(DWORD pid, HWND page, int swatch, int cellIndex) {
 inline bool ColourShownIn(HWND window, COLORREF colour, int rows) {
   RECT client = {};
   GetClientRect(window, &client);
-  const int width = client.right, height = rows < client.bottom ? rows : client.bottom;
-  if (width <= 0 || height <= 0) return false;
+  if (rows < client.bottom) client.bottom = rows;
   POINT origin = {0, 0};
   ClientToScreen(window, &origin);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-  bool found = false;
-  const auto* pixel = static_cast<const uint32_t*>(bits);
+  OffsetRect(&client, origin.x, origin.y);
+  const Shot shot = TakeScreen(client);
   const uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-  for (int i = 0; bits && i < width * height && !found; ++i) found = (pixel[i] & 0xFFFFFF) == wanted;
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return found;
+  return std::any_of(shot.pixels.begin(), shot.pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == wanted; });
 }
 
 // The caret's left edge in an editor's text window, brought to the front.
