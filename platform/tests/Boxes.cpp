@@ -73,10 +73,18 @@ std::wstring CommandLineWord(const std::wstring& text) {
 // Runs xdotool with the arguments (a shell's words) and waits for it; whether it ended with
 // 0. The handle of a program of the host system tells nothing of its end, so the shell that
 // runs it leaves its exit code in a file of its own, and the wait is on that file.
+// The file is in the host's /tmp, which every lane shares, and each lane's Wine server
+// numbers its processes from the same start: the process id alone would name another
+// lane's file too, so the moment this process first ran one goes into the name.
 bool RunXdotool(const std::wstring& arguments) {
   static LONG runs = 0;
-  const std::wstring name = L"tw-xdotool-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(InterlockedIncrement(&runs)) + L".code";
+  static const LONGLONG firstRun = [] {
+    LARGE_INTEGER now = {};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+  }();
+  const std::wstring name = L"tw-xdotool-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(firstRun) +
+                            L"-" + std::to_wstring(InterlockedIncrement(&runs)) + L".code";
   const std::wstring done = L"Z:\\tmp\\" + name;
   DeleteFileW(done.c_str());
   std::wstring line = L"/bin/sh -c " + CommandLineWord(L"/usr/bin/xdotool " + arguments + L"; echo $? > /tmp/" + name);
