@@ -318,6 +318,64 @@ TEST_F(CompletionEditor, AMacrosAutocompleteWaitsWhileTheKeysWorkTheList) {
   }
 }
 
+// The autocomplete statement's options, flags and word stand for the settings and the word
+// before the caret for the one call: the list shows the words they give, the chosen word
+// replaces the typed "al", the result holds the columns back to where the typed part began
+// (low 16 bits) and to the item's end (high 16 bits), and the completion settings read the
+// same before and after (options word 1: the current text only; flags word 0).
+TEST_F(CompletionEditor, AMacrosAutocompleteTakesItsOptionsFlagsAndWord) {
+  const std::wstring dictionary = TempFile(L"tw-complete-opts.dic", "alcove\r\nalder\r\n");
+  files_.push_back(dictionary);
+  // A dictionary named but not used: only the statement's options switch it on.
+  Completion().Dictionary(dictionary).Set(AC_DICTIONARY, 0).Write();
+  const struct {
+    const char* name;
+    const char* operands;            // after "autocomplete "
+    std::vector<std::string> list;   // what the list shows (empty: no list is waited for)
+    const char* key;                 // pressed on the list
+    std::string word;                // what then stands where "al" was typed
+    const char* result;              // low, high
+  } cases[] = {
+      {"options: the dictionary alone", "-1, 2, -1", {"alcove", "alder"}, "alt+2", "alder", "5,0"},
+      {"flags: alphabetical order", "-1, 0, 32", {"alpha", "alphabet", "alpine"}, "alt+3", "alpine", "6,0"},
+      {"a word of its own", "-1, 0, -1, \"alph\"", {"alphabet", "alpha"}, "alt+1", "alphabet", "8,0"},
+      {"closed without a choice", "-1", {"alpine", "alphabet", "alpha"}, "Escape", "al", "0,0"},
+      {"a positive mode with a word", "2, 0, -1, \"alph\"", {}, nullptr, "alpha", "5,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring document = TempFile(L"tw-complete-opts.txt", kWords);
+    const std::string flags = "getconfig(\"AutocompFlag1\") + \",\" + getconfig(\"AutocompFlag2\")";
+    const std::wstring macro = TempFile(
+        L"tw-complete-opts.mac",
+        "gofileend;\r\ninsert \"al\";\r\n$b = " + flags + ";\r\nautocomplete " + c.operands +
+            ";\r\n#r = result;\r\n$a = " + flags + ";\r\n"
+            "insert \"|\" + str(#r - (#r / 65536) * 65536) + \",\" + str(#r / 65536) + \"|\" + $b + \"|\" + $a;\r\n"
+            "save;\r\n");
+    files_.push_back(document);
+    files_.push_back(macro);
+    editors_.emplace_back();
+    RunningEditor& e = editors_.back();
+    ASSERT_TRUE(e.StartWith(L"/x \"" + macro + L"\" \"" + document + L"\""));
+    SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    if (!c.list.empty()) {
+      HWND popup = WaitShown(e, L"TarnwickAutocomp");
+      ASSERT_NE(popup, nullptr) << "the macro's list did not show";
+      std::vector<std::string> items;
+      EXPECT_TRUE(WaitItems(popup, c.list, &items)) << Joined(items);
+      ASSERT_TRUE(KeysInto(e.frame, c.key)) << c.key;
+      EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp")) << "the list stayed";
+    }
+    std::string got;
+    const std::string want = std::string(kWords) + c.word + "|" + c.result + "|1,0|1,0";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs && got != want; Sleep(100))
+      got = ReadFileText(document);
+    EXPECT_EQ(want, got);
+    e.Close();
+    editors_.pop_back();
+  }
+}
+
 // With the hint window the list stays hidden; Alt+2 chooses the second candidate from it.
 TEST_F(CompletionEditor, HintShowsAndAltTwoChoosesTheSecond) {
   Completion().Set(AC_HINT, 4).Write();
