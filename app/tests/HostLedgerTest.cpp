@@ -226,11 +226,12 @@ constexpr Slot kEditHost[] = {
     TW_SLOT(EditHost, messageBox), TW_SLOT(EditHost, modifiedChanged), TW_SLOT(EditHost, editDone),
     TW_SLOT(EditHost, afterEditTimer), TW_SLOT(EditHost, getSearchArea), TW_SLOT(EditHost, setSearchArea),
     TW_SLOT(EditHost, scheduleRelayout), TW_SLOT(EditHost, undoStatesChanged), TW_SLOT(EditHost, askUndoReplaceAll),
-    TW_SLOT(EditHost, copySelection), TW_SLOT(EditHost, imeFollowCaret), TW_SLOT(EditHost, selectionMoved),
+    TW_SLOT(EditHost, copySelection), TW_SLOT(EditHost, imeFollowCaret), TW_SLOT(EditHost, imeReconvert),
+    TW_SLOT(EditHost, imeCancelComposition), TW_SLOT(EditHost, selectionMoved),
     TW_SLOT(EditHost, relayoutTimer), TW_SLOT(EditHost, noLayout), TW_SLOT(EditHost, pumpOneMessage),
     TW_SLOT(EditHost, progressTick), TW_SLOT(EditHost, updateEvent), TW_SLOT(EditHost, leaveRangeEdit),
 };
-static_assert(sizeof(EditHost) == 176, "EditHost changed: list its new callbacks here");
+static_assert(sizeof(EditHost) == 192, "EditHost changed: list its new callbacks here");
 
 // instance->clipHost
 constexpr Slot kClipHost[] = {

@@ -635,6 +635,12 @@ struct ImeProbe {
     return block->inlineInfo;
   }
   std::wstring Row() { return std::wstring(Inline().row, Inline().rowUnits); }
+  // The reading the program reads of the next results (empty: the input method's own).
+  bool AnswerReading(const wchar_t* reading) {
+    wcsncpy(block->imeReading, reading, 63);
+    block->imeReading[63] = 0;
+    return CallInProcess(process, L"WindowTextProbe.dll", local, "AnswerResultReading", nullptr) == 1;
+  }
   // The text window's composition form, read on its thread into block->imeForm.
   bool ReadForm() { return CallInProcess(process, L"WindowTextProbe.dll", local, "ReadIme", nullptr) == 1 && block->imeRead; }
   // Waits for the program's inline state to satisfy the condition.
@@ -769,6 +775,89 @@ TEST_F(CompletionEditor, TheInlineCompositionWindowsCloseWhenTheFocusGoes) {
   DestroyWindow(other);
   SetForegroundWindow(e.frame);
   ime.Do(IME_PROBE_CANCEL);
+}
+
+// Switched to leave the composition to the input method (another window saved the
+// environment), the window gives the composition window back to the input method's own
+// placing at the next caret move, and places it no more.
+TEST_F(CompletionEditor, ACompositionLeftToTheInputMethodGoesBackToItsDefaultPlace) {
+  ImeInputMode drawn(0);
+  RunningEditor& e = Open(L"tw-ime-default.txt", "one\r\ntwo\r\n");
+  ImeProbe ime;
+  ASSERT_TRUE(ime.Load(e));
+  e.Command(CMD_BOTTOM_OF_FILE);
+  const POINT caret = e.Caret();
+  EXPECT_TRUE(WaitFor([&] {
+    return ime.ReadForm() && ime.block->imeForm.dwStyle == CFS_RECT && ime.block->imeForm.ptCurrentPos.x == caret.x &&
+           ime.block->imeForm.ptCurrentPos.y == caret.y;
+  }, kBoundMs)) << "the composition window was not at the caret";
+  ImeInputMode left(2);
+  DWORD_PTR ignored = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(e.text, WMX_ENV_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored));
+  for (unsigned command : {CMD_TOP_OF_FILE, CMD_BOTTOM_OF_FILE}) {
+    e.Command(command);
+    EXPECT_TRUE(WaitFor([&] { return ime.ReadForm() && ime.block->imeForm.dwStyle == CFS_DEFAULT; }, kBoundMs))
+        << command << ": the composition window has style " << ime.block->imeForm.dwStyle;
+  }
+}
+
+// "Enable IME undo": a converted input whose reading the input method reports is undone in
+// one step with its reading, which goes back to the input method as the composition to
+// convert again; the next text undone cancels that composition. Off, the undo only takes
+// the text back. The input method is the system's own, driven by the probe on the window's
+// thread (a composition completed into a result); it reports no reading of a result, so the
+// probe answers the program's query of the reading in its place.
+TEST_F(CompletionEditor, ImeUndoOffersTheReadingForConversionAgain) {
+  ImeInputMode mode(2);   // the input method draws its composition, the text holds none
+  const struct {
+    const char* name;
+    DWORD kkcUndo;
+    const wchar_t* afterUndo;   // the composition after the first undo
+  } cases[] = {{"on", 1, L"\u304b\u3093\u3058"}, {"off", 0, L""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HKEY key = OpenSettingsKey("Env", 1);
+    const DWORD kept = ReadSettingDword(key, "KKCUndo", 0xFFFFFFFFu);
+    const bool had = kept != 0xFFFFFFFFu;
+    WriteSettingDword(key, "KKCUndo", c.kkcUndo);
+    CloseSettingsKey(key);
+    struct Restore {
+      bool had;
+      DWORD kept;
+      ~Restore() {
+        HKEY k = OpenSettingsKey("Env", 1);
+        if (had) WriteSettingDword(k, "KKCUndo", kept);
+        else RegistryApi.DeleteValue(k, "KKCUndo");
+        CloseSettingsKey(k);
+      }
+    } restore{had, kept};
+    RunningEditor& e = Open(L"tw-ime-undo.txt", "abc\r\n");
+    e.Command(CMD_GO_LOGICAL_LINE_END);
+    ImeProbe ime;
+    ASSERT_TRUE(ime.Load(e));
+    auto composition = [&] {
+      return ime.ReadForm() && ime.block->imeCompositionBytes > 0 ? std::wstring(ime.block->imeComposition) : L"";
+    };
+    ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"d"));
+    ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE));
+    ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"\u6f22\u5b57"));
+    ASSERT_TRUE(ime.AnswerReading(L"\u304b\u3093\u3058"));
+    ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE));
+    ASSERT_TRUE(ime.AnswerReading(L""));
+    EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abcd\u6f22\u5b57"; }))
+        << "the result did not go in";
+    EXPECT_EQ(L"", composition()) << "the completed composition stayed";
+    e.Command(CMD_UNDO);
+    EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abcd"; }))
+        << "one undo did not take the converted text back";
+    EXPECT_EQ(c.afterUndo, composition()) << "the reading offered again";
+    e.Command(CMD_UNDO);
+    EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abc"; }));
+    EXPECT_EQ(L"", composition()) << "the second undo left the reading's composition open";
+    ime.Do(IME_PROBE_CANCEL);
+    e.Close();
+    editors_.pop_back();
+  }
 }
 
 // Vertical writing: the composition windows stand down the caret's column from the caret,

@@ -34,6 +34,8 @@ struct TextProbeBlock {
                          // context (ImeProbeOp) ...
   LONG imeOpDone;        // ... done (1), refused by the input method (0), or not run (-1)
   ImeInlineInfo inlineInfo;   // ReadImeInline: the program's inline composition
+  WCHAR imeReading[64];       // AnswerResultReading: the reading of the input method's result the
+                              // program reads from now on (empty: the input method's own answer)
 };
 
 // What ImeOnWindowThread asks of the input context: imeComposition becomes the composition
