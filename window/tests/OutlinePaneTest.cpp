@@ -21,6 +21,7 @@
 #include "platform/tests/Boxes.h"
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -704,6 +705,126 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   PostMessageW(frame2, WM_CLOSE, 0, 0);
   second.Wait(10000);
   DeleteFileW(other.c_str());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// Keys the editor's key assignment leaves to the list, typed into it: Ctrl+Insert copies
+// the lines of the selected entry, Ctrl+Tab brings the next editor to the front.
+TEST_F(OutlinePane, CtrlKeysInTheListRunTheirCommands) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && IsWindowVisible(tree) && Ask(tree, LB_GETCOUNT) == 3; }));
+  const int rowHeight = static_cast<int>(Ask(tree, LB_GETITEMHEIGHT));
+  ASSERT_GT(rowHeight, 0);
+  auto focus = [&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  // The list takes the keys from a click on it; then the second heading is chosen.
+  ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << focus();
+  SendMessageW(tree, LB_SETCURSEL, 1, 0);   // [beta]
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 1 && CaretRow() == 2; })) << CaretRow();
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  ASSERT_TRUE(KeysInto(frame_, "ctrl+Insert"));
+  EXPECT_TRUE(WaitFor([&] { return ClipboardText() == "[beta]\r\nb=2\r\n"; })) << ClipboardText();
+
+  const std::wstring other = WriteTempFile(L"tw-outline-pane-keys.txt", "other\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
+  HWND frame2 = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame2, nullptr);
+  // The second editor stands over the first: it moves aside for the click into the list.
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame2); }));
+  RECT first;
+  GetWindowRect(top_, &first);
+  SetWindowPos(GetAncestor(frame2, GA_ROOT), nullptr, first.right + 10, first.top, 200, 200,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << focus();
+  ASSERT_TRUE(KeysInto(frame_, "ctrl+Tab"));
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == GetAncestor(frame2, GA_ROOT); }))
+      << "in front: " << GetForegroundWindow();
+  PostMessageW(frame2, WM_CLOSE, 0, 0);
+  second.Wait(10000);
+  DeleteFileW(other.c_str());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// A floating pane's caption is drawn in the look of its editor's: both active while
+// either of them is in front, also when the pane took the activation from the editor,
+// and both inactive once another program's window is in front. The pane's is read from
+// what it drew of its frame; the editor frame's caption reads black on this test bed
+// whatever it was told, so the look it was last told to draw (WM_NCACTIVATE) is read from
+// its message trace.
+TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; }));
+  SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
+  HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
+  ASSERT_NE(floating, nullptr) << "the pane does not float";
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (list = FindWindowExW(floating, nullptr, L"ListBox", nullptr)) && IsWindowVisible(floating); }));
+  // A window of this program, in front when clicked.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 700, 500, 200, 120, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  };
+  // 1 active, 0 inactive, -1 unread or neither.
+  auto caption = [&](HWND window) {
+    pump();
+    block_->captionWindow = window;
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadCaption", nullptr) != 1) return -1;
+    if (block_->captionActive > block_->captionInactive) return 1;
+    return block_->captionInactive > block_->captionActive ? 0 : -1;
+  };
+  TraceReader trace(editor_.pi.hProcess);
+  ASSERT_TRUE(trace.Ready());
+  auto frameCaption = [&] {
+    int look = -1;
+    for (const TraceEvent& e : trace.Read())
+      if (e.kind == MSGTRACE_ENTER && e.tag == TRACE_TAG_FRAME_WINDOW && e.message == WM_NCACTIVATE) look = e.wParam ? 1 : 0;
+    return look;
+  };
+  RECT r;
+  GetClientRect(list, &r);
+  // The editor's windows are clicked; this program's own comes forward by its own call.
+  const struct {
+    const char* front;
+    HWND click;
+    POINT at;
+    HWND foreground;
+    int active;
+  } steps[] = {
+      {"the editor", text_, POINT{40, 40}, top_, 1},
+      {"the pane", list, POINT{r.right / 2, r.bottom - 4}, floating, 1},
+      {"another program's window", nullptr, POINT{}, other, 0},
+      {"the pane again", list, POINT{r.right / 2, r.bottom - 4}, floating, 1},
+      {"the editor again", text_, POINT{40, 40}, top_, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.front);
+    if (step.click) ASSERT_TRUE(ClickInto(step.click, step.at));
+    else SetForegroundWindow(step.foreground);
+    ASSERT_TRUE(WaitFor([&] {
+      pump();
+      return GetForegroundWindow() == step.foreground;
+    })) << "in front: " << GetForegroundWindow();
+    EXPECT_TRUE(WaitFor([&] { return caption(floating) == step.active; }))
+        << "the pane's caption " << block_->captionActive << " active, " << block_->captionInactive << " inactive";
+    EXPECT_TRUE(WaitFor([&] { return frameCaption() == step.active; })) << "the editor's caption " << frameCaption();
+  }
+  DestroyWindow(other);
+  SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
+  EXPECT_TRUE(WaitFor([&] { return Pane() != nullptr; })) << "the pane did not dock again";
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 

@@ -34,6 +34,9 @@ struct TextProbeBlock {
                          // context (ImeProbeOp) ...
   LONG imeOpDone;        // ... done (1), refused by the input method (0), or not run (-1)
   ImeInlineInfo inlineInfo;   // ReadImeInline: the program's inline composition
+  HWND captionWindow;    // ReadCaption: the window, as its frame stands drawn ...
+  LONG captionActive;    // ... pixels of its caption's top rows in the active caption colours ...
+  LONG captionInactive;  // ... and in the inactive ones (-1 both: not read)
 };
 
 // What ImeOnWindowThread asks of the input context: imeComposition becomes the composition
