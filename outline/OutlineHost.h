@@ -22,4 +22,6 @@ struct OutlineHost {
   // Range edit entered again (a block range taken anew around the caret at its level) or,
   // leave 1, left one step.
   void (*reenterRangeEdit)(EditorInstance* instance, int leave);
+  // The text's selection cancelled (and repainted).
+  void (*cancelSelection)(EditorInstance* instance);
 };

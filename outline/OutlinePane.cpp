@@ -1091,6 +1091,7 @@ void OutlineEntryAction(OUTLINE_PANE* p, int kind) {
   if (p->busy || !p->list) return;
   FillPaneHost(p);
   p->busy = 1;
+  instance->outlineHost->cancelSelection(instance);
   if (!JumpToSelectedEntry(&p->clist, p->list)) {
     p->busy = 0;
     return;

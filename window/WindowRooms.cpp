@@ -56,6 +56,7 @@ const OutlineHost kOutlineHost = {
     .keepOrSaveViewConfig = KeepOrSaveViewConfig,
     .holdRangeEdit = HoldRangeEdit,
     .reenterRangeEdit = ReenterRangeEdit,
+    .cancelSelection = CancelSelectionNow,
 };
 
 const MarkerHost kMarkerHost = {
