@@ -24,4 +24,7 @@ struct OutlineHost {
   void (*reenterRangeEdit)(EditorInstance* instance, int leave);
   // The text's selection cancelled (and repainted).
   void (*cancelSelection)(EditorInstance* instance);
+  // The pane made or removed as the window's outline option now stands, the frame laid
+  // out and the buttons and toggles that show the option repainted.
+  void (*applyOutlineOption)(EditorInstance* instance);
 };

@@ -1493,11 +1493,10 @@ void ToggleOutlinePane(EditorInstance* instance) {
   HWND focus = GetFocus();
   OUTLINE_PANE* p = WindowOutlinePane(instance);
   const bool inPane = p && p->window && focus && (focus == p->window || IsChild(p->window, focus));
-  ApplyOutlinePane(instance);
+  instance->outlineHost->applyOutlineOption(instance);
   if (inPane || !c.Outline) {
     if (instance->hwndClient) SetFocus(instance->hwndClient);
   }
-  instance->outlineHost->relayoutClient(instance, 0);
 }
 
 // --- refresh ---------------------------------------------------------------------------------------------

@@ -57,6 +57,7 @@ const OutlineHost kOutlineHost = {
     .holdRangeEdit = HoldRangeEdit,
     .reenterRangeEdit = ReenterRangeEdit,
     .cancelSelection = CancelSelectionNow,
+    .applyOutlineOption = ApplyOutlineOption,
 };
 
 const MarkerHost kMarkerHost = {

@@ -19,6 +19,7 @@
 #include "platform/RegistryTable.h"
 #include "lists/TreeInfo.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/KeptKey.h"
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
 #include "window/tests/TraceReader.h"
@@ -826,6 +827,65 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
   EXPECT_TRUE(WaitFor([&] { return Pane() != nullptr; })) << "the pane did not dock again";
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// A toolbar of one button, "Outline pane" (the default set has none).
+class OutlineToolbar : public OutlinePane {
+ protected:
+  void Configure() override {
+    OutlinePane::Configure();
+    for (const char* k : {"tarnmbar\\General", "tarnmbar\\Bar0"}) kept_.emplace_back(k);
+    const struct {
+      const char* key;
+      const char* name;
+      DWORD value;
+    } values[] = {{"tarnmbar\\General", "BarSelect", 0}, {"tarnmbar\\Bar0", "Sum", 1}, {"tarnmbar\\Bar0", "Button0", CMD_OUTLINE_PANE}};
+    for (const auto& v : values) {
+      HKEY key = OpenSettingsKey(v.key, 1);
+      WriteSettingDword(key, v.name, v.value);
+      CloseSettingsKey(key);
+    }
+  }
+  void Unconfigure() override {
+    for (KeptKey& k : kept_) k.Restore();
+    OutlinePane::Unconfigure();
+  }
+  std::vector<KeptKey> kept_;
+};
+
+// The outline option changed in the settings (another window saved the configuration):
+// the pane comes, and the toolbar's Outline pane button shows it pressed; both go when
+// the option goes off.
+TEST_F(OutlineToolbar, TheOutlineOptionOfTheSettingsShowsThePaneAndItsButton) {
+  Settle();
+  if (Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Pane() == nullptr; }));
+  HWND buttons = nullptr;
+  EnumChildWindows(
+      frame_,
+      [](HWND w, LPARAM out) -> BOOL {
+        WCHAR name[32] = L"", parent[32] = L"";
+        GetClassNameW(w, name, 32);
+        if (HWND up = GetParent(w)) GetClassNameW(up, parent, 32);
+        if (wcscmp(name, L"ToolbarWindow32") != 0 || wcscmp(parent, L"TW32TOOLBAR") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&buttons));
+  ASSERT_NE(buttons, nullptr) << "no toolbar";
+  ASSERT_NE(-1, Ask(buttons, TB_GETSTATE, CMD_OUTLINE_PANE)) << "the toolbar has no Outline pane button";
+  auto pressed = [&] { return (Ask(buttons, TB_GETSTATE, CMD_OUTLINE_PANE) & TBSTATE_CHECKED) != 0; };
+  EXPECT_FALSE(pressed());
+  for (const DWORD on : {1u, 0u}) {
+    SCOPED_TRACE(on);
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingDword(key, "Outline", on);
+    CloseSettingsKey(key);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text_, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    EXPECT_TRUE(WaitFor([&] { return (Pane() && IsWindowVisible(Pane())) == (on != 0); })) << "the pane";
+    EXPECT_TRUE(WaitFor([&] { return pressed() == (on != 0); })) << "the button";
+  }
 }
 
 // The function-key bar in its toolbar form, twelve keys: while the pane's list has the keys,
