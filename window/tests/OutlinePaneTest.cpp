@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -826,6 +827,76 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   DestroyWindow(other);
   SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
   EXPECT_TRUE(WaitFor([&] { return Pane() != nullptr; })) << "the pane did not dock again";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// The feedback of a caption drag as the screen shows it: over the left strip of the text
+// a frame inverted along the strip's edge; Ctrl pressed with the mouse standing still turns
+// it (within a tick of the drag's timer) into the floating target, three nested focus
+// rectangles on this screen without composition, and the strip's frame goes; Esc takes
+// the feedback off the screen.
+TEST_F(OutlinePane, TheMoveFeedbackFollowsCtrlWithTheMouseStill) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr && IsWindowVisible(Pane()); }));
+  HWND pane = Pane();
+  ASSERT_TRUE(ClickInto(text_, POINT{60, 10}));   // the caret above the band read below
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_; }));
+  Settle();
+  RECT t;
+  GetWindowRect(text_, &t);
+  // The strip's right edge (the pane is 180 wide) and a band of the text below the caret.
+  const RECT band = {t.left, t.top + 60, t.left + 400, t.top + 120};
+  const Shot before = TakeScreen(band);
+  ASSERT_GT(before.width, 0);
+  auto isInverted = [&](const Shot& now, int x, int y) {
+    return (now.At(x, y) & 0xFFFFFF) == (~before.At(x, y) & 0xFFFFFF);
+  };
+  auto inverted = [&](const Shot& now, int x) {
+    int n = 0;
+    for (int y = 0; y < now.height; ++y) n += isInverted(now, x, y);
+    return n;
+  };
+  // Inverted pixels of a column that have an inverted one right below: none along a dotted
+  // edge (a corner may add one or two), all of them along a solid one.
+  auto adjacent = [&](const Shot& now, int x) {
+    int n = 0;
+    for (int y = 0; y + 1 < now.height; ++y) n += isInverted(now, x, y) && isInverted(now, x, y + 1);
+    return n;
+  };
+  POINT drop = {t.left + 100, t.top + 90};
+  ScreenToClient(pane, &drop);
+  PostMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+  PostMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+  const int edge = 180 - 2;
+  EXPECT_TRUE(WaitFor([&] { return inverted(TakeScreen(band), edge) == before.height; }))
+      << "the strip's frame: " << inverted(TakeScreen(band), edge) << " of " << before.height;
+  ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, true));
+  // Floating: the pane's rectangle under the cursor where the press held it, its left edge
+  // 20 pixels left of it; the rectangles' edges are dotted, every other pixel inverted.
+  const int left = 100 - 20;
+  bool focusRects = false;
+  EXPECT_TRUE(WaitFor([&] {
+    const Shot now = TakeScreen(band);
+    int dotted = 0, solid = 0;
+    for (int x = left - 4; x <= left + 4; ++x) {
+      dotted = std::max(dotted, inverted(now, x));
+      solid = std::max(solid, adjacent(now, x));
+    }
+    focusRects = dotted >= 8 && solid <= 3;
+    return inverted(now, edge) < before.height / 2 && focusRects;
+  })) << "after Ctrl: the strip's frame " << inverted(TakeScreen(band), edge) << " of " << before.height
+      << ", focus rectangles " << focusRects;
+  ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
+  PostMessageW(pane, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+  EXPECT_TRUE(WaitFor([&] {
+    const Shot now = TakeScreen(band);
+    int changed = 0;
+    for (int x = 0; x < now.width; ++x) changed += inverted(now, x);
+    return changed < before.height;
+  })) << "the feedback stayed on the screen";
+  EXPECT_EQ(pane, Pane()) << "the pane moved after Esc";
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 

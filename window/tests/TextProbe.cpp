@@ -3,7 +3,8 @@
 // process) and copies it out; ReadTimers copies the list of live timers the program
 // exports, ReadOwnCaret what its own-drawn caret layer holds, WaitForCaretPhase until
 // the layer's caret stands in a blink phase, ReadHeadline the headline the bar paints,
-// ReadShownMenu the state of items of the shown popup menu (menus are the process's own).
+// ReadShownMenu the state of items of the shown popup menu (menus are the process's own),
+// ReadCaption how a window's caption stands drawn (active or inactive colours).
 #include <windows.h>
 
 #include "platform/Messages.h"

@@ -1,6 +1,7 @@
 // What WindowTextProbe.dll and the mouse test that loads it into an editor share: the
 // named block the probe writes the window's selection, live timers, own-drawn caret and
-// the headline bar's text and the state of items of a shown popup menu into.
+// the headline bar's text, the state of items of a shown popup menu and a window's caption
+// look into.
 #pragma once
 #include <windows.h>
 #include <imm.h>
