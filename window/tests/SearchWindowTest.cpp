@@ -255,6 +255,14 @@ class SearchWindow : public ::testing::Test {
     }
     return -1;
   }
+  // The caret line of the editor a jump opened on `source`, which is closed after.
+  int CaretLineOfOpenedEditor(HWND target, const std::string& source) {
+    HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+    EXPECT_TRUE(DocumentLoaded(target));
+    const int line = CaretLineBySaving(target, targetText, source);
+    CloseOtherEditor(target);
+    return line;
+  }
   // A visible editor frame other than this test's own, once one shows (null: none did).
   HWND OtherFrame() {
     struct Find {
@@ -870,10 +878,7 @@ TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
   Command(CMD_TAG_JUMP);
   HWND target = OtherFrame();
   ASSERT_NE(target, nullptr) << "the jump opened no editor on shapes.c";
-  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
-  EXPECT_TRUE(DocumentLoaded(target));
-  const int line = CaretLineBySaving(target, targetText, source);
-  CloseOtherEditor(target);
+  const int line = CaretLineOfOpenedEditor(target, source);
   EXPECT_EQ(line, 5) << "the caret of the opened file stands on the tag's line";
   RemoveDirectoryA(folder.c_str());
 }
@@ -1550,10 +1555,7 @@ TEST_F(SearchWindow, DirectTagJumpOpensTheDefinitionOfTheWordAtTheCaret) {
   CloseSettingsKey(key);
   ASSERT_TRUE(loaded);
   ASSERT_NE(target, nullptr) << "the jump opened no editor on shapes.c";
-  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
-  EXPECT_TRUE(DocumentLoaded(target));
-  const int line = CaretLineBySaving(target, targetText, source);
-  CloseOtherEditor(target);
+  const int line = CaretLineOfOpenedEditor(target, source);
   EXPECT_EQ(line, 5) << "the caret of the opened file stands on the definition's line";
   RemoveDirectoryA(folder.c_str());
 }
@@ -1623,10 +1625,7 @@ TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
   PostMessageW(text_, WM_LBUTTONUP, 0, at);
   HWND target = OtherFrame();
   ASSERT_NE(target, nullptr) << "the double click opened no editor on a.txt";
-  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
-  EXPECT_TRUE(DocumentLoaded(target));
-  const int line = CaretLineBySaving(target, targetText, source);
-  CloseOtherEditor(target);
+  const int line = CaretLineOfOpenedEditor(target, source);
   EXPECT_EQ(line, 1) << "the caret of the opened file stands on the result's line";
   RemoveDirectoryA(folder.c_str());
 }
