@@ -255,6 +255,13 @@ class SearchWindow : public ::testing::Test {
     }
     return -1;
   }
+  // A second editor on the file, once its document is loaded: its frame (null: it did not
+  // stand, or its document did not load).
+  HWND StartOtherEditor(Editor* second, const std::string& path) {
+    if (!second->Start(L"\"" + Wide(path) + L"\"")) return nullptr;
+    HWND frame = FindWindowOf(second->pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    return frame && DocumentLoaded(frame) ? frame : nullptr;
+  }
   // The caret line of the editor a jump opened on `source`, which is closed after.
   int CaretLineOfOpenedEditor(HWND target, const std::string& source) {
     HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
@@ -1345,10 +1352,8 @@ TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
   WriteFileText(other, NeedleText());
   WriteFileText(own, "hay\r\nhay hay\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
-  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(otherFrame, nullptr);
-  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherFrame = StartOtherEditor(&second, other);
+  ASSERT_NE(otherFrame, nullptr) << "no second editor with its document";
   HWND otherText = FindWindowExW(otherFrame, nullptr, L"TW32CLIENT", nullptr);
   const LONG otherTop = CaretOf(otherText).y;
 
@@ -1382,10 +1387,8 @@ TEST_F(SearchWindow, AMacroFollowsItsLinkedSearchIntoTheNextEditor) {
   WriteFileText(own, "hay\r\n");
   WriteFileText(macro, "searchdown2 \"needle\", linknext;\r\nescape;\r\ngolinetop;\r\ninsert \"X\";\r\nsave;\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
-  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(otherFrame, nullptr);
-  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherFrame = StartOtherEditor(&second, other);
+  ASSERT_NE(otherFrame, nullptr) << "no second editor with its document";
   // The other editor's start has ended (its own posted steps are done) before the macro
   // looks for the next editor.
   ASSERT_TRUE(PostedBarrier(TraceReader(second.pi.hProcess), otherFrame, TRACE_TAG_FRAME_WINDOW));
@@ -1409,10 +1412,8 @@ TEST_F(SearchWindow, ReturnToTheSearchStartGoesBackToTheEditorTheLinkedSearchLef
   WriteFileText(own, "hay\r\n");
   WriteFileText(macro, "searchdown2 \"needle\", linknext;\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
-  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(otherFrame, nullptr);
-  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherFrame = StartOtherEditor(&second, other);
+  ASSERT_NE(otherFrame, nullptr) << "no second editor with its document";
   Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(own) + L"\"");
   const auto front = [](HWND frame) {
     return WaitFor([&] { return GetForegroundWindow() == frame; }, kWaitMs);
@@ -1505,10 +1506,8 @@ TEST_F(SearchWindow, ALinkedReplaceAllGoesOnInTheNextEditor) {
   WriteFileText(other, "cat\r\nno\r\ncat cat\r\ncat\r\n");
   WriteFileText(own, "a cat\r\ncat\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
-  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(otherFrame, nullptr);
-  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherFrame = StartOtherEditor(&second, other);
+  ASSERT_NE(otherFrame, nullptr) << "no second editor with its document";
 
   Start(L"\"" + Wide(own) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
