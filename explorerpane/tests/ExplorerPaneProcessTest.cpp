@@ -80,19 +80,6 @@ std::wstring TitleOf(HWND w) {
   return text;
 }
 
-std::wstring ClassOf(HWND w) {
-  WCHAR name[64] = L"";
-  GetClassNameW(w, name, 64);
-  return name;
-}
-
-RECT RectIn(HWND child, HWND parent) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // The texts of a pane tree, from the list box in which the tree keeps them (the system
 // carries list-box texts between processes).
 std::vector<std::string> TreeTexts(HWND tree) {

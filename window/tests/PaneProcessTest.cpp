@@ -66,19 +66,6 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-std::wstring ClassOf(HWND w) {
-  WCHAR name[64] = L"";
-  GetClassNameW(w, name, 64);
-  return name;
-}
-
-RECT RectIn(HWND child, HWND parent) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // The visible children of a window with their places, for a layout that is not as expected.
 std::string ChildrenOf(HWND parent) {
   std::string out;

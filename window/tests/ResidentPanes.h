@@ -14,6 +14,20 @@
 #include "platform/HelperBlock.h"
 #include "platform/SharedMem.h"
 
+// The class name of a window, and its rectangle in the client of parent: what the pane cases
+// compare of a frame's layout.
+inline std::wstring ClassOf(HWND w) {
+  WCHAR name[64] = L"";
+  GetClassNameW(w, name, 64);
+  return name;
+}
+inline RECT RectIn(HWND child, HWND parent) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 class ResidentPanes : public ::testing::Test {
  protected:
   static constexpr DWORD kResidentWaitMs = 20000;
