@@ -374,6 +374,7 @@ constexpr Slot kListHost[] = {
 static_assert(sizeof(ListHost) == 632, "ListHost changed: list its new callbacks here");
 
 // run host
+// The slot lists only look alike: each names the callbacks of its own record.
 constexpr Slot kRunHost[] = {
     TW_SLOT(RunHost, refresh), TW_SLOT(RunHost, messageBox), TW_SLOT(RunHost, reuseEmptyWindow),
     TW_SLOT(RunHost, writeDocument), TW_SLOT(RunHost, startEditorWindow), TW_SLOT(RunHost, sendToOutputPane),
