@@ -174,6 +174,29 @@ int ConfirmManualTabStops(EditorInstance* instance) {
   return 1;
 }
 
+// A stop at the character boundary nearest to textX (relative to the text, scroll added);
+// the later stops keep their places. Returns 1: the press is the ruler's either way.
+static int InsertTabStop(EditorInstance* instance, int textX) {
+  const int cw = CharWidth(instance);
+  const int newX = (textX + cw / 2) / cw * cw;
+  int32_t* stops = instance->fontSet.columnX;
+  int count = TabStopsInUse(instance);
+  int at = 0;
+  while (at < count && stops[at] < newX) ++at;
+  if (newX <= 0 || (at < count && stops[at] == newX) || count >= FONT_COLUMN_STOPS) return 1;
+  if (!ConfirmManualTabStops(instance)) return 1;
+  memmove(&stops[at + 1], &stops[at], sizeof(int32_t) * (count - at));
+  stops[at] = newX;
+  ++count;
+  ConfigFields& c = Config(instance);
+  memset(c.more.TabStops, 0, sizeof c.more.TabStops);
+  TabStopsToWidths(stops, count, cw, c.more.TabStops, TAB_STOP_ENTRIES - 1);
+  SetTabMode(instance, kTabModeFree);
+  instance->geometry.tabSettingsChanged = 1;
+  ApplyTabSettings(instance);
+  return 1;
+}
+
 int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
   ConfigFields& c = Config(instance);
   bool applies = false;  // the tab mode or width changed
@@ -244,7 +267,7 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
   return 1;
 }
 
-int RulerButtonDown(EditorInstance* instance, int x, int y) {
+int RulerButtonDown(EditorInstance* instance, int x, int y, int ctrl) {
   ViewDrawState* view = &instance->view;
   if (y < 0 || y >= view->rulerHeight || IsDocumentLoading(instance)) return 0;
   const int cw = CharWidth(instance);
@@ -252,6 +275,7 @@ int RulerButtonDown(EditorInstance* instance, int x, int y) {
   int onFormLine = 0;
   const int formLine = view->formLineShown ? Config(instance).FormLine : 0;
   const int stop = HitTestStop(instance->fontSet.columnX, TabStopsInUse(instance), textX, cw, formLine, &onFormLine);
+  if (!stop && !onFormLine && ctrl && TabMode(instance) != kTabModeCells) return InsertTabStop(instance, textX);
   if (!stop && !onFormLine) return ColumnHeaderDown(instance, x);
   instance->geometry.dragKind = kDragTabStop;
   instance->geometry.dragIndex = onFormLine ? -1 : stop - 1;

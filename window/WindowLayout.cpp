@@ -10,6 +10,7 @@
 #include "shell/WindowPlacement.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
+#include "config/CommandNumbers.h"
 #include "config/ConfigChoice.h"
 #include "config/EnvSettings.h"
 #include "config/FileTypeConfig.h"
@@ -27,6 +28,7 @@
 #include "window/ViewScrolling.h"
 #include "draw/GeometryFigures.h"
 #include "window/WindowView.h"
+#include "window/DispatchGeometry.h"
 #include "platform/EnvSwitchBits.h"
 #include "draw/FontSet.h"
 #include "edit/Undo.h"
@@ -38,7 +40,6 @@ namespace {
 
 constexpr int kBinaryEncoding = 26;
 constexpr int kWrapMin = 10, kWrapMax = 4000;
-constexpr int kCmdLeftMarginForFolding = 374;
 constexpr int kCmdToggleLineNumbers = 136;
 
 int g_hbarRunning = 0;  // UpdateHScrollBarVisibility does not nest
@@ -454,38 +455,31 @@ void RulerClick(EditorInstance* instance, int x, int y, int clicks) {
   ClientPart* client = &instance->client;
   if (client->modalSearch || IsDocumentLoading(instance)) return;
   if (clicks == 1 && x < 12 && y < 10 && client->rulerHeight >= 10) {
-    if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, kCmdLeftMarginForFolding, COMMAND_NOW);
+    if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, CMD_FOLDING_MARGIN, COMMAND_NOW);
     return;
   }
   if (clicks != 1 || x < instance->view.leftMargin) return;
-  FileTypeFields& m = Config(instance).more;
-  int cw = instance->fontSet.charWidth;
-  if (cw <= 0) return;
-  int textX = x - instance->view.leftMargin;
-  int column = (textX + cw / 2) / cw + instance->view.leftColumn;
-  bool tabStopsEditable = (Config(instance).TabMode & 0x0F) == 2;
-  if (IsKeyDown(instance, VK_CONTROL) && tabStopsEditable && column > 0) {
-    // A new stop goes into the sorted table; the later stops move up one place.
-    int at = 0;
-    while (at < TAB_STOP_ENTRIES - 1 && m.TabStops[at] && m.TabStops[at] < column) ++at;
-    if (at >= TAB_STOP_ENTRIES - 1 || m.TabStops[at] == column) return;
-    memmove(&m.TabStops[at + 1], &m.TabStops[at], sizeof(uint16_t) * (TAB_STOP_ENTRIES - 1 - at));
-    m.TabStops[at] = static_cast<uint16_t>(column);
-    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  const uint8_t* ex = Env(instance).ExEnv2;
+  const bool tsv = (Config(instance).TabMode & 0x0F) == 1;
+  const bool stopsShown = instance->geometry.tabStopLines || ex[EXENV2_RULER_TAB_STOPS_ALWAYS];
+  // A form line that is shown can be dragged whether the stops are shown or not.
+  const ViewDrawState& view = instance->view;
+  const int cw = instance->fontSet.charWidth;
+  const int fromFormLine = x - view.leftMargin + view.scrollPixels - Config(instance).FormLine * cw;
+  const bool onFormLine = view.formLineShown && cw > 0 && fromFormLine <= cw / 2 && fromFormLine >= -(cw / 2);
+  if (!tsv && !stopsShown && !onFormLine) {
+    // The first press only shows the stops; the option turns that off.
+    if (!ex[EXENV2_RULER_NO_CLICK_SWITCH] && instance->hwndFrame)
+      RunCommandIn(instance->hwndFrame, CMD_SHOW_TAB_STOP, COMMAND_NOW);
     return;
   }
-  // The wrap-column mark: dragged whole characters at a time.
-  int wrapX = cw * (Config(instance).EffectiveWrapColumn - instance->view.leftColumn);
-  if (textX >= wrapX - 3 && textX <= wrapX + 3) {
-    client->mouseMode = 6;
-    if (instance->hwndClient) SetCapture(instance->hwndClient);
-  }
+  RulerButtonDown(instance, x, y, IsKeyDown(instance, VK_CONTROL));
 }
 
 void RulerDoubleClick(EditorInstance* instance, int x, int y, int column) {
   ClientPart* client = &instance->client;
   if (client->modalSearch || IsDocumentLoading(instance)) return;
   if (x < 12 && y < 10 && instance->hwndFrame)
-    RunCommandIn(instance->hwndFrame, kCmdLeftMarginForFolding, COMMAND_NOW);
+    RunCommandIn(instance->hwndFrame, CMD_FOLDING_MARGIN, COMMAND_NOW);
   (void)column;
 }
