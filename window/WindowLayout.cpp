@@ -405,7 +405,8 @@ void UpdateWebBrowseLayout(EditorInstance* instance) {
   const EnvFields& env = Env(instance);
   bool on = env.UseTwnetex && IsWebPageDocument(instance) && (!env.StatusBar || (env.ShowF && env.DockingStatusBar));
   if (on == (instance->client.webBrowseLayout != 0)) return;
-  instance->client.webBrowseLayout = on ? 1 : 0;
+  // The bars take the stored value for the network browse mode, whose 2 is this layout.
+  instance->client.webBrowseLayout = on ? 2 : 0;
   RelayoutClient(instance, 0);
 }
 
