@@ -8,6 +8,9 @@
 #include "shell/SettingsDoor.h"
 #include "bars/BarMenu.h"
 #include "config/CommandNumbers.h"
+#include "config/EnvSettings.h"
+#include "platform/CommandSend.h"
+#include "shell/WindowWrappers.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
 #include "draw/FontSet.h"
@@ -265,6 +268,39 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
     Repaint(instance);
   }
   return 1;
+}
+
+void RulerClick(EditorInstance* instance, int x, int y, int clicks) {
+  ClientPart* client = &instance->client;
+  if (client->modalSearch || IsDocumentLoading(instance)) return;
+  if (clicks == 1 && x < 12 && y < 10 && client->rulerHeight >= 10) {
+    if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, CMD_FOLDING_MARGIN, COMMAND_NOW);
+    return;
+  }
+  if (clicks != 1 || x < instance->view.leftMargin) return;
+  const uint8_t* ex = instance->config.live.fields.env.ExEnv2;
+  const bool tsv = TabMode(instance) == kTabModeCells;
+  const bool stopsShown = instance->geometry.tabStopLines || ex[EXENV2_RULER_TAB_STOPS_ALWAYS];
+  // A form line that is shown can be dragged whether the stops are shown or not.
+  const ViewDrawState& view = instance->view;
+  const int cw = instance->fontSet.charWidth;
+  const int fromFormLine = x - view.leftMargin + view.scrollPixels - Config(instance).FormLine * cw;
+  const bool onFormLine = view.formLineShown && cw > 0 && fromFormLine <= cw / 2 && fromFormLine >= -(cw / 2);
+  if (!tsv && !stopsShown && !onFormLine) {
+    // The first press only shows the stops; the option turns that off.
+    if (!ex[EXENV2_RULER_NO_CLICK_SWITCH] && instance->hwndFrame)
+      RunCommandIn(instance->hwndFrame, CMD_SHOW_TAB_STOP, COMMAND_NOW);
+    return;
+  }
+  RulerButtonDown(instance, x, y, IsKeyDown(instance, VK_CONTROL));
+}
+
+void RulerDoubleClick(EditorInstance* instance, int x, int y, int column) {
+  ClientPart* client = &instance->client;
+  if (client->modalSearch || IsDocumentLoading(instance)) return;
+  if (x < 12 && y < 10 && instance->hwndFrame)
+    RunCommandIn(instance->hwndFrame, CMD_FOLDING_MARGIN, COMMAND_NOW);
+  (void)column;
 }
 
 int RulerButtonDown(EditorInstance* instance, int x, int y, int ctrl) {

@@ -29,7 +29,7 @@
 #include "window/DispatchSelection.h"
 #include "window/Folding.h"
 #include "window/WindowInput.h"
-#include "window/WindowLayout.h"
+#include "window/DispatchGeometry.h"
 #include "window/ViewScrolling.h"
 #include "window/WindowParts.h"
 #include "shell/LiveTimers.h"

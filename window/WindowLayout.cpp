@@ -10,7 +10,6 @@
 #include "shell/WindowPlacement.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
-#include "config/CommandNumbers.h"
 #include "config/ConfigChoice.h"
 #include "config/EnvSettings.h"
 #include "config/FileTypeConfig.h"
@@ -28,7 +27,6 @@
 #include "window/ViewScrolling.h"
 #include "draw/GeometryFigures.h"
 #include "window/WindowView.h"
-#include "window/DispatchGeometry.h"
 #include "platform/EnvSwitchBits.h"
 #include "draw/FontSet.h"
 #include "edit/Undo.h"
@@ -450,37 +448,4 @@ void ToggleRuler(EditorInstance* instance) {
 void ApplyOutlineOption(EditorInstance* instance) {
   ApplyOutlinePane(instance);
   RelayoutClient(instance, 0);
-}
-
-void RulerClick(EditorInstance* instance, int x, int y, int clicks) {
-  ClientPart* client = &instance->client;
-  if (client->modalSearch || IsDocumentLoading(instance)) return;
-  if (clicks == 1 && x < 12 && y < 10 && client->rulerHeight >= 10) {
-    if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, CMD_FOLDING_MARGIN, COMMAND_NOW);
-    return;
-  }
-  if (clicks != 1 || x < instance->view.leftMargin) return;
-  const uint8_t* ex = Env(instance).ExEnv2;
-  const bool tsv = (Config(instance).TabMode & 0x0F) == 1;
-  const bool stopsShown = instance->geometry.tabStopLines || ex[EXENV2_RULER_TAB_STOPS_ALWAYS];
-  // A form line that is shown can be dragged whether the stops are shown or not.
-  const ViewDrawState& view = instance->view;
-  const int cw = instance->fontSet.charWidth;
-  const int fromFormLine = x - view.leftMargin + view.scrollPixels - Config(instance).FormLine * cw;
-  const bool onFormLine = view.formLineShown && cw > 0 && fromFormLine <= cw / 2 && fromFormLine >= -(cw / 2);
-  if (!tsv && !stopsShown && !onFormLine) {
-    // The first press only shows the stops; the option turns that off.
-    if (!ex[EXENV2_RULER_NO_CLICK_SWITCH] && instance->hwndFrame)
-      RunCommandIn(instance->hwndFrame, CMD_SHOW_TAB_STOP, COMMAND_NOW);
-    return;
-  }
-  RulerButtonDown(instance, x, y, IsKeyDown(instance, VK_CONTROL));
-}
-
-void RulerDoubleClick(EditorInstance* instance, int x, int y, int column) {
-  ClientPart* client = &instance->client;
-  if (client->modalSearch || IsDocumentLoading(instance)) return;
-  if (x < 12 && y < 10 && instance->hwndFrame)
-    RunCommandIn(instance->hwndFrame, CMD_FOLDING_MARGIN, COMMAND_NOW);
-  (void)column;
 }

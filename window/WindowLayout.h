@@ -81,11 +81,6 @@ void KeepOrSaveViewConfig(EditorInstance* instance);
 void ToggleLineNumbers(EditorInstance* instance);   // command 136
 void ToggleRuler(EditorInstance* instance);         // command 348
 void ApplyOutlineOption(EditorInstance* instance);
-// The left button pressed in the ruler strip (clicks 1 for a single press): the corner
-// gives the folding margin; while the stops are hidden the press only shows them; else
-// the stops, the form line or the TSV/CSV columns take it (RulerButtonDown).
-void RulerClick(EditorInstance* instance, int x, int y, int clicks);
-void RulerDoubleClick(EditorInstance* instance, int x, int y, int column);
 // The ruler strip's height from the settings ("Ruler" rewritten to 10 when on).
 void UpdateRulerHeight(EditorInstance* instance);
 // Lays every logical line of the document out again for the current layout settings,
