@@ -56,6 +56,8 @@ const OutlineHost kOutlineHost = {
     .keepOrSaveViewConfig = KeepOrSaveViewConfig,
     .holdRangeEdit = HoldRangeEdit,
     .reenterRangeEdit = ReenterRangeEdit,
+    .cancelSelection = CancelSelectionNow,
+    .applyOutlineOption = ApplyOutlineOption,
 };
 
 const MarkerHost kMarkerHost = {
