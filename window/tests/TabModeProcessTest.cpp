@@ -1287,9 +1287,9 @@ TEST_F(TabModeProcess, ATabsCloseButtonShowsOnHoverAndEndsItsWindow) {
 
 // Each tab's text as a person sees it: three editors on files of one, two and three lines
 // of text are put into tab mode. The front tab's text window shows its own lines when tab
-// mode comes on, after the frame was made smaller and after a tab switch; after a popup menu and a dialog of the front tab
-// closed over it, the tab shows again what it showed before they opened (where they stood
-// is painted again, not left black).
+// mode comes on, after the frame was made smaller and after a tab switch; after a popup
+// menu and a dialog of the front tab closed over it, the tab shows again what it showed
+// before they opened (where they stood is painted again, not left black).
 TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
   std::string why;
   if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
