@@ -351,9 +351,11 @@ constexpr Slot kTAGJUMPHOST[] = {
     TW_SLOT(TAGJUMP_HOST, StartEditor), TW_SLOT(TAGJUMP_HOST, ShowRunError), TW_SLOT(TAGJUMP_HOST, SetOutputPaneBusy),
     TW_SLOT(TAGJUMP_HOST, Beep), TW_SLOT(TAGJUMP_HOST, OpenLinkAtCaret), TW_SLOT(TAGJUMP_HOST, WordAtCaret),
     TW_SLOT(TAGJUMP_HOST, DispatchEditorMessage), TW_SLOT(TAGJUMP_HOST, BringToForeground),
-    TW_SLOT(TAGJUMP_HOST, RefreshImeFocus),
+    TW_SLOT(TAGJUMP_HOST, RefreshImeFocus), TW_SLOT(TAGJUMP_HOST, Frame), TW_SLOT(TAGJUMP_HOST, Stack),
+    TW_SLOT(TAGJUMP_HOST, LastJumpLine), TW_SLOT(TAGJUMP_HOST, MacroRunning), TW_SLOT(TAGJUMP_HOST, Placement),
+    TW_SLOT(TAGJUMP_HOST, Lookup), TW_SLOT(TAGJUMP_HOST, ResidentWindow), TW_SLOT(TAGJUMP_HOST, HelpHere),
 };
-static_assert(sizeof(TAGJUMP_HOST) == 312, "TAGJUMP_HOST changed: list its new callbacks here");
+static_assert(sizeof(TAGJUMP_HOST) == 272, "TAGJUMP_HOST changed: list its new callbacks here");
 
 // *instance->listHost
 constexpr Slot kListHost[] = {
@@ -368,9 +370,12 @@ constexpr Slot kListHost[] = {
     TW_SLOT(ListHost, saveListFlags), TW_SLOT(ListHost, showHelp), TW_SLOT(ListHost, runDialog),
     TW_SLOT(ListHost, dialogKeyFilter), TW_SLOT(ListHost, focusIfActiveTab), TW_SLOT(ListHost, documentReadOnly),
     TW_SLOT(ListHost, moveRows), TW_SLOT(ListHost, replaceInLine), TW_SLOT(ListHost, insertAtRow),
-    TW_SLOT(ListHost, refreshOutlineNow), TW_SLOT(ListHost, messageBox),
+    TW_SLOT(ListHost, refreshOutlineNow), TW_SLOT(ListHost, messageBox), TW_SLOT(ListHost, view),
+    TW_SLOT(ListHost, frame), TW_SLOT(ListHost, textWindow), TW_SLOT(ListHost, outlinePane),
+    TW_SLOT(ListHost, paneList), TW_SLOT(ListHost, paneControl), TW_SLOT(ListHost, windowState),
+    TW_SLOT(ListHost, lineNumberDigits),
 };
-static_assert(sizeof(ListHost) == 632, "ListHost changed: list its new callbacks here");
+static_assert(sizeof(ListHost) == 648, "ListHost changed: list its new callbacks here");
 
 // run host
 constexpr Slot kRunHost[] = {
