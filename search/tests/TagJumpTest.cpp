@@ -249,9 +249,9 @@ TEST(TagJumpStack, KeepsThirtyAndGoesBack) {
   EXPECT_EQ(30, editor.stack[1].line);
   EXPECT_EQ(2, editor.stack[TAGJUMP_STACK_DEPTH - 1].line);   // the first one is lost
 
-  int saved = 0;
-  editor.host.context = &saved;
-  editor.host.SaveCaretAndTop = [](TAGJUMP_HOST* c) { ++*static_cast<int*>(c->context); };
+  static int saved;
+  saved = 0;
+  editor.host.SaveCaretAndTop = [](TAGJUMP_HOST*) { ++saved; };
   editor.host.ActivateForJump = nullptr;
   JumpWindows::Got().clear();
   editor.stack[0].line = 5;
