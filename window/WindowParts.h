@@ -14,7 +14,7 @@
 //   EditHost           | editHost                           | BindWindowParts
 //   ClipHost           | clipHost                           | BindWindowParts
 //   InsertFileHost     | insertFileHost (+ insertFileOwner) | BindWindowParts
-//   FileDialogHost     | fileDialogHost (+ histories)       | BindWindowParts, again before each dialog
+//   FileDialogHost     | fileDialogHost (+ histories)       | BindWindowParts
 //   DropHost           | drop.host                          | BindWindowParts, again by ApplyDropMode
 //   SearchHost         | searchHost                         | WindowSearch, on every call
 //   GrepHost           | grepHost                           | WindowGrep, on every call

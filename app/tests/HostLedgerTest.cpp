@@ -271,8 +271,14 @@ constexpr Slot kFileDialogHost[] = {
     TW_SLOT(FileDialogHost, loadAddinLibrary), TW_SLOT(FileDialogHost, setAddinDialogFont),
     TW_SLOT(FileDialogHost, netExAvailable),
     TW_SLOT(FileDialogHost, attachCompletion), TW_SLOT(FileDialogHost, netExAddressDialog),
+    TW_SLOT(FileDialogHost, frame), TW_SLOT(FileDialogHost, topWindow), TW_SLOT(FileDialogHost, textWindow),
+    TW_SLOT(FileDialogHost, filterPatterns), TW_SLOT(FileDialogHost, lastSettingsFile),
+    TW_SLOT(FileDialogHost, openDialogWords), TW_SLOT(FileDialogHost, dateSortState),
+    TW_SLOT(FileDialogHost, lostCharacterFlag), TW_SLOT(FileDialogHost, promptLevel),
+    TW_SLOT(FileDialogHost, macroRunning), TW_SLOT(FileDialogHost, folderHistory),
+    TW_SLOT(FileDialogHost, hasPreReadThread), TW_SLOT(FileDialogHost, noDialog),
 };
-static_assert(sizeof(FileDialogHost) == 432, "FileDialogHost changed: list its new callbacks here");
+static_assert(sizeof(FileDialogHost) == 440, "FileDialogHost changed: list its new callbacks here");
 
 // instance->histories
 constexpr Slot kHistoryAccess[] = {
