@@ -192,6 +192,37 @@ TEST_F(BarsWindow, TheBottomBarsTakeTheirRoomAndSwitchFromTheirCommands) {
   EXPECT_EQ(TextRect().bottom, InFrame(instance->hwndFrame, StatusContainer()).top);
 }
 
+// A web page shown with the status bar off: the network options keep the bar shown for
+// it, undocked, and it goes when the window shows a file again. The add-in that fetches
+// pages is not on this system: the document is marked as the fetch leaves a page.
+TEST_F(BarsWindow, AWebPageBringsTheStatusBarOfTheWebBrowseLayout) {
+  Open(0, 12, 1);
+  ASSERT_EQ(StatusContainer(), nullptr);
+  const RECT client = Client();
+  Env().UseTwnetex = 1;
+  Env().TwnetexDetail[6] = 1;   // the status bar of the browse mode is always shown
+  const uint8_t keptKind = instance->edit.docKind;
+  instance->edit.docKind = 4;
+  instance->fileDialog.urlMode = 2;
+  SendMessageW(instance->hwndClient, WMX_CONFIG_CHANGED, 0, 0);
+  HWND container = StatusContainer();
+  ASSERT_NE(container, nullptr) << "the page's layout shows the bar";
+  EXPECT_TRUE(IsWindowVisible(container));
+  const RECT status = InFrame(instance->hwndFrame, container);
+  EXPECT_EQ(status.left, 0) << "not docked beside the keys";
+  EXPECT_EQ(status.bottom, client.bottom);
+  EXPECT_EQ(instance->funcKeys.top + instance->funcKeys.height, status.top);
+  EXPECT_EQ(TextRect().bottom, instance->funcKeys.top);
+
+  instance->edit.docKind = keptKind;
+  instance->fileDialog.urlMode = 0;
+  SendMessageW(instance->hwndClient, WMX_CONFIG_CHANGED, 0, 0);
+  EXPECT_EQ(StatusContainer(), nullptr) << "a file again: the bar as the settings say";
+  EXPECT_EQ(instance->funcKeys.top + instance->funcKeys.height, client.bottom);
+  Env().UseTwnetex = 0;
+  Env().TwnetexDetail[6] = 0;
+}
+
 // The pixels of the menu bar's "Caps" indicator on the screen in each of two colours: the
 // one it has with Caps Lock on and the one with it off.
 std::pair<int, int> CapsIndicatorColours(EditorInstance* instance) {
