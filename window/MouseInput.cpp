@@ -21,6 +21,7 @@
 #include "edit/CaretPlace.h"
 #include "edit/Edit.h"
 #include "edit/EditLines.h"
+#include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
 #include "bars/StatusBar.h"
@@ -180,7 +181,7 @@ void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
   // Over the selection the arrow says the text can be dragged.
   else if (!inMargin && !instance->mouse.dragActive && CanDragText(instance) && IsPointInSelection(instance, p))
     cursor = arrow;
-  if (instance->pLoad && instance->cursors[0]) cursor = instance->cursors[0];
+  if (instance->pLoad && instance->pLoad->loading && instance->cursors[0]) cursor = instance->cursors[0];
   SetCursor(cursor);
 }
 

@@ -728,6 +728,12 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     // --- mouse
     case WM_SETCURSOR:
       ShowHiddenMouseCursor(instance, 0);
+      // While the document loads the pointer over the text waits; the class cursor would
+      // come back at every move.
+      if (LOWORD(lParam) == HTCLIENT && IsDocumentLoading(instance) && instance->cursors[0]) {
+        SetCursor(instance->cursors[0]);
+        return TRUE;
+      }
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_MOUSEACTIVATE:
       return inactive ? 0 : OnMouseActivate(instance, window, wParam, lParam);
