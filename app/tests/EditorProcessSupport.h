@@ -52,6 +52,19 @@ struct Editor {
     GetExitCodeProcess(pi.hProcess, &code);
     return code;
   }
+  // Waits until the process has ended (true), or until a modal window of it stands over its
+  // disabled frame (a question, such as whether to save a changed document, asked on the
+  // way out): waiting on would only run to the bound.
+  bool WaitEndOrQuestion(HWND frame, DWORD ms) {
+    for (DWORD start = GetTickCount();; Sleep(20)) {
+      if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) return true;
+      if (frame && IsWindow(frame) && !IsWindowEnabled(frame)) {
+        HWND popup = GetLastActivePopup(frame);
+        if (popup && popup != frame && IsWindowVisible(popup)) return false;
+      }
+      if (GetTickCount() - start >= ms) return false;
+    }
+  }
   ~Editor() {
     if (pi.hProcess) {
       if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
