@@ -73,8 +73,7 @@ class CoreCommands : public ::testing::Test {
     Command(CMD_TOP_OF_FILE);
   }
   void TearDown() override {
-    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
-    editor_.Wait(10000);
+    editor_.CloseAtEnd(frame_);
     if (local_) FreeLibrary(local_);
     if (block_) UnmapViewOfFile(block_);
     if (mapping_) CloseHandle(mapping_);

@@ -135,8 +135,7 @@ class SearchWindow : public ::testing::Test {
   }
   void TearDown() override {
     DismissBoxesOf(editor_.pi.dwProcessId, 5000);
-    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
-    editor_.Wait(10000);
+    editor_.CloseAtEnd(frame_);
     for (const std::string& path : files_) DeleteFileA(path.c_str());
   }
 
