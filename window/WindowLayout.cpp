@@ -20,6 +20,8 @@
 #include "text/Rows.h"
 #include "bars/FunctionKeyBar.h"
 #include "bars/SplitWindow.h"
+#include "bars/Toolbar.h"
+#include "config/CommandNumbers.h"
 #include "outline/OutlinePane.h"
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
@@ -448,6 +450,14 @@ void ToggleRuler(EditorInstance* instance) {
 void ApplyOutlineOption(EditorInstance* instance) {
   ApplyOutlinePane(instance);
   RelayoutClient(instance, 0);
+  // The buttons that show the pane, the headline bar and the folding margin, and the
+  // headline bar's toggles, follow the option.
+  if (ToolbarState* bar = instance->toolbar) {
+    RefreshToolbarButton(bar, CMD_OUTLINE_PANE);
+    RefreshToolbarButton(bar, CMD_HEADLINE_BAR);
+    RefreshToolbarButton(bar, CMD_FOLDING_MARGIN);
+  }
+  if (HWND toggle = instance->frameLimits.toggleButton) InvalidateRect(toggle, nullptr, FALSE);
 }
 
 void RulerClick(EditorInstance* instance, int x, int y, int clicks) {

@@ -105,15 +105,9 @@ struct GeometryWindow : ::testing::Test {
     local = std::make_unique<LocalInstance>(LocalInstance::kAppObject, "TwTestViewGeometry");
     instance = local->get();
     ASSERT_TRUE(local->Ready());
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    path = std::string(folder) + "tw-view-geometry.txt";
     std::string text;
     for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\tcell\tmore text of the row\r\n";
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    path = LocalInstance::TempDocument("tw-view-geometry.txt", text);
   }
   void TearDown() override {
     local.reset();
