@@ -82,8 +82,8 @@ endfunction()
 # programs, with gtest for the test programs. Parsing them took a second or two of each
 # compile; a precompiled form is 80-120 MB, so every target uses one of the two instead of
 # a copy of its own (they share the compile flags). Targets and sources with options of
-# their own that could change those headers (another optimization) compile as before. Called once every
-# folder has made its targets; TW_PCH=OFF compiles without.
+# their own that could change those headers (another optimization) compile as before.
+# Called once every folder has made its targets; TW_PCH=OFF compiles without.
 option(TW_PCH "Precompile the common headers" ON)
 function(tw_precompile_headers)
   if(NOT TW_PCH)
@@ -117,7 +117,6 @@ function(tw_precompile_headers)
         continue()
       endif()
       get_target_property(sources ${target} SOURCES)
-      get_target_property(source_dir ${target} SOURCE_DIR)
       set(cxx OFF)
       foreach(source ${sources})
         if(source MATCHES "\\.cpp$")

@@ -129,7 +129,7 @@ struct RunningEditor {
     return WaitForBoxOf(editor.pi.dwProcessId, match, kWaitMs).window;
   }
   // Asks the editor to close and waits until it has ended or asks something first (the
-  // question stays for the caller; the destructor answers it and ends the editor).
+  // question stays for the caller; the destructor cancels it and ends the editor).
   void Close() {
     if (frame && IsWindow(frame)) PostMessageW(frame, WM_CLOSE, 0, 0);
     editor.WaitEndOrQuestion(frame, 10000);
