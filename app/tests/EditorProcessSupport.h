@@ -65,16 +65,6 @@ struct Editor {
       if (GetTickCount() - start >= ms) return false;
     }
   }
-  // Closes the editor at a case's end: WM_CLOSE to its frame, then its end; a question it
-  // asks on the way out (a changed document) is not answered, the editor is ended instead.
-  void CloseAtEnd(HWND frame) {
-    if (!pi.hProcess) return;
-    if (frame && IsWindow(frame)) PostMessageW(frame, WM_CLOSE, 0, 0);
-    if (!WaitEndOrQuestion(frame, 10000)) {
-      TerminateProcess(pi.hProcess, 99);
-      WaitForSingleObject(pi.hProcess, 5000);
-    }
-  }
   ~Editor() {
     if (pi.hProcess) {
       if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);

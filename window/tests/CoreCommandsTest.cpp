@@ -73,7 +73,8 @@ class CoreCommands : public ::testing::Test {
     Command(CMD_TOP_OF_FILE);
   }
   void TearDown() override {
-    editor_.CloseAtEnd(frame_);
+    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
+    editor_.Wait(10000);
     if (local_) FreeLibrary(local_);
     if (block_) UnmapViewOfFile(block_);
     if (mapping_) CloseHandle(mapping_);

@@ -45,7 +45,8 @@ class EditorWindow : public ::testing::Test {
     ASSERT_TRUE(answers) << "the editor takes no messages";
   }
   void TearDown() override {
-    editor_.CloseAtEnd(frame_);
+    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
+    editor_.Wait(10000);
   }
 
   // Sends a query with a mapping of mappingBytes filled with 0xAB, the asker claiming

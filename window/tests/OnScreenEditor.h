@@ -55,7 +55,12 @@ class OnScreenEditor : public ::testing::Test {
     Measure();
   }
   void TearDown() override {
-    editor_.CloseAtEnd(frame_);
+    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
+    // A question on the way out (a changed document) is not answered: the editor is ended.
+    if (editor_.pi.hProcess && !editor_.WaitEndOrQuestion(frame_, 10000)) {
+      TerminateProcess(editor_.pi.hProcess, 99);
+      WaitForSingleObject(editor_.pi.hProcess, 5000);
+    }
     if (local_) FreeLibrary(local_);
     if (block_) UnmapViewOfFile(block_);
     if (mapping_) CloseHandle(mapping_);

@@ -135,7 +135,8 @@ class SearchWindow : public ::testing::Test {
   }
   void TearDown() override {
     DismissBoxesOf(editor_.pi.dwProcessId, 5000);
-    editor_.CloseAtEnd(frame_);
+    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
+    editor_.Wait(10000);
     for (const std::string& path : files_) DeleteFileA(path.c_str());
   }
 

@@ -44,7 +44,8 @@ class ToolbarWindow : public ::testing::Test {
   }
   void TearDown() override {
     DismissBoxesOf(editor_.pi.dwProcessId, 5000);
-    editor_.CloseAtEnd(frame_);
+    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
+    editor_.Wait(10000);
     if (!path_.empty()) DeleteFileW(path_.c_str());
     Dword("Env", "Float", 0);
     Dword("Env", "SearchDetail", 0);
