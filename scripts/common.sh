@@ -331,10 +331,13 @@ tw_start_lanes() {
 
 # How many lanes a run gets: one per two cores, at least two, at most six (each lane's
 # editors start under Wine at once; more lanes load the machine past what the tests'
-# waits for an editor allow).
+# waits for an editor allow). Two cores get three: their lanes kept the CPUs only a
+# quarter to a third busy (the programs wait on windows), and the suite took 27 minutes in
+# three lanes against 35 in two, with no failure.
 tw_lane_count() {
-  local n; n="$(( $(tw_cores) / 2 ))"
+  local c n; c="$(tw_cores)"; n="$(( c / 2 ))"
   [ "$n" -lt 2 ] && n=2
+  [ "$c" -ge 2 ] && [ "$n" -lt 3 ] && n=3
   [ "$n" -gt 6 ] && n=6
   echo "$n"
 }

@@ -52,6 +52,29 @@ struct Editor {
     GetExitCodeProcess(pi.hProcess, &code);
     return code;
   }
+  // Waits until the process has ended (true), or until a modal window of it has stood over
+  // its disabled frame for a second (a question, such as whether to save a changed document,
+  // asked on the way out, which waits for an answer): waiting on would only run to the
+  // bound. A window that shows only while the editor ends goes within the second.
+  bool WaitEndOrQuestion(HWND frame, DWORD ms) {
+    HWND standing = nullptr;
+    DWORD since = 0;
+    for (DWORD start = GetTickCount();; Sleep(20)) {
+      if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) return true;
+      HWND popup = nullptr;
+      if (frame && IsWindow(frame) && !IsWindowEnabled(frame)) {
+        popup = GetLastActivePopup(frame);
+        if (popup == frame || !IsWindowVisible(popup)) popup = nullptr;
+      }
+      if (popup != standing) {
+        standing = popup;
+        since = GetTickCount();
+      } else if (standing && GetTickCount() - since >= 1000) {
+        return false;
+      }
+      if (GetTickCount() - start >= ms) return false;
+    }
+  }
   ~Editor() {
     if (pi.hProcess) {
       if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);

@@ -56,7 +56,11 @@ class OnScreenEditor : public ::testing::Test {
   }
   void TearDown() override {
     if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
-    editor_.Wait(10000);
+    // A question on the way out (a changed document) is not answered: the editor is ended.
+    if (editor_.pi.hProcess && !editor_.WaitEndOrQuestion(frame_, 10000)) {
+      TerminateProcess(editor_.pi.hProcess, 99);
+      WaitForSingleObject(editor_.pi.hProcess, 5000);
+    }
     if (local_) FreeLibrary(local_);
     if (block_) UnmapViewOfFile(block_);
     if (mapping_) CloseHandle(mapping_);

@@ -128,9 +128,11 @@ struct RunningEditor {
     match.part = part;
     return WaitForBoxOf(editor.pi.dwProcessId, match, kWaitMs).window;
   }
+  // Asks the editor to close and waits until it has ended or asks something first (the
+  // question stays for the caller; the destructor cancels it and ends the editor).
   void Close() {
     if (frame && IsWindow(frame)) PostMessageW(frame, WM_CLOSE, 0, 0);
-    editor.Wait(10000);
+    editor.WaitEndOrQuestion(frame, 10000);
   }
   // Two editors on the two files, side by side and loaded.
   static bool StartPair(RunningEditor& a, RunningEditor& b, const std::wstring& first, const std::wstring& second) {
