@@ -320,6 +320,43 @@ TEST_F(CoreCommandsMoves, TheMoveCommandsTakeTheCaretWhereTheirNamesSay) {
   EXPECT_EQ(L"one", Selection()) << "the view did not scroll";
 }
 
+class CoreCommandsBrackets : public CoreCommands {
+ protected:
+  std::string DocumentText() override { return "f(a, (b)) x\r\n{\r\n  g(1);\r\n}\r\n"; }
+};
+
+// "Jump to mached parenthesis" from a bracket, or from just after one, to its partner, over
+// nested pairs and across lines.
+TEST_F(CoreCommandsBrackets, TheJumpGoesToTheMatchingBracket) {
+  const POINT top = CaretAfter(CMD_TOP_OF_FILE);
+  const int pitch = CaretAfter(CMD_CURSOR_DOWN).y - top.y;
+  Command(CMD_TOP_OF_FILE);
+  const int width = CaretAfter(CMD_CURSOR_RIGHT).x - top.x;
+  ASSERT_GT(pitch, 0);
+  ASSERT_GT(width, 0);
+  struct Case {
+    const char* name;
+    int fromColumn, fromRow;
+    int column, row;
+  } cases[] = {
+      {"outer ( to its )", 1, 0, 8, 0},
+      {"inner ( to its )", 5, 0, 7, 0},
+      {"outer ) back to its (", 8, 0, 1, 0},
+      {"just after ) back to its (", 9, 0, 1, 0},
+      {"{ down to its }", 0, 1, 0, 3},
+      {"} up to its {", 0, 3, 0, 1},
+      {"( of a call inside the braces", 3, 2, 5, 2},
+  };
+  for (const Case& c : cases) {
+    Command(CMD_TOP_OF_FILE);
+    for (int r = 0; r < c.fromRow; ++r) Command(CMD_CURSOR_DOWN);
+    for (int k = 0; k < c.fromColumn; ++k) Command(CMD_CURSOR_RIGHT);
+    const POINT p = CaretAfter(CMD_JUMP_TO_PARENTHESIS);
+    EXPECT_EQ(p.x, top.x + c.column * width) << c.name;
+    EXPECT_EQ(p.y, top.y + c.row * pitch) << c.name;
+  }
+}
+
 TEST_F(CoreCommandsMoves, CutAfterCursorTakesTheRestOfTheLineAndCopyWithReferenceMarksIt) {
   const POINT top = CaretAfter(CMD_TOP_OF_FILE);
   const int width = CaretAfter(CMD_CURSOR_RIGHT).x - top.x;
