@@ -391,6 +391,34 @@ TEST_F(CoreCommandsMoves, CutAfterCursorTakesTheRestOfTheLineAndCopyWithReferenc
   Command(CMD_UNDO);
 }
 
+// Deleting a line end joins the two lines, from either side and inside a selection over
+// them; undo gives the line end back.
+TEST_F(CoreCommands, DeletingALineEndJoinsTheLines) {
+  const std::string original = DocumentText();
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> before;
+    uint16_t command;
+    std::string saved;
+  } cases[] = {
+      {"Delete at a line's end", {CMD_GO_LOGICAL_LINE_END}, CMD_DELETE,
+       "one two three fourhead\r\n  inner a\r\n  inner b\r\nnext line\r\n"},
+      {"Backspace at a line's start", {CMD_CURSOR_DOWN}, CMD_BACKSPACE,
+       "one two three fourhead\r\n  inner a\r\n  inner b\r\nnext line\r\n"},
+      {"a selection over the line end",
+       {CMD_CURSOR_DOWN, CMD_CURSOR_RIGHT, CMD_CURSOR_RIGHT, CMD_BEGIN_SELECTION, CMD_CURSOR_DOWN}, CMD_DELETE,
+       "one two three four\r\nheinner a\r\n  inner b\r\nnext line\r\n"},
+  };
+  for (const Case& c : cases) {
+    Command(CMD_TOP_OF_FILE);
+    for (uint16_t b : c.before) Command(b);
+    Command(c.command);
+    EXPECT_EQ(SavedBytes(), c.saved) << c.name;
+    Command(CMD_UNDO);
+    EXPECT_EQ(SavedBytes(), original) << c.name << ", undone";
+  }
+}
+
 TEST_F(CoreCommands, AClickInTheFoldingStripFoldsAndUnfolds) {
   Command(CMD_CURSOR_DOWN);   // "head"
   const POINT head = Caret();
