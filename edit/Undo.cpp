@@ -353,11 +353,11 @@ void LineOffset(UndoState* u, uint32_t row, int32_t col, uint32_t* line, uint32_
 void MarkersAfterDelete(UndoState* u) {
   CText* t = Text(u);
   if (!t->markerLayersExist) return;
-  uint32_t l0, o0, l1, o1;
-  LineOffset(u, u->rangeStartRow, u->rangeStartCol, &l0, &o0);
-  LineOffset(u, u->rangeEndRow, u->rangeEndCol, &l1, &o1);
+  const uint32_t c0 = (uint32_t)(u->rangeStartCol < 0 ? 0 : u->rangeStartCol);
+  const uint32_t c1 = (uint32_t)(u->rangeEndCol < 0 ? 0 : u->rangeEndCol);
   for (int k = 1; k < 16; k++)
-    if (t->markers[k] && t->markers[k]->count) ColorMarkersAfterDeleteLC(t->markers[k], l0, o0, l1, o1);
+    if (t->markers[k] && t->markers[k]->count)
+      ColorMarkersAfterDelete(t->markers[k], u->rangeStartRow, c0, u->rangeEndRow, c1);
 }
 
 void MarkersAfterInsert(UndoState* u, uint32_t l0, uint32_t o0, uint32_t l1, uint32_t o1) {

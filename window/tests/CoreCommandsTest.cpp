@@ -211,6 +211,29 @@ TEST_F(CoreCommands, AColourMarkerPaintsWalksAndGoes) {
   EXPECT_EQ(top.x, CaretAfter(CMD_NEXT_COLOR_MARKER).x) << "no marker left to walk to";
 }
 
+// A marker moves back with the text when text before it is deleted, and goes with the
+// text it marked.
+TEST_F(CoreCommands, AColourMarkerFollowsADeletion) {
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_SELECT_WORD);
+  ASSERT_EQ(L"three", Selection());
+  Command(CMD_COLOR_MARKER);
+  Command(CMD_TOP_OF_FILE);
+  for (int i = 0; i < 4; ++i) Command(CMD_DELETE);   // "one "
+  Command(CMD_SELECT_COLOR_MARKER);
+  EXPECT_EQ(L"three", Selection()) << "the marker moved back with its word";
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_GO_LOGICAL_LINE_END);
+  Command(CMD_DELETE);   // "two three four"
+  Command(CMD_TOP_OF_FILE);
+  const POINT top = Caret();
+  EXPECT_EQ(top.x, CaretAfter(CMD_NEXT_COLOR_MARKER).x) << "the marker went with its text";
+  EXPECT_EQ(0, PixelsOnceThey(kMarkerBack, [](int n) { return n == 0; }));
+  EXPECT_EQ(SavedBytes(), "\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n");
+}
+
 TEST_F(CoreCommands, FoldsAnIndentedBlockAndUnfoldsIt) {
   Command(CMD_CURSOR_DOWN);   // "head", whose next two lines are indented deeper
   const POINT head = Caret();
