@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "config/CommandNumbers.h"
+#include "macro/MacroHelpers.h"
 #include "macrocompiler/MacroCode.h"
 
 namespace {
@@ -243,7 +244,8 @@ void RecordExecMacro(MACRO_RUN_STATE* rs, const char* fileName) {
   NoMerge(rs);
   char recorded[1040];
   const char* slash = strrchr(fileName, '\\');
-  const char* folder = rs->host->macroFolder[0] ? rs->host->macroFolder : rs->host->programFolder;
+  char folder[1040];
+  MacroFolderPath(rs, folder, true);
   size_t folderBytes = strlen(folder);
   if (folderBytes && folder[folderBytes - 1] == '\\') --folderBytes;
   if (slash && static_cast<size_t>(slash - fileName) == folderBytes && _strnicmp(fileName, folder, folderBytes) == 0) {
