@@ -182,17 +182,6 @@ void RecordRepeatKey(MACRO_RUN_STATE* rs, uint8_t key, int count) {
   Append(b, item, 3);
 }
 
-void RecordMoveToSelection(MACRO_RUN_STATE* rs, int toStart) {
-  if (!Live(rs)) return;
-  NoMerge(rs);
-  if (Buffer(rs)->length > kCodeBytes - 5) {
-    KeyMacroOverflow(rs);
-    return;
-  }
-  uint8_t item[5] = {OP_MOVETO, toStart ? VAL_SELTOPX : VAL_SELENDX, 0, toStart ? VAL_SELTOPY : VAL_SELENDY, 0};
-  Append(Buffer(rs), item, 5);
-}
-
 void RecordTypedText(MACRO_RUN_STATE* rs, uint16_t character) {
   if (!*rs->host->macroRunning) {
     rs->recentCommands[0] = rs->recentCommands[1] = 0;
