@@ -734,22 +734,6 @@ void UndoMarkSaved(UndoState* u) {
   u->savedReachable = 1;
 }
 
-int UndoReserveForRange(UndoState* u) {
-  uint32_t L = RangeTextLength(u);
-  if (L > UNDO_TEXT_LIMIT) return 0;
-  uint64_t need = (uint64_t)L + RangeLines(u) + 88;
-  if (need < u->capacity) return 1;
-  if (need >= UNDO_TEXT_LIMIT) return 0;
-  uint8_t* fresh = BlockAlloc((uint32_t)need);
-  if (!fresh) return 0;
-  BlockFree(u->ringBlock);
-  u->ringBlock = fresh;
-  u->ringStart = fresh + 4;
-  u->capacity = (uint32_t)need;
-  UndoClear(u);
-  return 1;
-}
-
 void UndoMarkChangeMarksCleared(UndoState* u) {
   auto mark = [](uint8_t* r) {
     switch (r[0]) {
