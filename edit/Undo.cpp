@@ -355,7 +355,7 @@ void MarkersAfterDelete(UndoState* u) {
   if (!t->markerLayersExist) return;
   const uint32_t c0 = (uint32_t)(u->rangeStartCol < 0 ? 0 : u->rangeStartCol);
   const uint32_t c1 = (uint32_t)(u->rangeEndCol < 0 ? 0 : u->rangeEndCol);
-  for (int k = 1; k < 16; k++)
+  for (int k = 0; k < 16; k++)
     if (t->markers[k] && t->markers[k]->count)
       ColorMarkersAfterDelete(t->markers[k], u->rangeStartRow, c0, u->rangeEndRow, c1);
 }
@@ -363,7 +363,7 @@ void MarkersAfterDelete(UndoState* u) {
 void MarkersAfterInsert(UndoState* u, uint32_t l0, uint32_t o0, uint32_t l1, uint32_t o1) {
   CText* t = Text(u);
   if (!t->markerLayersExist) return;
-  for (int k = 1; k < 16; k++)
+  for (int k = 0; k < 16; k++)
     if (t->markers[k] && t->markers[k]->count) ColorMarkersAfterInsertLC(t->markers[k], l0, o0, l1, o1);
 }
 
@@ -507,7 +507,7 @@ void SaveShortText(UndoState* u, const char* replaced, int overtype, const Searc
   rec[US_TEXT + len] = 0;
   CText* t = Text(u);
   if (t->markerLayersExist)
-    for (int k = 1; k < 16; k++)
+    for (int k = 0; k < 16; k++)
       if (t->markers[k] && t->markers[k]->count) {
         ColorMarkersAfterDeleteLC(t->markers[k], l0, o0, l0, o0 + len);
         ColorMarkersAfterInsertLC(t->markers[k], l0, o0, l1, o1);

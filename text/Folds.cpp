@@ -595,7 +595,7 @@ void ColorMarkersAfterDelete(ColorMarkerList* list, uint32_t row, uint32_t colum
 
 void SetMarkerRepaintSuspended(ColorMarkerList* list, int flag) { list->repaintSuspended = flag; }
 void SuspendAllLayerRepaint(CText* t, int flag) {
-  for (int i = 1; i < 16; i++)
+  for (int i = 0; i < 16; i++)
     if (t->markers[i]) SetMarkerRepaintSuspended(t->markers[i], flag);
 }
 
