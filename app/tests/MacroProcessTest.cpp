@@ -806,13 +806,16 @@ TEST(MacroProcess, LoadKeyAssignRefusesAFileThatIsNoKeyFileAndKeepsTheAssignment
 }
 
 // The outline statements with the pane shown: once the pane stands, a macro run from the
-// menu refreshes it and steps to the second function's head.
+// menu refreshes it and steps to the second function's head, and gettitle reads the
+// pane's title and the heading its list then selects.
 TEST(MacroProcess, OutlineStatementsStepThroughThePanesHeadlines) {
   PrepareEditorSettings();
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
   MacroFolder folder;
   const std::string doc = folder.Put("heads.c", "int a(void) {\r\n  return 1;\r\n}\r\nint b(void) {\r\n  return 2;\r\n}\r\n");
-  const std::string macro = folder.Put("heads.mac", "refreshoutline;\r\nnextoutlineitem;\r\ninsert \"@\";\r\nsave;\r\n");
+  const std::string macro = folder.Put("heads.mac", "refreshoutline;\r\nnextoutlineitem;\r\n"
+                                                    "$t = \"|\" + gettitle(2) + \"|\" + gettitle(4);\r\n"
+                                                    "insert \"@\";\r\ngofileend;\r\ninsert $t;\r\nsave;\r\n");
   RunningEditor editor;
   ASSERT_TRUE(editor.Start(Wide(doc))) << WindowsOfProcess(editor.editor);
   ASSERT_TRUE(editor.Loaded());
@@ -837,8 +840,17 @@ TEST(MacroProcess, OutlineStatementsStepThroughThePanesHeadlines) {
   ASSERT_TRUE(WaitFor(listed, RunningEditor::kWaitMs)) << "the outline pane did not show";
   editor.Post(CMD_EXECUTE_MACRO);
   ASSERT_TRUE(AnswerMacroFileDialog(editor, macro)) << WindowsOfProcess(editor.editor);
-  EXPECT_TRUE(WaitFileHolds(doc, "int a(void) {\r\n  return 1;\r\n}\r\n@int b(void) {\r\n  return 2;\r\n}\r\n"))
+  const std::string text = "int a(void) {\r\n  return 1;\r\n}\r\n@int b(void) {\r\n  return 2;\r\n}\r\n";
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(doc).compare(0, text.size(), text) == 0; }, RunningEditor::kWaitMs))
       << "the document holds \"" << ReadFileBytes(doc) << "\"; " << WindowsOfProcess(editor.editor);
+  // gettitle 2 is the pane's own title (a docked pane has none, a floating one its caption)
+  // and 4 the heading the list now selects, as the list writes it.
+  HWND pane = FindWindowOf(editor.editor.pi.dwProcessId, L"TW32OUTLINE", 0);
+  if (!pane) pane = FindWindowExW(editor.frame, nullptr, L"TW32OUTLINE", nullptr);
+  ASSERT_NE(pane, nullptr);
+  WCHAR title[256] = L"";
+  GetWindowTextW(pane, title, 256);
+  EXPECT_EQ(ReadFileBytes(doc).substr(text.size()), "|" + BoxUtf8(title) + "|b") << "gettitle 2 and 4";
   editor.Close();
 }
 

@@ -2,6 +2,7 @@
 // a child process saves a 50 MB document over the file and is ended by force at moments
 // taken from a fixed-seed generator.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include "files/tests/FileTestUtil.h"
 #include "files/tests/SaveChildProtocol.h"
@@ -52,21 +53,23 @@ TEST(SafeSaveKill, TheFileIsAlwaysTheWholeOldOrTheWholeNew) {
   ASSERT_GT(newText.size(), 45u << 20);
   ASSERT_TRUE(WriteWholeFile(target, oldText));
 
-  // A save that runs to its end, to learn how long one takes here.
-  DWORD saveMs;
-  {
+  // Saves that run to their end, to learn how long one takes here: the faster of two, as
+  // the first meets a cold file cache and the rounds below do not (a slow first save put
+  // every kill after the save's end on a fresh machine).
+  DWORD saveMs = INFINITE;
+  for (int full = 0; full < 2; ++full) {
     Child child;
     ASSERT_TRUE(child.Start(target));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child.ready, 60000));
     DWORD t0 = GetTickCount();
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child.pi.hProcess, 60000));
-    saveMs = GetTickCount() - t0;
+    saveMs = std::min<DWORD>(saveMs, GetTickCount() - t0);
     DWORD code = 99;
     GetExitCodeProcess(child.pi.hProcess, &code);
     ASSERT_EQ(0u, code);
     ASSERT_TRUE(SameBytes(newText, ReadWholeFile(target)));
+    ASSERT_TRUE(WriteWholeFile(target, oldText));
   }
-  ASSERT_TRUE(WriteWholeFile(target, oldText));
 
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<DWORD> moment(0, saveMs + saveMs / 2 + 20);

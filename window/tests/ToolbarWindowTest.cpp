@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/DocumentTestSupport.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
@@ -61,9 +62,9 @@ class ToolbarWindow : public ::testing::Test {
     CloseSettingsKey(k);
     return v;
   }
-  void Start(const char* text) {
+  void Start(const char* text, const std::wstring& options = L"") {
     path_ = WriteTempFile(L"tw-toolbar-window.txt", text);
-    ASSERT_TRUE(editor_.Start(L"\"" + path_ + L"\""));
+    ASSERT_TRUE(editor_.Start(options + L"\"" + path_ + L"\""));
     frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
     ASSERT_NE(frame_, nullptr);
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
@@ -231,6 +232,30 @@ TEST_F(ToolbarWindow, SearchBoxTakesAWordAndEnterFindsIt) {
   TraceReader trace(editor_.pi.hProcess);
   ASSERT_TRUE(PostedBarrier(trace, frame_, TRACE_TAG_FRAME_WINDOW)) << "Find next did not end";
   EXPECT_EQ(Caret().y, found.y);
+}
+
+// A macro gives the keys to the toolbar's search box with setfocus 3 and getfocus names it
+// (the text window 1), as a start-up macro reads them back into the document; the box
+// still has the keys once the macro is over.
+TEST_F(ToolbarWindow, AMacroPutsTheKeysIntoTheSearchBoxAndNamesIt) {
+  Dword("tarnmbar\\General", "BarSelect", 0);
+  Dword("tarnmbar\\Bar0", "Sum", 2);
+  Dword("tarnmbar\\Bar0", "Button0", TOOLBAR_SEARCH_BOX_COMMAND);
+  Dword("tarnmbar\\Bar0", "Button1", CMD_FIND_NEXT);
+  const std::wstring macro = WriteTempFile(
+      L"tw-toolbar-focus.mac",
+      "setfocus 1;\r\n$t = str(getfocus);\r\nsetfocus 3;\r\n$t = $t + \"|\" + str(result) + str(getfocus);\r\n"
+      "gofileend;\r\ninsert $t;\r\nsave;\r\n");
+  Start("focus\r\n", L"/x\"" + macro + L"\" ");
+  HWND box = ChildWithId(Control(), L"ComboBox", TOOLBAR_SEARCH_BOX_ID);
+  ASSERT_NE(box, nullptr) << "no search box over the set's entry";
+  std::string bytes;
+  EXPECT_TRUE(WaitFor([&] { return (bytes = ReadFileBytes(std::string(path_.begin(), path_.end()))) != "focus\r\n"; })) << "the macro saved nothing";
+  EXPECT_EQ(bytes, "focus\r\n1|13") << "the text window is 1; setfocus 3 answers 1 and getfocus then names the box 3";
+  GUITHREADINFO info = {sizeof info};
+  ASSERT_TRUE(GetGUIThreadInfo(editor_.pi.dwThreadId, &info));
+  EXPECT_TRUE(info.hwndFocus == box || IsChild(box, info.hwndFocus)) << "the keys are not in the box after the macro";
+  DeleteFileW(macro.c_str());
 }
 
 // With "Blank at beginning" on, a document read anew starts with an empty box: a reload
