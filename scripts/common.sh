@@ -301,15 +301,12 @@ tw_start_lanes() {
     # A fresh program folder each run: links to what was built, no settings file.
     rm -rf "$dir/bin"
     "$TW_ROOT/scripts/lane-bin" "$dir/bin" "$TW_SOURCE_BIN"
-    n="$(tw_free_display)"
     # The display is the other server every window call of the lane talks to: on the
     # lane's CPU too.
     echo "${cpus[$(( (i - 1) % ${#cpus[@]} ))]}" >"$dir/cpu"
-    taskset -c "$(cat "$dir/cpu")" Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 </dev/null &
-    TW_LANE_XVFBS="$TW_LANE_XVFBS $!"
-    local w
-    for w in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    echo ":$n" >"$dir/display"
+    tw_xvfb "$(cat "$dir/cpu")" "$dir/xvfb.log" || return 1
+    TW_LANE_XVFBS="$TW_LANE_XVFBS $TW_XVFB_PID"
+    echo ":$TW_XVFB_DISPLAY" >"$dir/display"
     echo "$dir/$TW_PREFIX_NAME" >"$dir/prefix"
     TW_LANE_PREFIXES="$TW_LANE_PREFIXES $dir/$TW_PREFIX_NAME"
   done
@@ -342,19 +339,37 @@ tw_lane_count() {
   echo "$n"
 }
 
-tw_free_display() {
-  local n=99
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  echo "$n"
+# An Xvfb on a display number it finds free itself (-displayfd): a number picked here from
+# the files in /tmp can be taken by another run starting at the same moment, or by a server
+# of another root on this machine (X's abstract sockets are shared past a chroot), and the
+# second server then fails while its lane draws on the first one's screen. Arguments: the
+# CPU to run on (or "" for any), the log file. Sets TW_XVFB_PID and TW_XVFB_DISPLAY.
+tw_xvfb() {
+  local cpu="$1" log="$2" numberFile i
+  numberFile="$(mktemp)"
+  if [ -n "$cpu" ]; then
+    ( exec taskset -c "$cpu" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >"$log" 2>&1 </dev/null ) &
+  else
+    ( exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >"$log" 2>&1 </dev/null ) &
+  fi
+  TW_XVFB_PID=$!
+  for i in $(seq 1 600); do
+    [ -s "$numberFile" ] && break
+    kill -0 "$TW_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  TW_XVFB_DISPLAY="$(tr -dc 0-9 <"$numberFile")"
+  rm -f "$numberFile"
+  if [ -z "$TW_XVFB_DISPLAY" ]; then
+    tw_log "Xvfb did not start (see $log)"
+    return 1
+  fi
 }
 
 tw_start_xvfb() {
-  local n; n="$(tw_free_display)"
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$TW_BUILD/xvfb.log" 2>&1 </dev/null &
-  TW_STARTED_XVFB=$!
-  local i
-  for i in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  export DISPLAY=":$n"
+  tw_xvfb "" "$TW_BUILD/xvfb.log" || return 1
+  TW_STARTED_XVFB=$TW_XVFB_PID
+  export DISPLAY=":$TW_XVFB_DISPLAY"
 }
 
 # The print server of the tests and of scripts/run: a CUPS server of its own (configuration,
