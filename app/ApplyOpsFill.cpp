@@ -266,7 +266,7 @@ void CloseOutline(EditorInstance* instance) {
 
 // The pane, and the headline bar beside it, take the lists' font of the settings anew.
 void OpenOutline(EditorInstance* instance, int) {
-  ApplyOutlinePane(instance);
+  ApplyOutlineOption(instance);
   FollowHeadlineBarFont(instance);
 }
 

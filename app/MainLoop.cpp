@@ -50,16 +50,8 @@ int RunHangCheck(const char* commandLine) {
 
 // --- start signal --------------------------------------------------------------------------
 
-static int g_fStartEventWaitPending = 0;
-static HANDLE g_hStartEvent = nullptr;
-
-void ResetStartMainLoopEvent(EditorInstance* instance) {
-  g_fStartEventWaitPending = 1;
-  if (!g_hStartEvent) g_hStartEvent = CreateEventW(nullptr, TRUE, FALSE, L"TarnwickStartMainLoopEvent");
-  else ResetEvent(g_hStartEvent);
-  if (instance->shared.link.helper) instance->shared.link.helper->firstLoopWindow = 0;
-}
-
+// The event is made by the editor that waits for this start (PrepareNewWindowWait of the
+// macro that started it); without one nobody waits.
 void SignalStartMainLoop(EditorInstance* instance, HWND window) {
   if (instance->fHoldStartSignal) return;
   HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, L"TarnwickStartMainLoopEvent");

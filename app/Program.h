@@ -12,7 +12,6 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
 // offers to delete the swap files left in the swap folder, then clears the count.
 void CheckForcedTermination(EditorInstance* instance);
 int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int state);
-void ResetStartMainLoopEvent(EditorInstance* instance);
 void SignalStartMainLoop(EditorInstance* instance, HWND window);
 // The editor window's loop takes the next decoded piece of a running load whenever the
 // reader's event fires and no input waits, so that loading never holds up the window.

@@ -61,7 +61,11 @@ void StepDisplay(void* context, int) {
   PostLayoutCheck(Of(context));
 }
 
-void LoadFinished(void* context) { StepDisplay(context, 0); }
+// A web page that is shown now lays the bars out as such.
+void LoadFinished(void* context) {
+  StepDisplay(context, 0);
+  UpdateWebBrowseLayout(Of(context));
+}
 
 void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
 

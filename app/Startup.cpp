@@ -22,6 +22,7 @@
 #include "window/WindowParts.h"
 #include "shell/SharedDat.h"
 #include "shell/ShellPaths.h"
+#include "shell/CommandLine.h"
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "config/RegistryApi.h"
@@ -538,6 +539,24 @@ static void MarkSettingsVersion(EditorInstance* instance, int fresh) {
   if (instance->fResident || !fresh) return;
   DWORD regVer = ReadRegVer();
   if (regVer != 0) {
+    // Settings of an older version on a system before Vista: the setup program brings the
+    // file types' icons, the uninstall entry and the associations up to date first.
+    static const struct {
+      DWORD upTo;
+      const char* option;
+    } kSetupSteps[] = {{0x21500, "/C"}, {0x22500, "/G"}, {0x31000, "/P"}};
+    char setup[300];
+    char* end = GetProgramFolder(setup);
+    if (!g_fVistaOrLater && end - setup + 12 < static_cast<ptrdiff_t>(sizeof setup)) {
+      lstrcpyA(end, "TwSetup.exe");
+      for (const auto& step : kSetupSteps) {
+        if (regVer > step.upTo) continue;
+        // By its full path: a bare name would also be looked for in the current folder.
+        char line[320];
+        snprintf(line, sizeof line, "\"%s\" %s", setup, step.option);
+        RunAndWait(line);
+      }
+    }
     if (regVer <= 0x31500) CreateProgramShortcut(4, 0);
   }
   if (regVer != 541337) WriteRegVer(541337);

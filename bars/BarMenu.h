@@ -19,6 +19,7 @@ enum BarMenuKind : int {
   BAR_MENU_BOTTOM_BORDER = 8,
 };
 
+// The ids only look like the message tables: they are the bars' context menu items.
 enum BarMenuId : UINT {
   BMI_TOOLBAR = 7101,
   BMI_FLOAT = 7102,

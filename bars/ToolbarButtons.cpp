@@ -79,6 +79,8 @@ int ToggleState(EditorInstance* instance, int command) {
       return c.AutoAdjustOrikaeshi == 1 ? 1 : 0;
     case CMD_COLUMN_MAX:
       return c.AutoAdjustOrikaeshi == 2 ? 1 : 0;
+    case CMD_OUTLINE_PANE:
+      return c.Outline ? 1 : 0;
     case CMD_HEADLINE_BAR:
       return instance->headlineBar && IsWindowVisible(instance->headlineBar) ? 1 : 0;
     case CMD_FOLDING_MARGIN:
@@ -100,7 +102,7 @@ int ToggleState(EditorInstance* instance, int command) {
 
 const int kToggleCommands[] = {CMD_ALWAYS_ON_TOP, CMD_READ_ONLY, CMD_FREE_CURSOR, CMD_RECORD, CMD_LINE_NUMBERS,
                                CMD_HIGHLIGHT_FOUND, CMD_COLUMN_FIX, CMD_COLUMN_WINDOW_WIDTH, CMD_COLUMN_MAX,
-                               CMD_HEADLINE_BAR, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_TAB_MODE,
+                               CMD_OUTLINE_PANE, CMD_HEADLINE_BAR, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_TAB_MODE,
                                CMD_EXPLORER_PANE, CMD_OUTPUT_PANE, CMD_SCROLL_LINK};
 
 bool IsWebName(const char* path) {

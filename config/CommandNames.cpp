@@ -17,73 +17,81 @@ namespace {
   MACRO_ENTRIES_10(0) MACRO_ENTRIES_10(10) MACRO_ENTRIES_10(20) MACRO_ENTRIES_10(30) MACRO_ENTRIES_10(40) \
       MACRO_ENTRIES_10(50) MACRO_ENTRIES_10(60) MACRO_ENTRIES_10(70)
 
+// Rows that stand both in the group of the files and in the lists of the menu of all commands.
+#define FILE_ROWS                         \
+  {CMD_NONE, 0, 25},                      \
+  {CMD_NEW, 0, 26},                       \
+  {CMD_OPEN, 0, 29},                      \
+  {CMD_OPEN_PART, 0, 831},                \
+  {CMD_LOAD, 0, 30},                      \
+  {CMD_CLOSE_FILE, 0, 212},               \
+  {CMD_SAVE, 0, 27},                      \
+  {CMD_SAVE_LF_ONLY, 0, 307},             \
+  {CMD_SAVE_AS, 0, 28},                   \
+  {CMD_APPEND_SAVE, 0, 249},              \
+  {CMD_INSERT_FILE, 0, 31},               \
+  {CMD_PRINT, 0, 147},                    \
+  {CMD_SAVE_AND_EXIT, 0, 32},             \
+  {CMD_EXIT, 0, 33},                      \
+  {CMD_SAVE_AND_EXIT_ALL, 0, 35},         \
+  {CMD_EXIT_ALL, 0, 34},                  \
+  {CMD_SAVE_ALL, 0, 231},                 \
+  {CMD_SAVE_ALL_UPDATED, 0, 299},         \
+  {CMD_QUIT_WITHOUT_SAVING, 0, 169},      \
+  {CMD_QUIT_ALL_WITHOUT_SAVING, 0, 860},  \
+  {CMD_RENAME_FILE, 0, 170},              \
+  {CMD_OPEN_IT, 0, 538},                  \
+  {CMD_OPEN_IT_IN_EDITOR, 0, 539},        \
+  {CMD_BINARY_MODE, 0, 691},
+#define ENCODING_ROWS             \
+  {CMD_RELOAD_AUTO, 0, 710},      \
+  {CMD_ENC_SJIS, 0, 443},         \
+  {CMD_ENC_EUC, 0, 445},          \
+  {CMD_ENC_JIS, 0, 446},          \
+  {CMD_ENC_UTF16, 0, 444},        \
+  {CMD_ENC_UTF16BE, 0, 622},      \
+  {CMD_ENC_UTF8, 0, 614},         \
+  {CMD_ENC_UTF7, 0, 613},         \
+  {CMD_ENC_EUROPEAN, 0, 642},     \
+  {CMD_ENC_GB2312, 0, 643},       \
+  {CMD_ENC_BIG5, 0, 644},         \
+  {CMD_ENC_HANGUL, 0, 645},       \
+  {CMD_ENC_JOHAB, 0, 663},        \
+  {CMD_ENC_EAST_EUROPE, 0, 664},  \
+  {CMD_ENC_BALTIC, 0, 665},       \
+  {CMD_ENC_GREEK, 0, 666},        \
+  {CMD_ENC_RUSSIAN, 0, 667},      \
+  {CMD_ENC_SYMBOL, 0, 668},       \
+  {CMD_ENC_TURKISH, 0, 669},      \
+  {CMD_ENC_HEBREW, 0, 670},       \
+  {CMD_ENC_ARABIC, 0, 671},       \
+  {CMD_ENC_THAI, 0, 672},         \
+  {CMD_ENC_VIETNAMESE, 0, 673},   \
+  {CMD_ENC_MACINTOSH, 0, 674},    \
+  {CMD_ENC_OEM, 0, 675},          \
+  {CMD_ENC_OTHER, 0, 676},        \
+  {CMD_ENC_UTF32, 0, 885},        \
+  {CMD_ENC_UTF32BE, 0, 886},
+#define WEB_ROWS                    \
+  {CMD_WEB_BACK, 0, 715},           \
+  {CMD_WEB_NEXT, 0, 716},           \
+  {CMD_WEB_SOURCE, 0, 717},         \
+  {CMD_WEB_BROWSE_MODE, 0, 718},    \
+  {CMD_WEB_SWITCH_SOURCE, 0, 727},  \
+  {CMD_FTP_OPEN, 0, 719},           \
+  {CMD_FTP_SAVE_AS, 0, 720},        \
+  {CMD_WEB_NEW, 0, 895},
+
 // Files
 const CommandNameEntry kGroup0[] = {
-    {CMD_NONE, 0, 25},
-    {CMD_NEW, 0, 26},
-    {CMD_OPEN, 0, 29},
-    {CMD_OPEN_PART, 0, 831},
-    {CMD_LOAD, 0, 30},
-    {CMD_CLOSE_FILE, 0, 212},
-    {CMD_SAVE, 0, 27},
-    {CMD_SAVE_LF_ONLY, 0, 307},
-    {CMD_SAVE_AS, 0, 28},
-    {CMD_APPEND_SAVE, 0, 249},
-    {CMD_INSERT_FILE, 0, 31},
-    {CMD_PRINT, 0, 147},
-    {CMD_SAVE_AND_EXIT, 0, 32},
-    {CMD_EXIT, 0, 33},
-    {CMD_SAVE_AND_EXIT_ALL, 0, 35},
-    {CMD_EXIT_ALL, 0, 34},
-    {CMD_SAVE_ALL, 0, 231},
-    {CMD_SAVE_ALL_UPDATED, 0, 299},
-    {CMD_QUIT_WITHOUT_SAVING, 0, 169},
-    {CMD_QUIT_ALL_WITHOUT_SAVING, 0, 860},
-    {CMD_RENAME_FILE, 0, 170},
-    {CMD_OPEN_IT, 0, 538},
-    {CMD_OPEN_IT_IN_EDITOR, 0, 539},
-    {CMD_BINARY_MODE, 0, 691},
-    {CMD_RELOAD_AUTO, 0, 710},
-    {CMD_ENC_SJIS, 0, 443},
-    {CMD_ENC_EUC, 0, 445},
-    {CMD_ENC_JIS, 0, 446},
-    {CMD_ENC_UTF16, 0, 444},
-    {CMD_ENC_UTF16BE, 0, 622},
-    {CMD_ENC_UTF8, 0, 614},
-    {CMD_ENC_UTF7, 0, 613},
-    {CMD_ENC_EUROPEAN, 0, 642},
-    {CMD_ENC_GB2312, 0, 643},
-    {CMD_ENC_BIG5, 0, 644},
-    {CMD_ENC_HANGUL, 0, 645},
-    {CMD_ENC_JOHAB, 0, 663},
-    {CMD_ENC_EAST_EUROPE, 0, 664},
-    {CMD_ENC_BALTIC, 0, 665},
-    {CMD_ENC_GREEK, 0, 666},
-    {CMD_ENC_RUSSIAN, 0, 667},
-    {CMD_ENC_SYMBOL, 0, 668},
-    {CMD_ENC_TURKISH, 0, 669},
-    {CMD_ENC_HEBREW, 0, 670},
-    {CMD_ENC_ARABIC, 0, 671},
-    {CMD_ENC_THAI, 0, 672},
-    {CMD_ENC_VIETNAMESE, 0, 673},
-    {CMD_ENC_MACINTOSH, 0, 674},
-    {CMD_ENC_OEM, 0, 675},
-    {CMD_ENC_OTHER, 0, 676},
-    {CMD_ENC_UTF32, 0, 885},
-    {CMD_ENC_UTF32BE, 0, 886},
+    FILE_ROWS
+    ENCODING_ROWS
     {CMD_RETURN_CRLF, 0, 626},
     {CMD_RETURN_CR, 0, 628},
     {CMD_RETURN_LF, 0, 627},
     {CMD_BOM, 0, 863},
     {CMD_ENCODING, 0, 726},
-    {CMD_WEB_BACK, 0, 715},
-    {CMD_WEB_NEXT, 0, 716},
-    {CMD_WEB_SOURCE, 0, 717},
-    {CMD_WEB_BROWSE_MODE, 0, 718},
-    {CMD_WEB_SWITCH_SOURCE, 0, 727},
-    {CMD_FTP_OPEN, 0, 719},
-    {CMD_FTP_SAVE_AS, 0, 720},
-    {CMD_WEB_NEW, 0, 895},
+    WEB_ROWS
     {CMD_OPEN_BY_SHELL, 0, 725},
     {CMD_WEB_SAVE_AS_LINK, 0, 765},
     {CMD_WEB_OPEN_PAGE_SOURCE, 0, 852},
@@ -417,34 +425,7 @@ const CommandNameEntry kGroup9[] = {
 
 // Lists of the menu of all commands that are not a name group.
 const CommandNameEntry kEncodingMenu[] = {
-    {CMD_RELOAD_AUTO, 0, 710},
-    {CMD_ENC_SJIS, 0, 443},
-    {CMD_ENC_EUC, 0, 445},
-    {CMD_ENC_JIS, 0, 446},
-    {CMD_ENC_UTF16, 0, 444},
-    {CMD_ENC_UTF16BE, 0, 622},
-    {CMD_ENC_UTF8, 0, 614},
-    {CMD_ENC_UTF7, 0, 613},
-    {CMD_ENC_EUROPEAN, 0, 642},
-    {CMD_ENC_GB2312, 0, 643},
-    {CMD_ENC_BIG5, 0, 644},
-    {CMD_ENC_HANGUL, 0, 645},
-    {CMD_ENC_JOHAB, 0, 663},
-    {CMD_ENC_EAST_EUROPE, 0, 664},
-    {CMD_ENC_BALTIC, 0, 665},
-    {CMD_ENC_GREEK, 0, 666},
-    {CMD_ENC_RUSSIAN, 0, 667},
-    {CMD_ENC_SYMBOL, 0, 668},
-    {CMD_ENC_TURKISH, 0, 669},
-    {CMD_ENC_HEBREW, 0, 670},
-    {CMD_ENC_ARABIC, 0, 671},
-    {CMD_ENC_THAI, 0, 672},
-    {CMD_ENC_VIETNAMESE, 0, 673},
-    {CMD_ENC_MACINTOSH, 0, 674},
-    {CMD_ENC_OEM, 0, 675},
-    {CMD_ENC_OTHER, 0, 676},
-    {CMD_ENC_UTF32, 0, 885},
-    {CMD_ENC_UTF32BE, 0, 886},
+    ENCODING_ROWS
     {COMMAND_MENU_SEPARATOR, 0, 0xFFFFFFFE},
     {CMD_RETURN_CRLF, 0, 626},
     {CMD_RETURN_CR, 0, 628},
@@ -455,44 +436,14 @@ const CommandNameEntry kEncodingMenu[] = {
 };
 
 const CommandNameEntry kWebMenu[] = {
-    {CMD_WEB_BACK, 0, 715},
-    {CMD_WEB_NEXT, 0, 716},
-    {CMD_WEB_SOURCE, 0, 717},
-    {CMD_WEB_BROWSE_MODE, 0, 718},
-    {CMD_WEB_SWITCH_SOURCE, 0, 727},
-    {CMD_FTP_OPEN, 0, 719},
-    {CMD_FTP_SAVE_AS, 0, 720},
-    {CMD_WEB_NEW, 0, 895},
+    WEB_ROWS
     {CMD_WEB_SAVE_AS_LINK, 0, 765},
     {CMD_WEB_OPEN_PAGE_SOURCE, 0, 852},
     {0, 0, 0},
 };
 
 const CommandNameEntry kFilesMenu[] = {
-    {CMD_NONE, 0, 25},
-    {CMD_NEW, 0, 26},
-    {CMD_OPEN, 0, 29},
-    {CMD_OPEN_PART, 0, 831},
-    {CMD_LOAD, 0, 30},
-    {CMD_CLOSE_FILE, 0, 212},
-    {CMD_SAVE, 0, 27},
-    {CMD_SAVE_LF_ONLY, 0, 307},
-    {CMD_SAVE_AS, 0, 28},
-    {CMD_APPEND_SAVE, 0, 249},
-    {CMD_INSERT_FILE, 0, 31},
-    {CMD_PRINT, 0, 147},
-    {CMD_SAVE_AND_EXIT, 0, 32},
-    {CMD_EXIT, 0, 33},
-    {CMD_SAVE_AND_EXIT_ALL, 0, 35},
-    {CMD_EXIT_ALL, 0, 34},
-    {CMD_SAVE_ALL, 0, 231},
-    {CMD_SAVE_ALL_UPDATED, 0, 299},
-    {CMD_QUIT_WITHOUT_SAVING, 0, 169},
-    {CMD_QUIT_ALL_WITHOUT_SAVING, 0, 860},
-    {CMD_RENAME_FILE, 0, 170},
-    {CMD_OPEN_IT, 0, 538},
-    {CMD_OPEN_IT_IN_EDITOR, 0, 539},
-    {CMD_BINARY_MODE, 0, 691},
+    FILE_ROWS
     {CMD_OPEN_BY_SHELL, 0, 725},
     {CMD_OPEN_PROJECT, 0, 875},
     {CMD_SAVE_AS_PROJECT, 0, 876},
@@ -500,6 +451,10 @@ const CommandNameEntry kFilesMenu[] = {
     {COMMAND_MENU_SUBMENU, 0, 2},  // the web commands
     {0, 0, 0},
 };
+
+#undef FILE_ROWS
+#undef ENCODING_ROWS
+#undef WEB_ROWS
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 typedef uint16_t CommandNumber;
 
+// The rows only look alike: one name for each number.
 enum : CommandNumber {
   CMD_NONE                         = 0,  // (none)
   CMD_NEW                          = 1,  // New file

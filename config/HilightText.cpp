@@ -134,9 +134,6 @@ Text Escaped(const char* text, int length) {
   return out;
 }
 
-uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
-
 // The input as lines: a line ends at CR or LF, and every byte below 0x21 after a line
 // end is skipped. A line above the limit ends the input.
 class LineSource {
@@ -233,12 +230,12 @@ int ParseMultiLine(const char* line, uint8_t* entry) try {
 
 void FormatMultiLine(const uint8_t* entry, char* line, int size) try {
   const uint8_t* start = entry + MULTI_START;
-  const uint8_t* end = start + Get16(start + PART_SIZE);
-  Text s1 = Escaped(reinterpret_cast<const char*>(start + PART_TEXT), Get16(start + PART_LENGTH));
-  Text s2 = Escaped(reinterpret_cast<const char*>(end + PART_TEXT), Get16(end + PART_LENGTH));
-  snprintf(line, size, "%04X,%08X,%02X,%02X,%08X,\"%s\",%08X,\"%s\"", Get16(entry + MULTI_OPTION1),
-           Get32(entry + MULTI_OPTION2), entry[MULTI_END_REPEAT], entry[MULTI_RESERVED_ESCAPE], Get32(start + PART_OPTIONS),
-           s1.c_str(), Get32(end + PART_OPTIONS), s2.c_str());
+  const uint8_t* end = start + EntryGet16(start + PART_SIZE);
+  Text s1 = Escaped(reinterpret_cast<const char*>(start + PART_TEXT), EntryGet16(start + PART_LENGTH));
+  Text s2 = Escaped(reinterpret_cast<const char*>(end + PART_TEXT), EntryGet16(end + PART_LENGTH));
+  snprintf(line, size, "%04X,%08X,%02X,%02X,%08X,\"%s\",%08X,\"%s\"", EntryGet16(entry + MULTI_OPTION1),
+           EntryGet32(entry + MULTI_OPTION2), entry[MULTI_END_REPEAT], entry[MULTI_RESERVED_ESCAPE],
+           EntryGet32(start + PART_OPTIONS), s1.c_str(), EntryGet32(end + PART_OPTIONS), s2.c_str());
 } catch (const std::bad_alloc&) {
   if (size > 0) line[0] = 0;
 }
@@ -259,11 +256,12 @@ int ParseTreeLine(const char* line, uint8_t* entry) try {
 }
 
 void FormatTreeLine(const uint8_t* entry, char* line, int size) try {
-  int n1 = Get16(entry + TREE_LEN1), n2 = Get16(entry + TREE_LEN2);
+  int n1 = EntryGet16(entry + TREE_LEN1), n2 = EntryGet16(entry + TREE_LEN2);
   Text t1 = Escaped(reinterpret_cast<const char*>(entry + TREE_TEXT1), n1);
   Text t2 = Escaped(reinterpret_cast<const char*>(entry + TREE_TEXT1 + n1 + 1), n2);
-  snprintf(line, size, "%04X,%04X,%04X,%08X,%08X,\"%s\",\"%s\"", Get16(entry + TREE_LEVEL), Get16(entry + TREE_KIND),
-           Get16(entry + TREE_THIRD), Get32(entry + TREE_FLAGS), Get32(entry + TREE_FLAGS2), t1.c_str(), t2.c_str());
+  snprintf(line, size, "%04X,%04X,%04X,%08X,%08X,\"%s\",\"%s\"", EntryGet16(entry + TREE_LEVEL),
+           EntryGet16(entry + TREE_KIND), EntryGet16(entry + TREE_THIRD), EntryGet32(entry + TREE_FLAGS),
+           EntryGet32(entry + TREE_FLAGS2), t1.c_str(), t2.c_str());
 } catch (const std::bad_alloc&) {
   if (size > 0) line[0] = 0;
 }

@@ -32,6 +32,18 @@ int WriteHilightText(SettingsPart* part, const char* path, uint32_t flags);
 // size, or 0 when the line does not fit the 540-byte entry buffer (or memory ran out);
 // a line that cannot be formed for memory is left empty.
 constexpr int HILIGHT_ENTRY_BUFFER = 540;
+// The little-endian numbers inside an entry.
+inline uint16_t EntryGet16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t EntryGet32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline void EntryPut16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void EntryPut32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
 int ParseMultiLine(const char* line, uint8_t* entry);
 void FormatMultiLine(const uint8_t* entry, char* line, int size);
 int ParseTreeLine(const char* line, uint8_t* entry);

@@ -193,6 +193,7 @@ INT_PTR StatusBarDetailProc(SettingsContext* context, HWND dialog, UINT message,
 const int kKeyRadios[] = {336, 337, 338, 0};
 const int kDesignRadios[] = {1709, 1653, 1711, 0};
 
+// Its Cancel and Help ends only look like the other detail dialogs': its OK step and help topic are its own.
 INT_PTR FunctionKeyDetailProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   EnvFields& env = LiveSettings(context)->fields.env;
   switch (message) {

@@ -28,6 +28,7 @@ const char kHilight[] = "if else while";
 const char kLineHilight[] = "Highlighted line";
 }  // namespace
 
+// The rows only look alike: each is one colour item with its own string, slot and sample.
 const ColorItem ColorItemTable[COLOR_ITEM_COUNT + 1] = {
     {1, 0, IDS_CI_NORMAL, 0, kText},
     {0, 1, IDS_CI_CURSOR_LINE, -1, kText},

@@ -1,6 +1,7 @@
 #include "dialogs/ConfigLists.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -19,19 +20,10 @@
 #include "platform/WindowUtil.h"
 #include "search/SearchCompile.h"
 #include "shell/AppShell.h"
+#include "shell/DialogFont.h"
 #include "shell/EditorInstance.h"
 
 namespace {
-
-int Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-void Put16(uint8_t* p, int v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 int ColorKey(int attribute) {
   const int number = (attribute >> WORD_NUMBER_SHIFT) & 3;
@@ -274,15 +266,15 @@ int WriteBackHilightMulti(SettingsContext* context, HWND list, UINT codePage) {
     uint8_t entry[HILIGHT_ENTRY_BUFFER];
     if (!GetMultiRow(codePage, list, i, entry, nullptr)) return 0;
     uint8_t* start = entry + MULTI_START;
-    uint8_t* end = start + Get16(start + PART_SIZE);
-    const int type = Get32(entry + MULTI_OPTION2) & 0xF;
-    if ((Get32(start + PART_OPTIONS) & 1) && !RegexOk(context, reinterpret_cast<const char*>(start + PART_TEXT)))
+    uint8_t* end = start + EntryGet16(start + PART_SIZE);
+    const int type = EntryGet32(entry + MULTI_OPTION2) & 0xF;
+    if ((EntryGet32(start + PART_OPTIONS) & 1) && !RegexOk(context, reinterpret_cast<const char*>(start + PART_TEXT)))
       return 0;
-    const uint32_t endFlags = Get32(end + PART_OPTIONS);
+    const uint32_t endFlags = EntryGet32(end + PART_OPTIONS);
     if (type != 3 && type != 4 && (endFlags & 1) && !(endFlags & 8) &&
         !RegexOk(context, reinterpret_cast<const char*>(end + PART_TEXT)))
       return 0;
-    Put32(end + PART_OPTIONS, endFlags & 0x3000F);
+    EntryPut32(end + PART_OPTIONS, endFlags & 0x3000F);
     if (!AddHilightMulti(part, entry)) return 0;
   }
   return 1;
@@ -302,17 +294,17 @@ int WriteBackTreeWords(SettingsContext* context, HWND list, UINT codePage, int a
   for (int i = 0; i < count; ++i) {
     uint8_t entry[HILIGHT_ENTRY_BUFFER];
     if (!GetTreeRow(codePage, list, i, entry, nullptr)) return 0;
-    uint32_t options = Get32(entry + TREE_FLAGS2);
+    uint32_t options = EntryGet32(entry + TREE_FLAGS2);
     const bool same = (options & (1u << 13)) != 0;
-    Put16(entry + TREE_LEVEL, same && i > 0 ? counted - 1 : counted);
+    EntryPut16(entry + TREE_LEVEL, same && i > 0 ? counted - 1 : counted);
     if (!same || i == 0) ++counted;
-    if (Get16(entry + TREE_KIND) == 2 && (options & 1) &&
+    if (EntryGet16(entry + TREE_KIND) == 2 && (options & 1) &&
         !RegexOk(context, reinterpret_cast<const char*>(entry + TREE_TEXT1)))
       return 0;
     if (absolute) options &= ~(1u << 4);
     else options |= 1u << 4;
     options = (options & ~(0x3Fu << 20)) | ((static_cast<uint32_t>(level) & 63) << 20);
-    Put32(entry + TREE_FLAGS2, options);
+    EntryPut32(entry + TREE_FLAGS2, options);
     if (!AddTreeWord(part, entry)) return 0;
   }
   return 1;
@@ -324,8 +316,8 @@ void RenumberTreeLevels(HWND list, UINT codePage) {
   for (int i = 0; i < count; ++i) {
     uint8_t entry[HILIGHT_ENTRY_BUFFER];
     if (!GetTreeRow(codePage, list, i, entry, nullptr)) continue;
-    const bool same = (Get32(entry + TREE_FLAGS2) & (1u << 13)) != 0;
-    Put16(entry + TREE_LEVEL, same && i > 0 ? counted - 1 : counted);
+    const bool same = (EntryGet32(entry + TREE_FLAGS2) & (1u << 13)) != 0;
+    EntryPut16(entry + TREE_LEVEL, same && i > 0 ? counted - 1 : counted);
     if (!same || i == 0) ++counted;
     SetTreeRow(codePage, list, i, entry);
   }
@@ -365,10 +357,10 @@ void DrawListCell(HDC dc, RECT cell, const WCHAR* text, COLORREF ink) {
 
 void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity) {
   std::string s;
-  const uint32_t options = Get32(entry + MULTI_OPTION2);
+  const uint32_t options = EntryGet32(entry + MULTI_OPTION2);
   const int type = options & 0xF;
   const uint8_t* start = entry + MULTI_START;
-  const uint8_t* end = start + Get16(start + PART_SIZE);
+  const uint8_t* end = start + EntryGet16(start + PART_SIZE);
   switch (type) {
     case 3: Join(s, "Single line(&2)"); break;
     case 4: Join(s, "Single word(&3)"); break;
@@ -377,7 +369,7 @@ void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity) {
     default: break;
   }
   if (type != 3 && type != 4) {
-    if (Get32(end + PART_OPTIONS) & 8) Join(s, "Use tag at end string from begin string(&5)");
+    if (EntryGet32(end + PART_OPTIONS) & 8) Join(s, "Use tag at end string from begin string(&5)");
     if (entry[MULTI_END_REPEAT] == 2) Join(s, "Twice end string(&6)");
     if (((options >> 8) & 0xF) == 2) Join(s, "Html color(&7)");
   }
@@ -391,7 +383,7 @@ void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity) {
 
 void SummarizeTreeEntry(const uint8_t* entry, char* out, int capacity) {
   std::string s;
-  const uint32_t o = Get32(entry + TREE_FLAGS2);
+  const uint32_t o = EntryGet32(entry + TREE_FLAGS2);
   // Set only where the property dialog offers it (line top strings and sign characters).
   if (o & (1u << 19)) Join(s, "Ingore indent");
   if (o & (1u << 6)) Join(s, "Make lavel by indent(&1)");
@@ -494,4 +486,11 @@ void TogglePropertySize(HWND dialog, const char* envName) {
   SetChecked(dialog, IDC_PROP_EXPANDED, expanded);
   SetEnvDword(envName, expanded ? 1 : 0);
   ApplyPropertySize(dialog);
+}
+
+void ReleaseListPageState(SettingsContext* context, HWND page, const WCHAR* prop) {
+  void* state = RemovePropW(page, prop);
+  if (!state) return;
+  free(state);
+  if (context->instance) ReleaseDialogFont(context->instance, 0);
 }

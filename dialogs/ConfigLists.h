@@ -112,3 +112,7 @@ void SummarizeTreeEntry(const uint8_t* entry, char* out, int capacity);
 // the expanded one), from bit 0 of the Env value and, on "&Option >>", switched and kept.
 void RestorePropertySize(HWND dialog, const char* envName);
 void TogglePropertySize(HWND dialog, const char* envName);
+
+// WM_DESTROY of a list page: its state (malloc'd, in the window property prop) freed and the
+// dialog font it took released.
+void ReleaseListPageState(SettingsContext* context, HWND page, const WCHAR* prop);

@@ -740,6 +740,7 @@ INT_PTR RunPageCopy(const PageCopyDetail& detail, SettingsContext* context, HWND
   return AppDialogBoxOwnerParam(context->instance, templateId, page, PageCopyProc, reinterpret_cast<LPARAM>(&run));
 }
 
+// The doors below only look alike: each opens its own template with its own procedure (OpenDetail does the work).
 INT_PTR OpenCompleteAnyDialog(SettingsContext* context, HWND owner) {
   return OpenDetail(context, IDD_COMPLETE_ANY, owner, PageWrapper<CompleteAnyProc>);
 }

@@ -281,6 +281,7 @@ void ResetFilePage(SettingsContext*, HWND page) {
   SetDlgItemTextText(page, 262, kDefaultSpec);
 }
 
+// The button cases only look like the other pages': each button opens its own detail dialog.
 bool FileCommand(SettingsContext* context, HWND page, int id, int) {
   switch (id) {
     case 223: case 225: case 515: case 517: case 518: case 2234:

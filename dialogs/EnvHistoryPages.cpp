@@ -28,6 +28,7 @@ namespace {
 
 
 // --- History -------------------------------------------------------------------------------------
+// The binding tables only look alike: each row binds one control of its page to its own setting.
 const ControlBinding kHistoryPage[] = {
     BindNumber(290, TW_FIELD(env.FileHist), 0, 20, 3),                          // "File &history count:"
     BindCheckInverted(1831, TW_FIELD(env.FileHistShowingFlag), 0, 0),           // "Resident is over 10"

@@ -593,6 +593,7 @@ struct IfdefDialog {
   HWND page;
 };
 
+// Its Cancel and Help ends only look like those of the other small dialogs: the OK step and the help topic are its own.
 INT_PTR CALLBACK IfdefDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* d = reinterpret_cast<IfdefDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
@@ -697,13 +698,7 @@ INT_PTR HilightPageProc(SettingsContext* context, HWND page, UINT message, WPARA
     case WMX_PAGE_QUERYCANCEL:
       if ((wParam == IDOK || wParam == IDC_PAGE_APPLY) && HilightPageVeto(context, page)) return PageVeto(page);
       return FALSE;
-    case WM_DESTROY:
-      if (HilightPageState* s = StateOf(page)) {
-        RemovePropW(page, kStateProp);
-        free(s);
-        if (context->instance) ReleaseDialogFont(context->instance, 0);
-      }
-      break;
+    case WM_DESTROY: ReleaseListPageState(context, page, kStateProp); break;
     default:
       break;
   }

@@ -77,9 +77,6 @@ UINT CodePageOf(HWND page) {
   return s ? s->codePage : CP_ACP;
 }
 
-int Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-
 int CheckedType(HWND page) { return RadioIndexChecked(page, kTypeRadios); }   // 0 C, 1 highlight, 2 tree, 3 grouping
 
 void ShowGroups(HWND page) {
@@ -111,8 +108,8 @@ void LoadTreeRows(SettingsContext* context, HWND page) {
     int row = 0;
     for (const uint8_t* e = NextTreeWord(live, nullptr); e; e = NextTreeWord(live, e), ++row) {
       if (row == 0) {
-        relative = (Get32(e + TREE_FLAGS2) & kRelative) != 0;
-        level = static_cast<int>((Get32(e + TREE_FLAGS2) >> 20) & 63);
+        relative = (EntryGet32(e + TREE_FLAGS2) & kRelative) != 0;
+        level = static_cast<int>((EntryGet32(e + TREE_FLAGS2) >> 20) & 63);
       }
       SetTreeRow(CodePageOf(page), list, row, e);
     }
@@ -298,7 +295,7 @@ void WarnAbsoluteByIndent(SettingsContext* context, HWND page) {
   HWND list = TreeList(page);
   for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
     uint8_t entry[HILIGHT_ENTRY_BUFFER];
-    if (GetTreeRow(s->codePage, list, i, entry, nullptr) && (Get32(entry + TREE_FLAGS2) & kByIndent)) {
+    if (GetTreeRow(s->codePage, list, i, entry, nullptr) && (EntryGet32(entry + TREE_FLAGS2) & kByIndent)) {
       s->absoluteWarned = 1;
       AppMessageBox(context->instance, page, "When absolute, disable to property of 'Make lavel by indent'.", nullptr,
                     MB_OK | MB_ICONINFORMATION);
@@ -418,14 +415,14 @@ void UpdateTreeAutoNote(HWND page, HWND list) {
 }
 
 void DescribeTreeRow(const uint8_t* entry, int row, char* level, char* kind, char* text, char* group, int capacity) {
-  const uint32_t options = Get32(entry + TREE_FLAGS2);
+  const uint32_t options = EntryGet32(entry + TREE_FLAGS2);
   if (row > 0 && (options & kSameLevel)) level[0] = 0;
-  else snprintf(level, capacity, " %d", Get16(entry + TREE_LEVEL) + 1);
+  else snprintf(level, capacity, " %d", EntryGet16(entry + TREE_LEVEL) + 1);
   static const char* const kKinds[] = {"Highlight", "Function", "String", "Line top string", "Sign characters"};
-  const int k = Get16(entry + TREE_KIND);
+  const int k = EntryGet16(entry + TREE_KIND);
   snprintf(kind, capacity, "%s", k >= 0 && k < 5 ? kKinds[k] : "");
   const char* first = reinterpret_cast<const char*>(entry + TREE_TEXT1);
-  const char* second = first + Get16(entry + TREE_LEN1) + 1;
+  const char* second = first + EntryGet16(entry + TREE_LEN1) + 1;
   if (k == 0) {
     static const struct {
       uint32_t value;
@@ -434,7 +431,7 @@ void DescribeTreeRow(const uint8_t* entry, int row, char* level, char* kind, cha
                   {4096, "Highlight line 4"},       {4, "Especially highlight 1"},   {256, "Especially highlight 2"},
                   {8192, "Especially highlight 3"}, {16384, "Especially highlight 4"}, {8, "URL/Email"},
                   {16, "File name"},                {8388608, "Item of \"Highlight found string\""}};
-    const uint32_t value = Get32(entry + TREE_FLAGS);
+    const uint32_t value = EntryGet32(entry + TREE_FLAGS);
     const char* name = "Custom";
     for (const auto& i : kItems)
       if (i.value == value) name = i.name;
@@ -485,13 +482,7 @@ INT_PTR ListPageProc(SettingsContext* context, HWND page, UINT message, WPARAM w
     case WMX_PAGE_QUERYCANCEL:
       if ((wParam == IDOK || wParam == IDC_PAGE_APPLY) && ListPageVeto(context, page)) return PageVeto(page);
       return FALSE;
-    case WM_DESTROY:
-      if (ListPageState* s = StateOf(page)) {
-        RemovePropW(page, kStateProp);
-        free(s);
-        if (context->instance) ReleaseDialogFont(context->instance, 0);
-      }
-      break;
+    case WM_DESTROY: ReleaseListPageState(context, page, kStateProp); break;
     default:
       break;
   }

@@ -29,14 +29,6 @@
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Bits of a string part's flags.
 constexpr uint32_t kPartRegex = 1, kPartCase = 2, kPartWord = 4, kPartTag = 8;
 // Bits of the entry's type and options.
@@ -77,7 +69,7 @@ void WriteHeld(MultiDialog* d, HWND dialog, const uint8_t* entry) {
 
 uint8_t* EndPart(uint8_t* entry) {
   uint8_t* start = entry + MULTI_START;
-  return start + Get16(start);
+  return start + EntryGet16(start);
 }
 
 void FillColors(HWND dialog, int id, int attribute) {
@@ -114,8 +106,8 @@ void InitMultiDialog(MultiDialog* d, HWND dialog) {
   }
   uint8_t* start = entry + MULTI_START;
   uint8_t* end = EndPart(entry);
-  const uint32_t begins = Get32(start + PART_OPTIONS), ends = Get32(end + PART_OPTIONS);
-  const uint32_t options = Get32(entry + MULTI_OPTION2);
+  const uint32_t begins = EntryGet32(start + PART_OPTIONS), ends = EntryGet32(end + PART_OPTIONS);
+  const uint32_t options = EntryGet32(entry + MULTI_OPTION2);
   SendDlgItemMessageW(dialog, IDC_MP_BEGIN, EM_LIMITTEXT, 249, 0);
   SendDlgItemMessageW(dialog, IDC_MP_END, EM_LIMITTEXT, 249, 0);
   SetDlgItemTextCp(d->codePage, dialog, IDC_MP_BEGIN, reinterpret_cast<const char*>(start + PART_TEXT));
@@ -133,7 +125,7 @@ void InitMultiDialog(MultiDialog* d, HWND dialog) {
   SendDlgItemMessageW(dialog, IDC_MP_ESCAPE, EM_LIMITTEXT, 1, 0);
   SetDlgItemTextCp(d->codePage, dialog, IDC_MP_ESCAPE, escapeText);
   SendDlgItemMessageW(dialog, IDC_MP_ESCAPE, EM_SETREADONLY, TRUE, 0);
-  FillColors(dialog, IDC_MP_COLOR, Get16(entry + MULTI_OPTION1) & 0xFF);
+  FillColors(dialog, IDC_MP_COLOR, EntryGet16(entry + MULTI_OPTION1) & 0xFF);
   FillColors(dialog, IDC_MP_NEST_COLOR, static_cast<int>(options >> kNestTargetShift));
   const uint32_t type = options & kTypeMask;
   for (const auto& radio : kKindRadios)
@@ -151,13 +143,13 @@ void OptionClicked(MultiDialog* d, HWND dialog, int id) {
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
   if (!ReadHeld(d, dialog, entry)) return;
   uint8_t* end = EndPart(entry);
-  uint32_t options = Get32(entry + MULTI_OPTION2);
+  uint32_t options = EntryGet32(entry + MULTI_OPTION2);
   const bool on = IsChecked(dialog, id);
   auto setBit = [&](uint32_t bit) { options = on ? options | bit : options & ~bit; };
   switch (id) {
     case IDC_MP_TAG: {
-      uint32_t ends = Get32(end + PART_OPTIONS);
-      Put32(end + PART_OPTIONS, on ? ends | kPartTag : ends & ~kPartTag);
+      uint32_t ends = EntryGet32(end + PART_OPTIONS);
+      EntryPut32(end + PART_OPTIONS, on ? ends | kPartTag : ends & ~kPartTag);
       break;
     }
     case IDC_MP_TWICE: entry[MULTI_END_REPEAT] = on ? kTwiceEnd : 0; break;
@@ -170,7 +162,7 @@ void OptionClicked(MultiDialog* d, HWND dialog, int id) {
         if (radio[0] == id && on) options = (options & ~kTypeMask) | static_cast<uint32_t>(radio[1]);
       break;
   }
-  Put32(entry + MULTI_OPTION2, options);
+  EntryPut32(entry + MULTI_OPTION2, options);
   WriteHeld(d, dialog, entry);
 }
 
@@ -193,9 +185,9 @@ bool TakePart(MultiDialog* d, HWND dialog, int edit, const int boxes[3], bool ch
 bool TakeEntry(MultiDialog* d, HWND dialog) {
   uint8_t held[HILIGHT_ENTRY_BUFFER];
   if (!ReadHeld(d, dialog, held)) return false;
-  const uint32_t options = Get32(held + MULTI_OPTION2);
-  uint32_t beginFlags = Get32(held + MULTI_START + PART_OPTIONS);
-  uint32_t endFlags = Get32(EndPart(held) + PART_OPTIONS);
+  const uint32_t options = EntryGet32(held + MULTI_OPTION2);
+  uint32_t beginFlags = EntryGet32(held + MULTI_START + PART_OPTIONS);
+  uint32_t endFlags = EntryGet32(EndPart(held) + PART_OPTIONS);
   const uint32_t type = options & kTypeMask;
   char begin[250] = "", end[250] = "";
   static const int kBeginBoxes[3] = {IDC_MP_BEGIN_CASE, IDC_MP_BEGIN_WORD, IDC_MP_BEGIN_REGEX};
@@ -206,7 +198,8 @@ bool TakeEntry(MultiDialog* d, HWND dialog) {
   LRESULT nest = SendDlgItemMessageW(dialog, IDC_MP_NEST_COLOR, CB_GETCURSEL, 0, 0);
   if (color < 0 || color >= kMultiColorCount) color = 0;
   if (nest < 0 || nest >= kMultiColorCount) nest = 0;
-  const uint16_t option1 = static_cast<uint16_t>((Get16(held + MULTI_OPTION1) & 0xFF00) | kMultiColors[color].attribute);
+  const uint16_t option1 =
+      static_cast<uint16_t>((EntryGet16(held + MULTI_OPTION1) & 0xFF00) | kMultiColors[color].attribute);
   const uint32_t option2 = (options & ~(0xFFu << kNestTargetShift)) |
                            (static_cast<uint32_t>(kMultiColors[nest].attribute) << kNestTargetShift);
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
@@ -231,6 +224,7 @@ bool IsOptionControl(int id) {
   }
 }
 
+// Its Cancel and Help ends only look like those of the other small dialogs: the OK step and the help topic are its own.
 INT_PTR CALLBACK MultiDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* d = reinterpret_cast<MultiDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
@@ -276,7 +270,7 @@ INT_PTR CALLBACK MultiDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void DescribeMultiProperties(HWND dialog, const uint8_t* entry) {
-  const uint32_t options = Get32(entry + MULTI_OPTION2);
+  const uint32_t options = EntryGet32(entry + MULTI_OPTION2);
   const uint32_t type = options & kTypeMask;
   const bool delimited = type != 3 && type != 4;
   static const int kEndControls[] = {IDC_MP_END_LABEL, IDC_MP_END,       IDC_MP_END_CASE, IDC_MP_END_WORD,
@@ -292,9 +286,9 @@ void DescribeMultiProperties(HWND dialog, const uint8_t* entry) {
   EnableItem(dialog, IDC_MP_NEST_COLOR, target);
   // The nest captions belong to the summary only while the nest boxes count.
   uint8_t shown[HILIGHT_ENTRY_BUFFER];
-  const int size = Get16(entry + MULTI_SIZE);
+  const int size = EntryGet16(entry + MULTI_SIZE);
   memcpy(shown, entry, size > 0 && size <= HILIGHT_ENTRY_BUFFER ? size : MULTI_START);
-  if (!nesting) Put32(shown + MULTI_OPTION2, options & ~(kIncludeNest | kNestToOther | kNestToSelf));
+  if (!nesting) EntryPut32(shown + MULTI_OPTION2, options & ~(kIncludeNest | kNestToOther | kNestToSelf));
   char summary[300] = "";
   SummarizeMultiEntry(shown, summary, sizeof summary);
   SetDlgItemTextText(dialog, IDC_MP_SUMMARY, summary);

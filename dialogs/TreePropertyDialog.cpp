@@ -28,14 +28,6 @@
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Definition option bits.
 constexpr uint32_t kRegex = 1u << 0, kCase = 1u << 1, kWord = 1u << 2;
 constexpr uint32_t kByIndent = 1u << 6, kFixed = 1u << 7, kOpen = 1u << 8, kShowShift = 9, kShowMask = 7u << 9;
@@ -171,10 +163,10 @@ void InitTreeDialog(TreeDialog* d, HWND dialog) {
     BuildTreeEntry(entry, 0, KIND_LINE_TOP, 0, kCase | kOpen, "", "");
     SetWindowTextW(dialog, L"Add Tree");
   }
-  const int kind = Get16(entry + TREE_KIND);
-  const uint32_t value = Get32(entry + TREE_FLAGS), options = Get32(entry + TREE_FLAGS2);
+  const int kind = EntryGet16(entry + TREE_KIND);
+  const uint32_t value = EntryGet32(entry + TREE_FLAGS), options = EntryGet32(entry + TREE_FLAGS2);
   const char* first = reinterpret_cast<const char*>(entry + TREE_TEXT1);
-  const char* second = first + Get16(entry + TREE_LEN1) + 1;
+  const char* second = first + EntryGet16(entry + TREE_LEN1) + 1;
   CheckRadioByIndex(dialog, kind >= 0 && kind <= 4 ? kind : KIND_STRING, kKindRadios);
   SendDlgItemMessageW(dialog, IDC_TP_STRING, EM_LIMITTEXT, 249, 0);
   SendDlgItemMessageW(dialog, IDC_TP_GROUP, EM_LIMITTEXT, 63, 0);
@@ -223,7 +215,7 @@ void InitTreeDialog(TreeDialog* d, HWND dialog) {
 bool OptionChanged(TreeDialog* d, HWND dialog, int id) {
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
   if (!ReadHeld(d, dialog, entry)) return false;
-  uint32_t options = Get32(entry + TREE_FLAGS2);
+  uint32_t options = EntryGet32(entry + TREE_FLAGS2);
   const bool on = IsChecked(dialog, id);
   auto setBit = [&](uint32_t bit, bool set) { options = set ? options | bit : options & ~bit; };
   switch (id) {
@@ -246,7 +238,7 @@ bool OptionChanged(TreeDialog* d, HWND dialog, int id) {
     }
     default: return false;
   }
-  Put32(entry + TREE_FLAGS2, options);
+  EntryPut32(entry + TREE_FLAGS2, options);
   WriteHeld(d, dialog, entry);
   return true;
 }
@@ -257,7 +249,7 @@ bool TakeEntry(TreeDialog* d, HWND dialog) {
   uint8_t held[HILIGHT_ENTRY_BUFFER];
   if (!ReadHeld(d, dialog, held)) return false;
   const int kind = CheckedKind(dialog);
-  uint32_t value = Get32(held + TREE_FLAGS), options = Get32(held + TREE_FLAGS2);
+  uint32_t value = EntryGet32(held + TREE_FLAGS), options = EntryGet32(held + TREE_FLAGS2);
   char text[250] = "";
   if (kind == KIND_STRING || kind == KIND_LINE_TOP || kind == KIND_SIGNS) {
     GetDlgItemTextCp(d->codePage, dialog, IDC_TP_STRING, text, sizeof text);
@@ -292,7 +284,7 @@ bool TakeEntry(TreeDialog* d, HWND dialog) {
   const LRESULT tag = SendDlgItemMessageW(dialog, IDC_TP_TAG, CB_GETCURSEL, 0, 0);
   options = (options & ~kTagMask) | (static_cast<uint32_t>(tag >= 0 && tag < 8 ? tag : 0) << kTagShift);
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
-  BuildTreeEntry(entry, Get16(held + TREE_LEVEL), kind, value, options, text, group);
+  BuildTreeEntry(entry, EntryGet16(held + TREE_LEVEL), kind, value, options, text, group);
   memcpy(entry + TREE_THIRD, held + TREE_THIRD, 2);   // carried through as stored
   // A new row is appended only now: a refused one leaves the list as it was.
   if (d->row < 0) d->row = ListView_GetItemCount(d->list);
@@ -418,9 +410,9 @@ void DescribeTreeProperties(HWND dialog, const uint8_t* entry) {
   EnableItem(dialog, IDC_TP_SKIP_COMMENT, true);
   // "Ingore indent" counts only where it is offered.
   uint8_t shown[HILIGHT_ENTRY_BUFFER];
-  const int size = Get16(entry + TREE_SIZE);
+  const int size = EntryGet16(entry + TREE_SIZE);
   memcpy(shown, entry, size > TREE_TEXT1 && size <= HILIGHT_ENTRY_BUFFER ? size : TREE_TEXT1);
-  if (!lineKinds) Put32(shown + TREE_FLAGS2, Get32(entry + TREE_FLAGS2) & ~kNoIndent);
+  if (!lineKinds) EntryPut32(shown + TREE_FLAGS2, EntryGet32(entry + TREE_FLAGS2) & ~kNoIndent);
   char summary[400] = "";
   SummarizeTreeEntry(shown, summary, sizeof summary);
   SetDlgItemTextText(dialog, IDC_PROP_SUMMARY, summary);

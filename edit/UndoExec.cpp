@@ -351,6 +351,11 @@ int StepRedo(UndoState* u) {
   return more;
 }
 
+// The record at the top of the buffer a step takes from: the undo ring, or the redo buffer.
+uint8_t* StepSourceTop(UndoState* u, bool redo) {
+  return redo ? RedoTopRecord(u) : (u->ringEnd ? u->top : nullptr);
+}
+
 // The undo (redo) of a whole group: its end mark is at the top.
 int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo) {
   EditState* e = u->edit;
@@ -382,7 +387,7 @@ int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo) {
   u->groupStepDepth++;
   int overflow = 0, atBegin = 0;
   for (;;) {
-    uint8_t* top = redo ? RedoTopRecord(u) : (u->ringEnd ? u->top : nullptr);
+    uint8_t* top = StepSourceTop(u, redo);
     if (!top) {
       overflow = !redo;
       break;
@@ -394,7 +399,7 @@ int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo) {
     e->nestedEdits++;
     int more = redo ? StepRedo(u) : StepUndo(u);
     while (more) {
-      uint8_t* next = redo ? RedoTopRecord(u) : (u->ringEnd ? u->top : nullptr);
+      uint8_t* next = StepSourceTop(u, redo);
       if (!next || next[0] == UNDO_GROUP_BEGIN) break;
       more = redo ? StepRedo(u) : StepUndo(u);
     }
@@ -428,48 +433,50 @@ void AfterStep(UndoState* u) {
   UndoCheckSavedState(u);
 }
 
-}  // namespace
-
-void UndoExecute(UndoState* u) {
+// Undo and redo are one walk in two directions: it takes a step from one buffer and writes
+// the marks it carries into the other.
+void ExecuteStep(UndoState* u, bool redo) {
   EditState* e = u->edit;
-  if (u->largeGroupDepth == 0 && u->groupStepDepth == 0) u->oneByOneAnswer = -1;
+  if (!redo && u->largeGroupDepth == 0 && u->groupStepDepth == 0) u->oneByOneAnswer = -1;
   if (IsDocReadOnly(e)) {
     EditBeep(e);
     return;
   }
   if (e->selectionExists) EditClearSelection(e);
-  if (!u->ringBlock || !u->ringEnd) {
+  if (redo ? !RedoTopRecord(u) : (!u->ringBlock || !u->ringEnd)) {
     EditBeep(e);
     return;
   }
+  auto removeTop = [u, redo] { redo ? RedoRemoveTop(u) : UndoRemoveTop(u); };
+  auto writeMark = [u, redo](uint8_t type) { redo ? UndoWriteMark(u, type) : RedoWriteMark(u, type); };
   int nested = u->groupStepDepth > 0;
   if (!nested) u->undoRunning = 1;
   u->recording++;
-  int more = StepUndo(u);
+  int more = redo ? StepRedo(u) : StepUndo(u);
   AfterStep(u);
-  while (more && u->ringEnd) {
-    more = StepUndo(u);
+  while (more && StepSourceTop(u, redo)) {
+    more = redo ? StepRedo(u) : StepUndo(u);
     AfterStep(u);
   }
-  // Carried and unmatched marks at the top move into the redo buffer with the step.
-  while (u->ringEnd && u->groupStepDepth == 0) {
-    uint8_t t = u->top[0];
+  // Carried and unmatched marks at the top move into the other buffer with the step.
+  while (StepSourceTop(u, redo) && u->groupStepDepth == 0) {
+    uint8_t t = StepSourceTop(u, redo)[0];
     if (t == UNDO_CARRIED_BEGIN) {
-      UndoRemoveTop(u);
-      RedoWriteMark(u, UNDO_GROUP_BEGIN);
+      removeTop();
+      writeMark(UNDO_GROUP_BEGIN);
       AfterStep(u);
       break;
     }
     if (t == UNDO_CARRIED_REPLACE_ALL_END) {
-      UndoRemoveTop(u);
-      RedoWriteMark(u, UNDO_GROUP_END_REPLACE_ALL);
+      removeTop();
+      writeMark(UNDO_GROUP_END_REPLACE_ALL);
       AfterStep(u);
       continue;
     }
     if (t == UNDO_GROUP_BEGIN) {
-      UndoRemoveTop(u);
-      RedoWriteMark(u, UNDO_CARRIED_BEGIN);
-      if (u->groupDepth > 0) u->groupDepth--;
+      removeTop();
+      writeMark(UNDO_CARRIED_BEGIN);
+      if (!redo && u->groupDepth > 0) u->groupDepth--;
       AfterStep(u);
       break;
     }
@@ -485,56 +492,14 @@ void UndoExecute(UndoState* u) {
   }
 }
 
+}  // namespace
+
+void UndoExecute(UndoState* u) {
+  ExecuteStep(u, false);
+}
+
 void RedoExecute(UndoState* u) {
-  EditState* e = u->edit;
-  if (IsDocReadOnly(e)) {
-    EditBeep(e);
-    return;
-  }
-  if (e->selectionExists) EditClearSelection(e);
-  if (!RedoTopRecord(u)) {
-    EditBeep(e);
-    return;
-  }
-  int nested = u->groupStepDepth > 0;
-  if (!nested) u->undoRunning = 1;
-  u->recording++;
-  int more = StepRedo(u);
-  AfterStep(u);
-  while (more && RedoTopRecord(u)) {
-    more = StepRedo(u);
-    AfterStep(u);
-  }
-  while (RedoTopRecord(u) && u->groupStepDepth == 0) {
-    uint8_t t = RedoTopRecord(u)[0];
-    if (t == UNDO_CARRIED_BEGIN) {
-      RedoRemoveTop(u);
-      UndoWriteMark(u, UNDO_GROUP_BEGIN);
-      AfterStep(u);
-      break;
-    }
-    if (t == UNDO_CARRIED_REPLACE_ALL_END) {
-      RedoRemoveTop(u);
-      UndoWriteMark(u, UNDO_GROUP_END_REPLACE_ALL);
-      AfterStep(u);
-      continue;
-    }
-    if (t == UNDO_GROUP_BEGIN) {
-      RedoRemoveTop(u);
-      UndoWriteMark(u, UNDO_CARRIED_BEGIN);
-      AfterStep(u);
-      break;
-    }
-    break;
-  }
-  u->recording--;
-  if (!nested) {
-    u->undoRunning = 0;
-    UpdateEditEventTimer(e);
-    // The text changed as by any edit: what follows edits (the outline pane's refresh,
-    // auto-save) hears of it; the replayed steps only shifted their rows.
-    if (e->host->editDone) e->host->editDone(e->host);
-  }
+  ExecuteStep(u, true);
 }
 
 void UndeleteText(UndoState* u) {

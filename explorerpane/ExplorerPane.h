@@ -37,6 +37,7 @@ enum ExplorerMode : int32_t {
 };
 
 // Commands of the pane (WM_COMMAND ids and ExplorerPaneCommand numbers).
+// The names only look like the other id tables: these are the pane's own menu numbers.
 enum ExplorerCommand : int {
   ECMD_MODE_FOLDER = 200,          // 200-206: the modes 0-6
   ECMD_MODE_FILE_LIST = 201,

@@ -151,33 +151,22 @@ uint32_t VbCommentEnd(const char* end, const char* from) {
 
 }  // namespace
 
-uint32_t CLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kC, s, t, e, l, v);
-}
-uint32_t PascalLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kPascal, s, t, e, l, v);
-}
-uint32_t AssemblyLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kAssembly, s, t, e, l, v);
-}
-uint32_t VerilogLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kVerilog, s, t, e, l, v);
-}
-uint32_t AutoLispLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kAutoLisp, s, t, e, l, v);
-}
-uint32_t PlSqlLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kPlSql, s, t, e, l, v);
-}
-uint32_t MacroLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kMacro, s, t, e, l, v);
-}
-uint32_t TermScriptLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kTermScript, s, t, e, l, v);
-}
-uint32_t Fortran90LinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
-  return ScanWithRules(kFortran90, s, t, e, l, v);
-}
+// The passes that are one table of rules each.
+#define TW_RULES_PASS(name, rules) \
+  uint32_t name(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) { \
+    return ScanWithRules(rules, s, t, e, l, v);                                                    \
+  }
+TW_RULES_PASS(CLinePass, kC)
+TW_RULES_PASS(PascalLinePass, kPascal)
+TW_RULES_PASS(AssemblyLinePass, kAssembly)
+TW_RULES_PASS(VerilogLinePass, kVerilog)
+TW_RULES_PASS(AutoLispLinePass, kAutoLisp)
+TW_RULES_PASS(PlSqlLinePass, kPlSql)
+TW_RULES_PASS(MacroLinePass, kMacro)
+TW_RULES_PASS(TermScriptLinePass, kTermScript)
+TW_RULES_PASS(Fortran90LinePass, kFortran90)
+#undef TW_RULES_PASS
+
 uint32_t CssLinePass(uint32_t s, const char* t, const char* e, COLOR_LINE* l, ColorView* v, uint32_t) {
   // State 3 only says that a string reached the line end: the next line starts afresh.
   return ScanWithRules(kCss, s == 3 ? 0 : s, t, e, l, v);

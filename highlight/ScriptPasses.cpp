@@ -346,6 +346,7 @@ uint32_t RubyLinePass(uint32_t state, const char* text, const char* end, COLOR_L
   return s.Finish();
 }
 
+// The passes only look alike where one ends and the next begins: each language scans its own way.
 uint32_t ShellLinePass(uint32_t state, const char* text, const char* end, COLOR_LINE* line, ColorView* view,
                        uint32_t row) {
   Script s{text, end, line, view, view->text, row, state, ReadLanguageOptions(view)};

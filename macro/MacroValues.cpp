@@ -789,9 +789,6 @@ int FindWindowValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   return SetNumberValue(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(w)));
 }
 
-// sendmessage: each text argument gets a buffer of its own for the message's duration,
-// and text goes only to a window of this process, since the address would mean nothing
-// (or something else) in another one.
 // sendmessage(window, message, wparam, lparam): a text parameter goes as the address of the
 // run's one pointer buffer, so two texts in one call both name the second. An address of
 // this process means nothing to another one: a text goes only to this process's windows.

@@ -511,6 +511,7 @@ enum MacroToken : uint8_t {
 };
 
 // Sub-codes after TOK_EXTENSION: functions with an argument form, keywords without.
+// Runs of consecutive names here and in MacroToken only look alike: each names another word of the language.
 enum MacroExtension : uint8_t {
   EXT_BYTEINDEX_TO_CHARINDEX = 1,
   EXT_CHARINDEX_TO_BYTEINDEX = 2,

@@ -22,4 +22,9 @@ struct OutlineHost {
   // Range edit entered again (a block range taken anew around the caret at its level) or,
   // leave 1, left one step.
   void (*reenterRangeEdit)(EditorInstance* instance, int leave);
+  // The text's selection cancelled (and repainted).
+  void (*cancelSelection)(EditorInstance* instance);
+  // The pane made or removed as the window's outline option now stands, the frame laid
+  // out and the buttons and toggles that show the option repainted.
+  void (*applyOutlineOption)(EditorInstance* instance);
 };

@@ -25,6 +25,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
 #include "platform/ShellServices.h"
+#include "platform/WindowUtil.h"
 #include "search/ButtonGlyphs.h"
 #include "bars/BarMenu.h"
 #include "bars/FunctionKeyBar.h"
@@ -55,15 +56,25 @@ enum PaneDragKind {
   DRAG_CLOSE_BUTTON = 6,
 };
 
+// How the feedback of a move stands on the screen (PaneDrag::shown).
+enum MoveFeedback {
+  FEEDBACK_NONE = 0,
+  FEEDBACK_FRAME = 1,            // a docking target: a 3-pixel frame inverted
+  FEEDBACK_SHADE = 2,            // floating: the half-transparent shade over the rectangle
+  FEEDBACK_FOCUS = 3,            // floating without composition: three nested focus rectangles
+};
+
 struct PaneDrag {
   int kind;                      // PaneDragKind
   int lastX, lastY;
   OUTLINE_PANE* pane;
   POINT offset;                  // the cursor inside the pane when a move began
-  RECT feedback;                 // drawn (inverted on the screen) while moving
+  RECT feedback;                 // where the move's feedback stands while moving
   int target;                    // where the pane would go, -1 nowhere
+  int ctrl;                      // Ctrl was held for the feedback drawn last
+  int shown;                     // MoveFeedback
 };
-PaneDrag g_drag = {0, 0, 0, nullptr, {0, 0}, {0, 0, 0, 0}, -1};
+PaneDrag g_drag = {0, 0, 0, nullptr, {0, 0}, {0, 0, 0, 0}, -1, 0, FEEDBACK_NONE};
 
 HWND OtherShownFloatingPane(OUTLINE_PANE* p);
 
@@ -194,6 +205,45 @@ void InvertFrame(const RECT& r) {
   PatBlt(dc, r.left, r.top + t, t, h - 2 * t, DSTINVERT);
   PatBlt(dc, r.right - t, r.top + t, t, h - 2 * t, DSTINVERT);
   ReleaseDC(nullptr, dc);
+}
+
+// Three nested focus rectangles inverted on the screen; drawn twice they are gone.
+void InvertFocusRects(RECT r) {
+  HDC dc = GetDC(nullptr);
+  for (int i = 0; i < 3 && r.right > r.left && r.bottom > r.top; ++i) {
+    DrawFocusRect(dc, &r);
+    InflateRect(&r, -1, -1);
+  }
+  ReleaseDC(nullptr, dc);
+}
+
+// The move's feedback for the target in g_drag: a frame for a side, the shade for floating
+// (the focus rectangles where the system draws no shade).
+void ShowMoveFeedback() {
+  g_drag.shown = FEEDBACK_NONE;
+  if (g_drag.target < 0) return;
+  if (g_drag.target != OUTLINE_FLOATING) {
+    InvertFrame(g_drag.feedback);
+    g_drag.shown = FEEDBACK_FRAME;
+  } else if (ShowShadeOverlay(&g_drag.feedback, GetAncestor(g_drag.pane->window, GA_ROOT), nullptr)) {
+    g_drag.shown = FEEDBACK_SHADE;
+  } else {
+    InvertFocusRects(g_drag.feedback);
+    g_drag.shown = FEEDBACK_FOCUS;
+  }
+}
+
+// The feedback off the screen; the shade is only hidden while the move goes on, and
+// destroyed when it ends.
+void EraseMoveFeedback(PaneDrag* d, bool ended) {
+  switch (d->shown) {
+    case FEEDBACK_FRAME: InvertFrame(d->feedback); break;
+    case FEEDBACK_FOCUS: InvertFocusRects(d->feedback); break;
+    case FEEDBACK_SHADE: DismissShadeOverlay(); break;
+    default: break;
+  }
+  if (ended) DestroyShadeOverlay();
+  d->shown = FEEDBACK_NONE;
 }
 
 // Where a caption drag to the screen point would put the pane: a side of the frame's
@@ -767,6 +817,8 @@ void OnPaneButtonDown(OUTLINE_PANE* p, HWND window, POINT at) {
     ClientToScreen(window, &screen);
     g_drag.offset = POINT{screen.x - self.left, screen.y - self.top};
     g_drag.target = -1;
+    // The feedback follows Ctrl pressed or let go while the mouse stands still.
+    SetTimer(window, OUTLINE_TIMER_MOVE_CTRL, 100, nullptr);
   } else {
     return;
   }
@@ -790,12 +842,15 @@ void OnPaneMouseMove(OUTLINE_PANE* p, HWND window, POINT at) {
     g_drag.lastY = at.y;
     DrawSplitterTrack(p, at.x, at.y);
   } else if (g_drag.kind == DRAG_CAPTION_PRESSED || g_drag.kind == DRAG_MOVE) {
+    g_drag.lastX = at.x;
+    g_drag.lastY = at.y;
     ClientToScreen(window, &at);
-    if (g_drag.kind == DRAG_MOVE) InvertFrame(g_drag.feedback);
+    EraseMoveFeedback(&g_drag, false);
     g_drag.kind = DRAG_MOVE;
-    g_drag.target = TrackOutlinePaneMove(p, at, g_drag.offset, GetKeyState(VK_CONTROL) < 0, &g_drag.feedback);
+    g_drag.ctrl = GetKeyState(VK_CONTROL) < 0;
+    g_drag.target = TrackOutlinePaneMove(p, at, g_drag.offset, g_drag.ctrl, &g_drag.feedback);
     if (g_drag.target < 0) g_drag.feedback = RECT{};
-    InvertFrame(g_drag.feedback);
+    ShowMoveFeedback();
     SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
   } else if (g_drag.kind >= DRAG_MENU_BUTTON) {
     InvalidateRect(window, nullptr, FALSE);
@@ -805,7 +860,7 @@ void OnPaneMouseMove(OUTLINE_PANE* p, HWND window, POINT at) {
 // The pane's move ends where the button comes up: floating there, or docked at the side
 // the feedback showed.
 void EndPaneMove(OUTLINE_PANE* p, HWND window, PaneDrag d, POINT at) {
-  InvertFrame(d.feedback);
+  EraseMoveFeedback(&d, true);
   POINT up = at;
   ClientToScreen(window, &up);
   RECT final;
@@ -831,6 +886,7 @@ void OnPaneButtonUp(OUTLINE_PANE* p, HWND window, POINT at) {
   if (g_drag.pane != p || !g_drag.kind) return;
   PaneDrag d = g_drag;
   g_drag = {DRAG_NONE, 0, 0, nullptr};
+  KillTimer(window, OUTLINE_TIMER_MOVE_CTRL);
   if (GetCapture() == window) ReleaseCapture();
   p->busy = 0;
   FocusAfterDrag(p, window);
@@ -852,8 +908,9 @@ void OnPaneButtonUp(OUTLINE_PANE* p, HWND window, POINT at) {
 void OnPaneCaptureChanged(OUTLINE_PANE* p, HWND window) {
   if (g_drag.pane != p || !g_drag.kind) return;
   if (g_drag.kind == DRAG_SPLITTER) DrawSplitterTrack(p, g_drag.lastX, g_drag.lastY);
-  if (g_drag.kind == DRAG_MOVE) InvertFrame(g_drag.feedback);
+  EraseMoveFeedback(&g_drag, true);
   g_drag = {DRAG_NONE, 0, 0, nullptr};
+  KillTimer(window, OUTLINE_TIMER_MOVE_CTRL);
   p->busy = 0;
   FocusAfterDrag(p, window);
   InvalidateRect(window, nullptr, FALSE);
@@ -885,6 +942,28 @@ LRESULT OnPaneNotify(OUTLINE_PANE* p, const NMHDR* n) {
     default:
       return 0;
   }
+}
+
+// The editor's top-level window beside a floating pane (the tab frame in tab mode).
+HWND PairedTop(OUTLINE_PANE* p) {
+  HWND top = p->instance->hwndTop ? p->instance->hwndTop : p->instance->hwndFrame;
+  return top ? GetAncestor(top, GA_ROOT) : nullptr;
+}
+
+// The window on the other side of an activation is the pane or the editor's own top window.
+bool PairedWith(OUTLINE_PANE* p, HWND other) {
+  return other && (other == p->window || GetAncestor(other, GA_ROOT) == PairedTop(p));
+}
+
+// A floating pane and the editor's top window show their captions in one look: active
+// while either of them is in front, inactive once another window is.
+void PairCaptions(OUTLINE_PANE* p, BOOL active) {
+  static bool pairing = false;
+  if (pairing || !p->window || p->placement != OUTLINE_FLOATING) return;
+  pairing = true;
+  DefWindowProcW(p->window, WM_NCACTIVATE, active, 0);
+  if (HWND top = PairedTop(p)) SendMessageW(top, WM_NCACTIVATE, active, 0);
+  pairing = false;
 }
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
@@ -926,6 +1005,9 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
       case WM_SETFOCUS:
         if (!g_drag.kind && p->list) SetFocus(p->list);
         return 0;
+      case WM_ACTIVATE:
+        PairCaptions(p, LOWORD(wParam) != WA_INACTIVE || PairedWith(p, reinterpret_cast<HWND>(lParam)));
+        return DefWindowProcW(window, message, wParam, lParam);
       case WM_CLOSE:
         if (p->placement == OUTLINE_FLOATING) ToggleOutlinePane(p->instance);
         return 0;
@@ -964,6 +1046,12 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
         OutlinePaneCommand(p, LOWORD(wParam));
         return 0;
       case WM_TIMER:
+        if (wParam == OUTLINE_TIMER_MOVE_CTRL) {
+          if (g_drag.pane == p && g_drag.kind == DRAG_MOVE && (GetKeyState(VK_CONTROL) < 0) != (g_drag.ctrl != 0)) {
+            OnPaneMouseMove(p, window, POINT{g_drag.lastX, g_drag.lastY});
+          }
+          return 0;
+        }
         if (wParam == OUTLINE_TIMER_MODIFIERS) {
           UpdateFuncKeyBarModifiers(p->instance, 0);
           if (GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) KillTimer(window, OUTLINE_TIMER_MODIFIERS);
@@ -984,6 +1072,12 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
   }
 }
 
+void OutlineTopActivated(EditorInstance* instance, int active, HWND other) {
+  OUTLINE_PANE* p = instance->outlinePane;
+  if (!p || !p->window || p->placement != OUTLINE_FLOATING || !IsWindowVisible(p->window)) return;
+  PairCaptions(p, active || other == p->window);
+}
+
 // --- commands ----------------------------------------------------------------------------------------------
 
 namespace {
@@ -997,6 +1091,7 @@ void OutlineEntryAction(OUTLINE_PANE* p, int kind) {
   if (p->busy || !p->list) return;
   FillPaneHost(p);
   p->busy = 1;
+  instance->outlineHost->cancelSelection(instance);
   if (!JumpToSelectedEntry(&p->clist, p->list)) {
     p->busy = 0;
     return;
@@ -1398,11 +1493,10 @@ void ToggleOutlinePane(EditorInstance* instance) {
   HWND focus = GetFocus();
   OUTLINE_PANE* p = WindowOutlinePane(instance);
   const bool inPane = p && p->window && focus && (focus == p->window || IsChild(p->window, focus));
-  ApplyOutlinePane(instance);
+  instance->outlineHost->applyOutlineOption(instance);
   if (inPane || !c.Outline) {
     if (instance->hwndClient) SetFocus(instance->hwndClient);
   }
-  instance->outlineHost->relayoutClient(instance, 0);
 }
 
 // --- refresh ---------------------------------------------------------------------------------------------

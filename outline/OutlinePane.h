@@ -99,6 +99,9 @@ HMENU BuildOutlinePaneMenu(EditorInstance* instance, int kind);
 // its own where the shown one stands (or at the stored place) and hides the others'.
 void PlaceFloatingOutlinePane(OUTLINE_PANE* pane);
 void ShowFloatingOutlinePane(EditorInstance* instance, int shown);
+// The editor's top window was activated (active 1) or deactivated for other (null when
+// that window is another process's): a floating pane's caption is drawn in the same look.
+void OutlineTopActivated(EditorInstance* instance, int active, HWND other);
 // The outline definitions of the live settings are about to be replaced: the headings
 // (which point into them) are dropped and the list is built again later.
 void ResetOutlineTrees(EditorInstance* instance);

@@ -91,6 +91,7 @@ INT_PTR CALLBACK StateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 // --- the settings sheet ---------------------------------------------------------------------------
 
+// Only looks like the explorer pane's GeneralOf: another record, and no start folder.
 PaneGeneralValues GeneralOf(const OUTPUTPANE_SV* pane) {
   PaneGeneralValues v = {};
   v.show = pane->showAtFirstLaunch;

@@ -690,13 +690,6 @@ void FindDestroy(SEARCH_STATE* st, HWND dialog) {
   SearchHost* h = st->host;
   g_movedByUser = 0;
   KillTimer(dialog, FIND_TIMER_LIVE_SEARCH);
-  if (SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog)) {
-    place->geometry.width = place->layout.width;
-    place->geometry.height = place->layout.height;
-    SaveFindDlgGeometry(&place->geometry);
-    SetWindowLongPtrW(dialog, DWLP_USER, 0);
-    TW_FREE(place);
-  }
   if (uint8_t* open = h->shared.findDialogOpen) *open = 0;
   if (uint8_t* slot = h->shared.findDialogWindow) memset(slot, 0, 8);
   ReleaseDialogPieces(st, dialog);
@@ -707,12 +700,10 @@ void FindDestroy(SEARCH_STATE* st, HWND dialog) {
 // --- the procedure -------------------------------------------------------------------------------------
 
 INT_PTR FindDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  SearchHost* h = st->host;
   SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog);
-  if (message == SearchPrivateMessage() && message) {
-    SearchDialogPrivate(st, dialog, wParam, lParam);
-    return TRUE;
-  }
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOVE) g_movedByUser = 1;
+  INT_PTR result;
+  if (SearchDialogCommonMessage(st, dialog, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_INITDIALOG: return FindInit(st, dialog);
     case WM_COMMAND: return FindCommand(st, dialog, LOWORD(wParam), HIWORD(wParam));
@@ -720,30 +711,12 @@ INT_PTR FindDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wPara
       if (wParam == FIND_TIMER_LIVE_SEARCH) LiveSearchStep(st, dialog);
       return TRUE;
     case WM_ACTIVATE: FindActivate(st, dialog, wParam, lParam); return FALSE;
-    case WM_ENABLE:
-      if (SearchTextWindow(h)) EnableWindow(SearchTextWindow(h), (BOOL)wParam);
-      return FALSE;
-    case WM_GETMINMAXINFO:
-      if (place) DlgLayoutMinMaxInfo(&place->layout, (MINMAXINFO*)lParam, !st->multiLineInput);
-      return TRUE;
-    case WM_NCHITTEST:
-      return !st->multiLineInput && DlgLayoutHitTestHorizontal(dialog, lParam);
     case WM_SIZE:
       if (place) {
         DlgLayoutOnSize(&place->layout, dialog);
         FindLayout(st, dialog, place);
       }
       return TRUE;
-    case WM_MOVE:
-      if (place) DlgLayoutOnMove(&place->layout, dialog);
-      return TRUE;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_MOVE) g_movedByUser = 1;
-      if (wParam < 0x8000) {
-        SendMessageW(dialog, WM_COMMAND, wParam, 0);
-        return TRUE;
-      }
-      return FALSE;
     case WM_EXITSIZEMOVE:
       if (g_movedByUser && st->dialogPurpose == 0) {
         if (SEARCH_EX_BLOCK* ex = ExW(st)) {
@@ -756,7 +729,6 @@ INT_PTR FindDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wPara
       }
       g_movedByUser = 0;
       return TRUE;
-    case WM_DRAWITEM: return SearchDialogDrawItem(st, (const DRAWITEMSTRUCT*)lParam);
     case WM_NOTIFY: {
       const NMHDR* header = (const NMHDR*)lParam;
       if (header->idFrom == IDC_SD_FIND_ALL && header->code == BCN_DROPDOWN) {
@@ -767,10 +739,6 @@ INT_PTR FindDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wPara
       }
       return FALSE;
     }
-    case WM_ENTERIDLE:
-      if (h->completion) h->completion(h, 0, nullptr, 0);
-      return FALSE;
-    case WM_LBUTTONDOWN: SearchDialogWarningClick(st, dialog, lParam); return TRUE;
     case WMX_SEARCH_BOX_CHANGED: {
       int lineBreak = 0;
       CheckSearchWarnings(st, dialog, IDC_SD_SEARCH, SEARCH_WARNING_LIMIT, 0, &lineBreak);

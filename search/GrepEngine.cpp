@@ -20,6 +20,7 @@
 
 // --- status lines and the summary ------------------------------------------------------------
 
+// The cases only look alike: each status has its own text and takes the path, the count or nothing.
 void AppendGrepStatus(GREP_STATE* st, int kind, uint32_t argument) {
   char text[GREP_PATH_BYTES + 64];
   const char* path = st->contentMode ? LoadSearchString(IDS_GREP_CURRENT_CONTENT) : st->currentPath;

@@ -430,13 +430,6 @@ void ReplaceWarnings(SEARCH_STATE* st, HWND dialog, int id) {
 }
 
 void ReplaceDestroy(SEARCH_STATE* st, HWND dialog) {
-  if (SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog)) {
-    place->geometry.width = place->layout.width;
-    place->geometry.height = place->layout.height;
-    SaveReplaceDlgGeometry(&place->geometry);
-    SetWindowLongPtrW(dialog, DWLP_USER, 0);
-    TW_FREE(place);
-  }
   ReleaseDialogPieces(st, dialog);
   g_drag = SplitterDrag{};
 }
@@ -444,43 +437,19 @@ void ReplaceDestroy(SEARCH_STATE* st, HWND dialog) {
 }  // namespace
 
 INT_PTR ReplaceDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  SearchHost* h = st->host;
   SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog);
-  if (message == SearchPrivateMessage() && message) {
-    SearchDialogPrivate(st, dialog, wParam, lParam);
-    return TRUE;
-  }
+  INT_PTR result;
+  if (SearchDialogCommonMessage(st, dialog, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_INITDIALOG: return ReplaceInit(st, dialog);
     case WM_COMMAND: return ReplaceCommand(st, dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_ACTIVATE: ReplaceActivate(st, dialog, wParam, lParam); return FALSE;
-    case WM_ENABLE:
-      if (SearchTextWindow(h)) EnableWindow(SearchTextWindow(h), (BOOL)wParam);
-      return FALSE;
-    case WM_GETMINMAXINFO:
-      if (place) DlgLayoutMinMaxInfo(&place->layout, (MINMAXINFO*)lParam, !st->multiLineInput);
-      return TRUE;
-    case WM_NCHITTEST: return !st->multiLineInput && DlgLayoutHitTestHorizontal(dialog, lParam);
     case WM_SIZE:
       if (place) {
         DlgLayoutOnSize(&place->layout, dialog);
         ReplaceLayout(st, dialog, place);
       }
       return TRUE;
-    case WM_MOVE:
-      if (place) DlgLayoutOnMove(&place->layout, dialog);
-      return TRUE;
-    case WM_SYSCOMMAND:
-      if (wParam < 0x8000) {
-        SendMessageW(dialog, WM_COMMAND, wParam, 0);
-        return TRUE;
-      }
-      return FALSE;
-    case WM_ENTERIDLE:
-      if (h->completion) h->completion(h, 0, nullptr, 0);
-      return FALSE;
-    case WM_LBUTTONDOWN: SearchDialogWarningClick(st, dialog, lParam); return TRUE;
-    case WM_DRAWITEM: return SearchDialogDrawItem(st, (const DRAWITEMSTRUCT*)lParam);
     case WMX_SEARCH_BOX_CHANGED: ReplaceWarnings(st, dialog, (int)wParam == IDC_SD_REPLACE ? IDC_SD_REPLACE : IDC_SD_SEARCH); return TRUE;
     case WM_DESTROY: ReplaceDestroy(st, dialog); return FALSE;
   }

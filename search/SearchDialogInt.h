@@ -53,8 +53,13 @@ int SearchDialogDrawItem(SEARCH_STATE* state, const DRAWITEMSTRUCT* item);
 void SearchDialogWarningClick(SEARCH_STATE* state, HWND dialog, LPARAM lParam);
 // "TarnwickPrivate" of both dialogs (the codes SEARCH_PRIVATE_...).
 void SearchDialogPrivate(SEARCH_STATE* state, HWND dialog, WPARAM code, LPARAM lParam);
-// WM_DESTROY of both dialogs: the message filter hook, the dialog font and the list hooks.
+// WM_DESTROY of both dialogs: the stored size, the message filter hook, the dialog font and
+// the list hooks.
 void ReleaseDialogPieces(SEARCH_STATE* state, HWND dialog);
+// The messages both dialogs answer alike ("TarnwickPrivate", enabling, the size limits, the
+// hit test, moving, system commands, idling, the warning click, drawing): 1 with *result set.
+int SearchDialogCommonMessage(SEARCH_STATE* state, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                              INT_PTR* result);
 // WM_SIZE of both dialogs: the option boxes, the library label, the rule and the size grip
 // follow the bottom (the wide ones grow with the width).
 void AnchorOptionControls(const DLGLAYOUT* layout, HWND dialog);

@@ -450,10 +450,58 @@ void SearchDialogPrivate(SEARCH_STATE* st, HWND dialog, WPARAM code, LPARAM lPar
 
 void ReleaseDialogPieces(SEARCH_STATE* st, HWND dialog) {
   SearchHost* h = st->host;
+  if (SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog)) {
+    place->geometry.width = place->layout.width;
+    place->geometry.height = place->layout.height;
+    if (place->replace) SaveReplaceDlgGeometry(&place->geometry);
+    else SaveFindDlgGeometry(&place->geometry);
+    SetWindowLongPtrW(dialog, DWLP_USER, 0);
+    TW_FREE(place);
+  }
   if (h->messageFilterHook) h->messageFilterHook(h, 0);
   if (h->dialogFont) h->dialogFont(h, dialog, 0, 1);
   if (h->comboHook) h->comboHook(h, SEARCH_UNHOOK_LISTS, dialog, nullptr, 0, 0);
   st->dialog.window = nullptr;
+}
+
+int SearchDialogCommonMessage(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                              INT_PTR* result) {
+  SearchHost* h = st->host;
+  SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog);
+  if (message == SearchPrivateMessage() && message) {
+    SearchDialogPrivate(st, dialog, wParam, lParam);
+    *result = TRUE;
+    return 1;
+  }
+  switch (message) {
+    case WM_ENABLE:
+      if (SearchTextWindow(h)) EnableWindow(SearchTextWindow(h), (BOOL)wParam);
+      *result = FALSE;
+      return 1;
+    case WM_GETMINMAXINFO:
+      if (place) DlgLayoutMinMaxInfo(&place->layout, (MINMAXINFO*)lParam, !st->multiLineInput);
+      *result = TRUE;
+      return 1;
+    case WM_NCHITTEST: *result = !st->multiLineInput && DlgLayoutHitTestHorizontal(dialog, lParam); return 1;
+    case WM_MOVE:
+      if (place) DlgLayoutOnMove(&place->layout, dialog);
+      *result = TRUE;
+      return 1;
+    case WM_SYSCOMMAND:
+      *result = wParam < 0x8000;
+      if (wParam < 0x8000) SendMessageW(dialog, WM_COMMAND, wParam, 0);
+      return 1;
+    case WM_ENTERIDLE:
+      if (h->completion) h->completion(h, 0, nullptr, 0);
+      *result = FALSE;
+      return 1;
+    case WM_LBUTTONDOWN:
+      SearchDialogWarningClick(st, dialog, lParam);
+      *result = TRUE;
+      return 1;
+    case WM_DRAWITEM: *result = SearchDialogDrawItem(st, (const DRAWITEMSTRUCT*)lParam); return 1;
+  }
+  return 0;
 }
 
 void AnchorOptionControls(const DLGLAYOUT* l, HWND dialog) {

@@ -262,6 +262,7 @@ const MenuItem kSearchItems[] = {
 
 // The escapes of the library's dialect. "\b" outside a class is a word boundary there,
 // as "\y" is; inside a class it stays the backspace.
+// The menu tables only look alike: each holds its own menu's ids, texts and insertions.
 const MenuItem kEscapeItems[] = {
     {301, "\\xhh", "Character code (hex)", nullptr},
     {302, "\\<", "Begin word", nullptr},

@@ -280,43 +280,7 @@ void MoveAddinToolbar(NetExClient* client, int x, int y) {
   if (client->topToolbar) MoveWindow(client->topToolbar, 0, 0, r.right, client->topHeight, TRUE);
 }
 
-int CreateAddinSideBar(NetExClient* client, HWND frame) {
-  if (!client->dispatch) return 0;
-  client->sideBar = CreateBar(client, frame);
-  if (!client->sideBar) return 0;
-  NetExArg load[4] = {NetExNumberArg(HandleArg(client->sideBar)), NetExNumberArg(3), NetExNumberArg(1000),
-                      NetExNumberArg(1)};
-  client->sideToolbar = ToolbarWindow(NetExCallNumber(client, "LoadToolbar", DISPATCH_METHOD, load, 4));
-  NetExArg toolbar = NetExNumberArg(HandleArg(client->sideToolbar));
-  NetExCallNumber(client, "ShowToolbar", DISPATCH_METHOD, &toolbar, 1);
-  client->sideWidth = static_cast<int32_t>(NetExCallNumber(client, "ToolbarWidth", DISPATCH_PROPERTYGET, &toolbar, 1));
-  ShowWindow(client->sideBar, SW_SHOWNA);
-  SendMessageW(frame, WM_SIZE, SIZE_RESTORED, 0);
-  return 1;
-}
-
-void MoveAddinSideBar(NetExClient* client, int x, int y, int height) {
-  if (!client->sideBar) return;
-  NetExArg toolbar = NetExNumberArg(HandleArg(client->sideToolbar));
-  client->sideWidth = client->sideToolbar ? static_cast<int32_t>(NetExCallNumber(
-                                                client, "ToolbarWidth", DISPATCH_PROPERTYGET, &toolbar, 1))
-                                          : 0;
-  MoveWindow(client->sideBar, x, y, client->sideWidth, height, TRUE);
-  if (client->sideToolbar) MoveWindow(client->sideToolbar, 0, 0, client->sideWidth, height, TRUE);
-}
-
-void DestroyAddinSideBar(NetExClient* client) {
-  if (client->sideToolbar) {
-    NetExArg toolbar = NetExNumberArg(HandleArg(client->sideToolbar));
-    NetExCallNumber(client, "UnloadToolbar", DISPATCH_METHOD, &toolbar, 1);
-  }
-  if (client->sideBar) DestroyWindow(client->sideBar);
-  client->sideBar = client->sideToolbar = nullptr;
-  client->sideWidth = 0;
-}
-
 void DestroyNetExBars(NetExClient* client) {
-  DestroyAddinSideBar(client);
   if (client->topToolbar) {
     NetExArg toolbar = NetExNumberArg(HandleArg(client->topToolbar));
     NetExCallNumber(client, "UnloadToolbar", DISPATCH_METHOD, &toolbar, 1);

@@ -14,9 +14,6 @@ struct NetExClient {
   int32_t topHeight;     // the top bar's height (its "ToolbarHeight")
   HWND topBar;           // "TW32ADDINBAR" child of the frame
   HWND topToolbar;       // the add-in's toolbar inside it ("LoadToolbar")
-  int32_t sideWidth;
-  HWND sideBar;
-  HWND sideToolbar;
 };
 
 constexpr int NETEX_BAR_ID = 130;
@@ -74,7 +71,4 @@ int NetExToolbarKeyEvent(NetExClient* client, int key, int state);
 // height asked; the frame gets WM_SIZE to make room. 1 when the bar stands.
 int CreateAddinToolbar(NetExClient* client, HWND frame);
 void MoveAddinToolbar(NetExClient* client, int x, int y);
-int CreateAddinSideBar(NetExClient* client, HWND frame);
-void MoveAddinSideBar(NetExClient* client, int x, int y, int height);
-void DestroyAddinSideBar(NetExClient* client);
 void DestroyNetExBars(NetExClient* client);

@@ -96,6 +96,7 @@ constexpr uint32_t kCaretMove = CMDROW_CARET_MOVE;
 constexpr uint32_t kSearchLoop = CMDROW_SEARCH_LOOP;
 constexpr uint32_t kNoMemoryTest = CMDROW_NO_MEMORY_TEST;
 
+// The rows only look alike: each names its own number, family and gate classes.
 // In the order they are tried. A number two families hold goes to the first; the second
 // has it when the first refuses it.
 const CommandRow kRows[] = {

@@ -354,15 +354,23 @@ void StartFrameEnableTimer(EditorInstance* frame) { SetTimer(frame->hwndFrame, C
 
 namespace {
 
-// The visible tab fills the frame's client area.
+// The visible tab fills the frame's client area. A tab of another process is painted
+// again as a whole: the parts it moves inside itself as it takes the new size (its bars,
+// its text window) can show black where the system kept the old picture's bits, which it
+// cannot carry over for another process's window.
 void OnSize(EditorInstance* frame, HWND window) {
   if (frame->tabs.sizing) return;
   frame->tabs.sizing = 1;
   HWND tab = ActiveTabWindow(frame);
   RECT client;
   GetClientRect(window, &client);
-  if (tab && client.right > 0 && client.bottom > 0)
+  if (tab && client.right > 0 && client.bottom > 0) {
     SetWindowPos(tab, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tab, &pid);
+    if (pid != GetCurrentProcessId())
+      RedrawWindow(tab, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
   frame->tabs.sizing = 0;
 }
 

@@ -8,6 +8,9 @@
 #include "shell/SettingsDoor.h"
 #include "bars/BarMenu.h"
 #include "config/CommandNumbers.h"
+#include "config/EnvSettings.h"
+#include "platform/CommandSend.h"
+#include "shell/WindowWrappers.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
 #include "draw/FontSet.h"
@@ -174,6 +177,29 @@ int ConfirmManualTabStops(EditorInstance* instance) {
   return 1;
 }
 
+// A stop at the character boundary nearest to textX (relative to the text, scroll added);
+// the later stops keep their places. Returns 1: the press is the ruler's either way.
+static int InsertTabStop(EditorInstance* instance, int textX) {
+  const int cw = CharWidth(instance);
+  const int newX = (textX + cw / 2) / cw * cw;
+  int32_t* stops = instance->fontSet.columnX;
+  int count = TabStopsInUse(instance);
+  int at = 0;
+  while (at < count && stops[at] < newX) ++at;
+  if (newX <= 0 || (at < count && stops[at] == newX) || count >= FONT_COLUMN_STOPS) return 1;
+  if (!ConfirmManualTabStops(instance)) return 1;
+  memmove(&stops[at + 1], &stops[at], sizeof(int32_t) * (count - at));
+  stops[at] = newX;
+  ++count;
+  ConfigFields& c = Config(instance);
+  memset(c.more.TabStops, 0, sizeof c.more.TabStops);
+  TabStopsToWidths(stops, count, cw, c.more.TabStops, TAB_STOP_ENTRIES - 1);
+  SetTabMode(instance, kTabModeFree);
+  instance->geometry.tabSettingsChanged = 1;
+  ApplyTabSettings(instance);
+  return 1;
+}
+
 int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
   ConfigFields& c = Config(instance);
   bool applies = false;  // the tab mode or width changed
@@ -244,7 +270,40 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
   return 1;
 }
 
-int RulerButtonDown(EditorInstance* instance, int x, int y) {
+void RulerClick(EditorInstance* instance, int x, int y, int clicks) {
+  ClientPart* client = &instance->client;
+  if (client->modalSearch || IsDocumentLoading(instance)) return;
+  if (clicks == 1 && x < 12 && y < 10 && client->rulerHeight >= 10) {
+    if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, CMD_FOLDING_MARGIN, COMMAND_NOW);
+    return;
+  }
+  if (clicks != 1 || x < instance->view.leftMargin) return;
+  const uint8_t* ex = instance->config.live.fields.env.ExEnv2;
+  const bool tsv = TabMode(instance) == kTabModeCells;
+  const bool stopsShown = instance->geometry.tabStopLines || ex[EXENV2_RULER_TAB_STOPS_ALWAYS];
+  // A form line that is shown can be dragged whether the stops are shown or not.
+  const ViewDrawState& view = instance->view;
+  const int cw = instance->fontSet.charWidth;
+  const int fromFormLine = x - view.leftMargin + view.scrollPixels - Config(instance).FormLine * cw;
+  const bool onFormLine = view.formLineShown && cw > 0 && fromFormLine <= cw / 2 && fromFormLine >= -(cw / 2);
+  if (!tsv && !stopsShown && !onFormLine) {
+    // The first press only shows the stops; the option turns that off.
+    if (!ex[EXENV2_RULER_NO_CLICK_SWITCH] && instance->hwndFrame)
+      RunCommandIn(instance->hwndFrame, CMD_SHOW_TAB_STOP, COMMAND_NOW);
+    return;
+  }
+  RulerButtonDown(instance, x, y, IsKeyDown(instance, VK_CONTROL));
+}
+
+void RulerDoubleClick(EditorInstance* instance, int x, int y, int column) {
+  ClientPart* client = &instance->client;
+  if (client->modalSearch || IsDocumentLoading(instance)) return;
+  if (x < 12 && y < 10 && instance->hwndFrame)
+    RunCommandIn(instance->hwndFrame, CMD_FOLDING_MARGIN, COMMAND_NOW);
+  (void)column;
+}
+
+int RulerButtonDown(EditorInstance* instance, int x, int y, int ctrl) {
   ViewDrawState* view = &instance->view;
   if (y < 0 || y >= view->rulerHeight || IsDocumentLoading(instance)) return 0;
   const int cw = CharWidth(instance);
@@ -252,6 +311,7 @@ int RulerButtonDown(EditorInstance* instance, int x, int y) {
   int onFormLine = 0;
   const int formLine = view->formLineShown ? Config(instance).FormLine : 0;
   const int stop = HitTestStop(instance->fontSet.columnX, TabStopsInUse(instance), textX, cw, formLine, &onFormLine);
+  if (!stop && !onFormLine && ctrl && TabMode(instance) != kTabModeCells) return InsertTabStop(instance, textX);
   if (!stop && !onFormLine) return ColumnHeaderDown(instance, x);
   instance->geometry.dragKind = kDragTabStop;
   instance->geometry.dragIndex = onFormLine ? -1 : stop - 1;

@@ -8,9 +8,16 @@ struct EditorInstance;
 
 // 1 when the command is one of these and was handled.
 int RunGeometryCommand(EditorInstance* instance, uint16_t command);
-// A left button press at client (x, y): on the ruler near a tab stop (or the form line)
-// a drag starts with the mouse captured; 1 when it did.
-int RulerButtonDown(EditorInstance* instance, int x, int y);
+// The left button pressed in the ruler strip (clicks 1 for a single press): the corner
+// gives the folding margin; while the stops are hidden the press only shows them; else
+// the stops, the form line or the TSV/CSV columns take it (RulerButtonDown).
+void RulerClick(EditorInstance* instance, int x, int y, int clicks);
+void RulerDoubleClick(EditorInstance* instance, int x, int y, int column);
+// A press at client (x, y) of the ruler while its stops can be edited: near a tab stop
+// (or the form line) a drag starts with the mouse captured; elsewhere with ctrl a stop is
+// inserted at the nearest character boundary; in TSV/CSV mode the column under the press
+// is selected or the selected columns dragged. 1 when the press was taken.
+int RulerButtonDown(EditorInstance* instance, int x, int y, int ctrl);
 // While a ruler drag runs: the drag line follows x (snapped to characters); 1 when the
 // move belonged to the drag.
 int RulerDragMove(EditorInstance* instance, int x, int y);

@@ -325,6 +325,7 @@ LRESULT OnActivate(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM l
   ToTextWindow(instance, WM_ACTIVATE, wParam, lParam);
   ToolbarFrameMessage(instance->toolbar, frame, WM_ACTIVATE, wParam, lParam);
   if (LOWORD(wParam)) ShowFloatingOutlinePane(instance, 1);
+  OutlineTopActivated(instance, LOWORD(wParam) != WA_INACTIVE, reinterpret_cast<HWND>(lParam));
   if (LOWORD(wParam) && !IsIconic(frame) && client->hiddenState == 3) client->hiddenState = 0;
   return IsTabbedWindow(instance) ? 0 : DefWindowProcW(frame, WM_ACTIVATE, wParam, lParam);
 }

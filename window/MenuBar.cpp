@@ -225,16 +225,11 @@ HMENU BuildMenuFromDefinition(EditorInstance* instance, const MENUBAR_RECORD* re
       }
     } else {
       // a placeholder: lists are put here in place
-      if (def.id == MENU_PLACE_USER_MENU1) {
-        uint8_t opened[8] = {};
-        opened[0] = 1;
-        AppendUserMenuItemsOn(instance, menu, 0, opened, 1);
-      }
       if (slot >= 0) {
         menus->slots[slot] = position;
         recorded[slot] = true;
       }
-      if (def.id == MENU_PLACE_MACRO_LIST) InsertRegisteredMacroItems(instance, menu);
+      AppendDynamicItems(instance, menu, def.id);
       continue;
     }
     if (slot >= 0) {
@@ -350,13 +345,8 @@ HMENU BuildDynamicPopup(EditorInstance* instance, int id, char* title, int* fail
 }
 
 void AppendDynamicItems(EditorInstance* instance, HMENU menu, int id) {
-  if (id == MENU_PLACE_USER_MENU1) {
-    uint8_t opened[8] = {1};
-    AppendUserMenuItemsOn(instance, menu, 0, opened, 1);
-  } else if (id == MENU_PLACE_MACRO_LIST) {
-    instance->menus.slots[MENUSLOT_MACRO_LIST] = GetMenuItemCount(menu);
-    InsertRegisteredMacroItems(instance, menu);
-  }
+  if (id == MENU_PLACE_USER_MENU1) AppendUserMenuItems(instance, menu, 0);
+  else if (id == MENU_PLACE_MACRO_LIST) InsertRegisteredMacroItems(instance, menu);
 }
 
 // --- user menus ----------------------------------------------------------------------------------

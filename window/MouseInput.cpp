@@ -30,6 +30,7 @@
 #include "window/DispatchSelection.h"
 #include "window/Folding.h"
 #include "window/WindowInput.h"
+#include "window/DispatchGeometry.h"
 #include "window/ViewScrolling.h"
 #include "window/WindowParts.h"
 #include "shell/LiveTimers.h"
@@ -331,7 +332,10 @@ LRESULT OnLeftButtonDown(EditorInstance* instance, WPARAM buttons, LPARAM point,
   }
   m->clickOnText = 0;
   POINT p = {static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
-  if (p.y < client->rulerHeight && !ViewIsVertical(&instance->view)) return 0;   // the ruler's own
+  if (p.y < client->rulerHeight && !ViewIsVertical(&instance->view)) {
+    RulerClick(instance, p.x, p.y, 1);
+    return 0;
+  }
   POINT screen = p;
   ClientToScreen(window, &screen);
   m->previousButtonDown = m->buttonDown;

@@ -270,6 +270,7 @@ void ConfigChanged(EditorInstance* instance) {
   // The rows may start lower (a ruler) or further right (line numbers): the caret with them.
   if (instance->caret.text && instance->caret.fFocus) UpdateCaret(&instance->caret, 0);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  UpdateWebBrowseLayout(instance);
 }
 
 LRESULT ShowHiddenWindow(EditorInstance* instance) {
@@ -421,6 +422,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       // Another window saved the environment: read it, and rebuild what it changed here.
       LoadEnvSettings(&instance->config);
       instance->settingsDoor->applyEnvironment(instance, 0, 0);
+      UpdateWebBrowseLayout(instance);
       return true;
     case WMX_CLOSE_IF_CLEAN:
       if (!instance->edit.modified) {

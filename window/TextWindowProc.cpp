@@ -736,8 +736,6 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       return 0;
     }
     case WM_LBUTTONDOWN:
-      if (!inactive && RulerButtonDown(instance, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))))
-        return 0;
       if (!inactive && DividerButtonDown(instance, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))))
         return 0;
       return OnLeftButtonDown(instance, wParam, lParam, 0);

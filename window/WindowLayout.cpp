@@ -20,6 +20,8 @@
 #include "text/Rows.h"
 #include "bars/FunctionKeyBar.h"
 #include "bars/SplitWindow.h"
+#include "bars/Toolbar.h"
+#include "config/CommandNumbers.h"
 #include "outline/OutlinePane.h"
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
@@ -38,7 +40,6 @@ namespace {
 
 constexpr int kBinaryEncoding = 26;
 constexpr int kWrapMin = 10, kWrapMax = 4000;
-constexpr int kCmdLeftMarginForFolding = 374;
 constexpr int kCmdToggleLineNumbers = 136;
 
 int g_hbarRunning = 0;  // UpdateHScrollBarVisibility does not nest
@@ -404,7 +405,8 @@ void UpdateWebBrowseLayout(EditorInstance* instance) {
   const EnvFields& env = Env(instance);
   bool on = env.UseTwnetex && IsWebPageDocument(instance) && (!env.StatusBar || (env.ShowF && env.DockingStatusBar));
   if (on == (instance->client.webBrowseLayout != 0)) return;
-  instance->client.webBrowseLayout = on ? 1 : 0;
+  // The bars take the stored value for the network browse mode, whose 2 is this layout.
+  instance->client.webBrowseLayout = on ? 2 : 0;
   RelayoutClient(instance, 0);
 }
 
@@ -448,44 +450,12 @@ void ToggleRuler(EditorInstance* instance) {
 void ApplyOutlineOption(EditorInstance* instance) {
   ApplyOutlinePane(instance);
   RelayoutClient(instance, 0);
-}
-
-void RulerClick(EditorInstance* instance, int x, int y, int clicks) {
-  ClientPart* client = &instance->client;
-  if (client->modalSearch || IsDocumentLoading(instance)) return;
-  if (clicks == 1 && x < 12 && y < 10 && client->rulerHeight >= 10) {
-    if (instance->hwndFrame) RunCommandIn(instance->hwndFrame, kCmdLeftMarginForFolding, COMMAND_NOW);
-    return;
+  // The buttons that show the pane, the headline bar and the folding margin, and the
+  // headline bar's toggles, follow the option.
+  if (ToolbarState* bar = instance->toolbar) {
+    RefreshToolbarButton(bar, CMD_OUTLINE_PANE);
+    RefreshToolbarButton(bar, CMD_HEADLINE_BAR);
+    RefreshToolbarButton(bar, CMD_FOLDING_MARGIN);
   }
-  if (clicks != 1 || x < instance->view.leftMargin) return;
-  FileTypeFields& m = Config(instance).more;
-  int cw = instance->fontSet.charWidth;
-  if (cw <= 0) return;
-  int textX = x - instance->view.leftMargin;
-  int column = (textX + cw / 2) / cw + instance->view.leftColumn;
-  bool tabStopsEditable = (Config(instance).TabMode & 0x0F) == 2;
-  if (IsKeyDown(instance, VK_CONTROL) && tabStopsEditable && column > 0) {
-    // A new stop goes into the sorted table; the later stops move up one place.
-    int at = 0;
-    while (at < TAB_STOP_ENTRIES - 1 && m.TabStops[at] && m.TabStops[at] < column) ++at;
-    if (at >= TAB_STOP_ENTRIES - 1 || m.TabStops[at] == column) return;
-    memmove(&m.TabStops[at + 1], &m.TabStops[at], sizeof(uint16_t) * (TAB_STOP_ENTRIES - 1 - at));
-    m.TabStops[at] = static_cast<uint16_t>(column);
-    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-    return;
-  }
-  // The wrap-column mark: dragged whole characters at a time.
-  int wrapX = cw * (Config(instance).EffectiveWrapColumn - instance->view.leftColumn);
-  if (textX >= wrapX - 3 && textX <= wrapX + 3) {
-    client->mouseMode = 6;
-    if (instance->hwndClient) SetCapture(instance->hwndClient);
-  }
-}
-
-void RulerDoubleClick(EditorInstance* instance, int x, int y, int column) {
-  ClientPart* client = &instance->client;
-  if (client->modalSearch || IsDocumentLoading(instance)) return;
-  if (x < 12 && y < 10 && instance->hwndFrame)
-    RunCommandIn(instance->hwndFrame, kCmdLeftMarginForFolding, COMMAND_NOW);
-  (void)column;
+  if (HWND toggle = instance->frameLimits.toggleButton) InvalidateRect(toggle, nullptr, FALSE);
 }

@@ -71,6 +71,9 @@ void UpdateLineNumberWidth(EditorInstance* instance, int reflow, int halfWidth);
 int AdjustWindowForNumberWidth(EditorInstance* instance);
 // Recomputes the line-number width and the text's left margin; 1 when the width changed.
 int UpdateLineNumberMargin(EditorInstance* instance);
+// The web-browse layout of the bars (status bar always shown, never docked, by the
+// network options) taken on or off after the document, the configuration or the
+// environment changed; the window is laid out again when it changed.
 void UpdateWebBrowseLayout(EditorInstance* instance);
 // A view toggle changed the configuration: kept unsaved while a macro runs or the window
 // works with a temporary configuration, else saved.
@@ -78,8 +81,6 @@ void KeepOrSaveViewConfig(EditorInstance* instance);
 void ToggleLineNumbers(EditorInstance* instance);   // command 136
 void ToggleRuler(EditorInstance* instance);         // command 348
 void ApplyOutlineOption(EditorInstance* instance);
-void RulerClick(EditorInstance* instance, int x, int y, int clicks);
-void RulerDoubleClick(EditorInstance* instance, int x, int y, int column);
 // The ruler strip's height from the settings ("Ruler" rewritten to 10 when on).
 void UpdateRulerHeight(EditorInstance* instance);
 // Lays every logical line of the document out again for the current layout settings,

@@ -199,7 +199,7 @@ void ApplyWindowViewConfig(const SettingsHost* host) {
   UpdateRulerHeight(instance);
   AdjustWindowForNumberWidth(instance);
   // The file type's outline option: the pane is made or removed with the configuration.
-  ApplyOutlinePane(instance);
+  ApplyOutlineOption(instance);
   InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 

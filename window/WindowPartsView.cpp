@@ -9,6 +9,7 @@
 #include "edit/Undo.h"
 #include "edit/CaretLayer.h"
 #include "edit/CaretPlace.h"
+#include "edit/CaretMove.h"
 #include "edit/Reflow.h"
 #include "text/TextLoad.h"
 #include "edit/CaretDisplay.h"
@@ -234,7 +235,10 @@ void EmptyTextReset(TextHost* host) {
     view->leftColumn = 0;
     view->scrollPixels = 0;
   }
-  if (instance->caret.text == &instance->doc.text) PlaceCaretAt(&instance->caret, 0, 0);
+  if (instance->caret.text == &instance->doc.text) {
+    if (instance->caret.view) CaretToScreenTop(&instance->caret);
+    else PlaceCaretAt(&instance->caret, 0, 0);
+  }
   if (instance->colorView) ResetRegionStacks(instance->colorView);
   if (instance->search && instance->search->markers) FreeColorMarkerList(instance->search->markers);
   if (instance->toolbar) SetToolbarSearchBoxDetached(instance->toolbar, 1);

@@ -43,6 +43,7 @@ void ReenterRangeEdit(EditorInstance* instance, int leave) {
 
 void LineNumberWidthForPrinting(EditorInstance* instance) { UpdateLineNumberWidth(instance, 0, 0); }
 
+// The records only look alike: each names the callbacks of its own room.
 const CompletionHost kCompletionHost = {
     .keyToCommand = KeyToCommand,
     .commandKeyText = CommandKeyText,
@@ -56,6 +57,8 @@ const OutlineHost kOutlineHost = {
     .keepOrSaveViewConfig = KeepOrSaveViewConfig,
     .holdRangeEdit = HoldRangeEdit,
     .reenterRangeEdit = ReenterRangeEdit,
+    .cancelSelection = CancelSelectionNow,
+    .applyOutlineOption = ApplyOutlineOption,
 };
 
 const MarkerHost kMarkerHost = {

@@ -19,6 +19,7 @@
 #include "window/WindowParts.h"
 #include "app/DocumentIds.h"
 #include "files/DragDrop.h"
+#include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/HistoryContext.h"
 #include "window/WindowInput.h"
@@ -197,6 +198,33 @@ TEST_F(DocumentWindow, SavesEachEncodingAsItWasRead) {
     // The next file goes into the same window: it holds a saved document, so it is closed first.
     ASSERT_TRUE(CloseAndNewDocument(instance));
   }
+}
+
+// Close leaves an empty document with the caret where a fresh one has it: the top left,
+// the view scrolled fully back, line 1, no wanted column left from the old text.
+TEST_F(DocumentWindow, CloseLeavesTheCaretAtTheTopLeftOfAnEmptyView) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i + 1) + "\r\n";
+  Open(File("close-caret.txt", text));
+  TextView* caret = &instance->caret;
+  ASSERT_NE(caret->view, nullptr);
+  JumpCaretTo(caret, 150, 6);
+  ASSERT_GT(instance->view.topRow, 0u);
+  // As a horizontal scroll and a proportional font leave them.
+  instance->view.leftColumn = 4;
+  instance->view.scrollPixels = 4 * instance->fontSet.charWidth;
+  caret->xWant = 77;
+  ExecuteCommand(instance, CMD_CLOSE_FILE);
+  EXPECT_EQ(instance->doc.store.rowCount, 1u);
+  EXPECT_EQ(caret->nRow, 0u);
+  EXPECT_EQ(caret->nCol, 0);
+  EXPECT_EQ(caret->nLine, 1) << "the line the status bar shows";
+  EXPECT_EQ(caret->nWantCol, 0);
+  EXPECT_EQ(caret->xWant, 0);
+  EXPECT_EQ(caret->nScreenRow, 0);
+  EXPECT_EQ(instance->view.topRow, 0u);
+  EXPECT_EQ(instance->view.leftColumn, 0);
+  EXPECT_EQ(instance->view.scrollPixels, 0);
 }
 
 // Closing a changed document asks; No closes and loses nothing on disk, Cancel keeps the

@@ -42,6 +42,17 @@ class EditorProcess : public ::testing::Test {
     if (!e->Start(L"")) return nullptr;
     return FindWindowOf(e->pi.dwProcessId, L"Tarnwick32Class", 20000);
   }
+  // The test library loaded into the editor arms a fault of the frame's window procedure,
+  // and the message that runs into it is posted; false when the library could not arm it.
+  static bool FaultInTheLoop(const Editor& e, HWND frame) {
+    const std::wstring probe = BinFolder() + L"\\AppCrashProbe.dll";
+    if (!LoadLibraryInProcess(e.pi.hProcess, probe)) return false;
+    HMODULE local = LoadLibraryW(probe.c_str());
+    if (!local) return false;
+    const DWORD armed = CallInProcess(e.pi.hProcess, L"AppCrashProbe.dll", local, "ArmFrameFault", nullptr);
+    FreeLibrary(local);
+    return armed == 1 && PostMessageW(frame, WM_APP + 0x77, 0, 0);
+  }
   static void SetHangCheckVer(DWORD value) {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", value);
@@ -641,14 +652,7 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   HWND frame = StartForCrash(&e, &dump);
   ASSERT_NE(frame, nullptr);
 
-  std::wstring probe = BinFolder() + L"\\AppCrashProbe.dll";
-  ASSERT_TRUE(LoadLibraryInProcess(e.pi.hProcess, probe));
-  HMODULE local = LoadLibraryW(probe.c_str());
-  ASSERT_NE(local, nullptr);
-  ASSERT_EQ(CallInProcess(e.pi.hProcess, L"AppCrashProbe.dll", local, "ArmFrameFault", nullptr), 1u);
-  FreeLibrary(local);
-
-  PostMessageW(frame, WM_APP + 0x77, 0, 0);
+  ASSERT_TRUE(FaultInTheLoop(e, frame)) << "the crash probe was not armed in the editor";
   SeenBox box = AnswerBoxOf(e.pi.dwProcessId, IDOK);
   ASSERT_NE(box.window, nullptr) << "no box after the fault;" << BoxesShownBy(e.pi.dwProcessId);
   EXPECT_TRUE(box.Holds(L"dump.txt")) << box.Text();
@@ -704,13 +708,7 @@ TEST_F(EditorProcess, AFaultOffersToSaveTheModifiedDocumentUnderANewName) {
     return std::wstring(title).find(L"(updated)") != std::wstring::npos;
   }, 10000)) << "the typed key did not modify the document";
 
-  std::wstring probe = BinFolder() + L"\\AppCrashProbe.dll";
-  ASSERT_TRUE(LoadLibraryInProcess(e.pi.hProcess, probe));
-  HMODULE local = LoadLibraryW(probe.c_str());
-  ASSERT_NE(local, nullptr);
-  ASSERT_EQ(CallInProcess(e.pi.hProcess, L"AppCrashProbe.dll", local, "ArmFrameFault", nullptr), 1u);
-  FreeLibrary(local);
-  PostMessageW(frame, WM_APP + 0x77, 0, 0);
+  ASSERT_TRUE(FaultInTheLoop(e, frame)) << "the crash probe was not armed in the editor";
 
   SeenBox report = AnswerBoxOf(e.pi.dwProcessId, IDOK, {nullptr, L"dump.txt"});
   ASSERT_NE(report.window, nullptr) << "no box after the fault;" << BoxesShownBy(e.pi.dwProcessId);

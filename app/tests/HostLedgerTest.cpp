@@ -122,9 +122,10 @@ constexpr Slot kCompletionHost[] = {
 static_assert(sizeof(CompletionHost) == 32, "CompletionHost changed: list its new callbacks here");
 constexpr Slot kOutlineHost[] = {
     TW_SLOT(OutlineHost, listHost), TW_SLOT(OutlineHost, relayoutClient), TW_SLOT(OutlineHost, keepOrSaveViewConfig),
-    TW_SLOT(OutlineHost, holdRangeEdit), TW_SLOT(OutlineHost, reenterRangeEdit),
+    TW_SLOT(OutlineHost, holdRangeEdit), TW_SLOT(OutlineHost, reenterRangeEdit), TW_SLOT(OutlineHost, cancelSelection),
+    TW_SLOT(OutlineHost, applyOutlineOption),
 };
-static_assert(sizeof(OutlineHost) == 40, "OutlineHost changed: list its new callbacks here");
+static_assert(sizeof(OutlineHost) == 56, "OutlineHost changed: list its new callbacks here");
 constexpr Slot kMarkerHost[] = {
     TW_SLOT(MarkerHost, cancelSelection), TW_SLOT(MarkerHost, selectRange), TW_SLOT(MarkerHost, selectionEnds),
 };
@@ -373,6 +374,7 @@ constexpr Slot kListHost[] = {
 static_assert(sizeof(ListHost) == 632, "ListHost changed: list its new callbacks here");
 
 // run host
+// The slot lists only look alike: each names the callbacks of its own record.
 constexpr Slot kRunHost[] = {
     TW_SLOT(RunHost, refresh), TW_SLOT(RunHost, messageBox), TW_SLOT(RunHost, reuseEmptyWindow),
     TW_SLOT(RunHost, writeDocument), TW_SLOT(RunHost, startEditorWindow), TW_SLOT(RunHost, sendToOutputPane),

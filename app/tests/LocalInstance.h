@@ -108,6 +108,17 @@ class LocalInstance {
     FinishStartDocumentStep(e);
     return true;
   }
+  // A document of the text in the temporary folder under that name; its path.
+  static std::string TempDocument(const std::string& name, const std::string& text) {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + name;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return path;
+  }
   // The messages the window posted itself, dispatched.
   static void Pump() {
     MSG msg;

@@ -518,6 +518,7 @@ TEST(ConfigRows, MultiLineEntriesRoundTrip) {
   EXPECT_EQ(row, ListView_GetItemCount(view.list));
 }
 
+// Only looks like the multi-line round trip above: another entry kind, with its own builder and columns.
 struct TreeCase {
   const char* what;
   int level, kind;

@@ -308,6 +308,7 @@ class ConfigPages : public ::testing::Test {
 
 class ConfigPageControls : public ConfigPages, public ::testing::WithParamInterface<PageOfTable> {};
 
+// Only looks like the environment pages' loop: other case rows, page maker and storage.
 TEST_P(ConfigPageControls, EveryControlReachesItsStoredValue) {
   const PageOfTable page = GetParam();
   Bind(page.backend, "configpages");

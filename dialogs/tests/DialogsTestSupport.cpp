@@ -1,6 +1,7 @@
 #include "dialogs/tests/DialogsTestSupport.h"
 
 #include "window/tests/KeyInput.h"
+#include "platform/tests/ThreadWindows.h"
 #include "platform/tests/Wait.h"
 
 KitInstance::KitInstance() { ContextOfInstance(local.get()); }
@@ -36,31 +37,7 @@ PageParent::~PageParent() {
   if (window) DestroyWindow(window);
 }
 
-namespace {
-struct Search {
-  DWORD thread;
-  const WCHAR* caption;
-  HWND found;
-};
-}  // namespace
-
-HWND FindThreadDialog(DWORD thread, const WCHAR* caption) {
-  Search s = {thread, caption, nullptr};
-  EnumThreadWindows(
-      thread,
-      [](HWND window, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        WCHAR cls[16], text[128];
-        if (!IsWindowVisible(window) || !GetClassNameW(window, cls, 16) || lstrcmpW(cls, L"#32770") != 0) return TRUE;
-        // Not GetWindowText: for a window of the waiting test thread it would send to it.
-        InternalGetWindowText(window, text, 128);
-        if (s->caption && lstrcmpW(text, s->caption) != 0) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
+HWND FindThreadDialog(DWORD thread, const WCHAR* caption) { return VisibleThreadWindow(thread, L"#32770", caption); }
 
 HWND ThreadFocus(DWORD thread) {
   GUITHREADINFO info = {};

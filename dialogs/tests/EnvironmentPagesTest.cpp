@@ -674,27 +674,37 @@ TEST_P(EnvironmentPageControls, EveryControlReachesItsStoredValue) {
 INSTANTIATE_TEST_SUITE_P(EachPage, EnvironmentPageControls, ::testing::ValuesIn(PagesOfTable(kCases)),
                          PageOfTableName);
 
-// Each page, made from a record and closed with OK untouched, leaves the record as it was:
-// no control of a page stands for a setting it does not write back the same way.
-TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
-  ASSERT_TRUE(BindTestBackend(Backend::Registry, "envuntouched"));
+// Each page of the tables made from a record loaded from the settings and closed with OK
+// untouched; check(row, the kit's part, where) after each.
+template <typename Check>
+void OkEachPageUntouched(HWND parent, Check check) {
   for (const PageTable& t : kTables) {
     for (int i = 0; i < t.count; ++i) {
       const PageTableEntry& row = t.rows[i];
+      const std::string where = "row " + std::to_string(i) + " template " + std::to_string(row.templateId);
       KitInstance kit;
       SettingsPart* part = &kit.get()->config;
       LoadEnvSettings(part);
       CopySettingsRecord(&part->live, &part->snapshot, part);
       HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.templateId), parent,
                                      row.procedure, reinterpret_cast<LPARAM>(kit.get()));
-      ASSERT_NE(nullptr, page) << "row " << i << " template " << row.templateId;
+      ASSERT_NE(nullptr, page) << where;
       SendMessageW(page, WM_COMMAND, IDOK, 0);
       DestroyWindow(page);
       // Every OK of the tab-mode Design page marks the tab design as chosen.
       if (row.templateId == IDD_TAB_DESIGN) part->snapshot.fields.env.TabEditEx2 |= 0x20;
-      EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << row.templateId;
+      check(row, part, where);
     }
   }
+}
+
+// Each page, made from a record and closed with OK untouched, leaves the record as it was:
+// no control of a page stands for a setting it does not write back the same way.
+TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
+  ASSERT_TRUE(BindTestBackend(Backend::Registry, "envuntouched"));
+  OkEachPageUntouched(parent, [](const PageTableEntry&, const SettingsPart* part, const std::string& where) {
+    EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << where;
+  });
   UnbindTestBackend();
 }
 
@@ -760,28 +770,15 @@ TEST_F(EnvironmentPages, AnUntouchedPageKeepsWhatItDoesNotLoad) {
   ASSERT_GT(numbers.size(), 50u) << "the environment's numbers";
   for (const auto& n : numbers) WriteSettingDword(env, n.first.c_str(), n.second);
   CloseSettingsKey(env);
-  for (const PageTable& t : kTables) {
-    for (int i = 0; i < t.count; ++i) {
-      const PageTableEntry& row = t.rows[i];
-      KitInstance kit;
-      SettingsPart* part = &kit.get()->config;
-      LoadEnvSettings(part);
-      CopySettingsRecord(&part->live, &part->snapshot, part);
-      HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.templateId), parent,
-                                     row.procedure, reinterpret_cast<LPARAM>(kit.get()));
-      ASSERT_NE(nullptr, page) << "row " << i << " template " << row.templateId;
-      SendMessageW(page, WM_COMMAND, IDOK, 0);
-      DestroyWindow(page);
-      if (row.templateId == IDD_TAB_DESIGN) part->snapshot.fields.env.TabEditEx2 |= 0x20;
-      const auto* now = reinterpret_cast<const uint8_t*>(&part->live.fields.env);
-      const auto* was = reinterpret_cast<const uint8_t*>(&part->snapshot.fields.env);
-      std::string offsets;
-      for (size_t b = 0; b < sizeof(EnvFields); ++b)
-        if (now[b] != was[b] && !Reshaped(row.templateId, b))
-          offsets += " " + std::to_string(b) + ":" + std::to_string(was[b]) + "->" + std::to_string(now[b]);
-      EXPECT_EQ("", offsets) << "row " << i << " template " << row.templateId;
-    }
-  }
+  OkEachPageUntouched(parent, [](const PageTableEntry& row, const SettingsPart* part, const std::string& where) {
+    const auto* now = reinterpret_cast<const uint8_t*>(&part->live.fields.env);
+    const auto* was = reinterpret_cast<const uint8_t*>(&part->snapshot.fields.env);
+    std::string offsets;
+    for (size_t b = 0; b < sizeof(EnvFields); ++b)
+      if (now[b] != was[b] && !Reshaped(row.templateId, b))
+        offsets += " " + std::to_string(b) + ":" + std::to_string(was[b]) + "->" + std::to_string(now[b]);
+    EXPECT_EQ("", offsets) << where;
+  });
   UnbindTestBackend();
 }
 

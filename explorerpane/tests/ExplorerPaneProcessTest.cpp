@@ -23,6 +23,7 @@
 #include "platform/RegistryTable.h"
 #include "platform/SharedMem.h"
 #include "window/tests/OtherProcessScreen.h"
+#include "window/tests/ResidentPanes.h"
 
 namespace {
 
@@ -79,19 +80,6 @@ std::wstring TitleOf(HWND w) {
   return text;
 }
 
-std::wstring ClassOf(HWND w) {
-  WCHAR name[64] = L"";
-  GetClassNameW(w, name, 64);
-  return name;
-}
-
-RECT RectIn(HWND child, HWND parent) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // The texts of a pane tree, from the list box in which the tree keeps them (the system
 // carries list-box texts between processes).
 std::vector<std::string> TreeTexts(HWND tree) {
@@ -125,39 +113,14 @@ LRESULT Send(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(answer);
 }
 
-class ExplorerPaneProcess : public ::testing::Test {
+class ExplorerPaneProcess : public ResidentPanes {
  protected:
-  static TarnwickSharedMem* helper_;
-
-  static void ClearStartMark() {
-    HKEY key = OpenSettingsKey(nullptr, 1);
-    WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
-    CloseSettingsKey(key);
-  }
   static void SetPaneSetting(const char* name, DWORD value) {
     HKEY key = OpenSettingsKey("TwExplorerPane", 1);
     WriteSettingDword(key, name, value);
     CloseSettingsKey(key);
   }
-  static void SetUpTestSuite() {
-    BindEditorsRegistryTable();
-    HMODULE sub = LoadLibraryW((BinFolder() + L"\\TARNMSUB.DLL").c_str());
-    ASSERT_TRUE(sub);
-    helper_ = static_cast<TarnwickSharedMem*>(reinterpret_cast<void* (*)()>(GetProcAddress(sub, HELPERMEM_EXPORT))());
-    ASSERT_TRUE(helper_);
-  }
-  static HWND Resident() {
-    HWND r = helper_ ? reinterpret_cast<HWND>(static_cast<uintptr_t>(helper_->residentWindow)) : nullptr;
-    return r && IsWindow(r) ? r : nullptr;
-  }
-  static bool SharedBlockExists() {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, SHAREMEM_NAME);
-    if (mapping) CloseHandle(mapping);
-    return mapping != nullptr;
-  }
-
   void SetUp() override {
-    ClearStartMark();
     // The pane opens as the user left it: here in the file list, toolbar by itself, no
     // sub folders hidden, all files.
     SetPaneSetting("Mode", MODE_FILE_LIST);
@@ -167,12 +130,8 @@ class ExplorerPaneProcess : public ::testing::Test {
     // Tab mode off, with common frames when a case turns it on: the first process takes
     // the frames' setting into the shared block for all.
     SetTabMode(false);
-    ASSERT_TRUE(resident_.Start(L"/&"));
-    ASSERT_TRUE(WaitFor([] { return Resident() != nullptr; })) << "no resident window: " << WindowsOfProcess(resident_);
-    shareMapping_ = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SHAREMEM_NAME);
-    ASSERT_TRUE(shareMapping_);
-    view_ = static_cast<TarnwickShareMem2ex*>(MapViewOfFile(shareMapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-    ASSERT_TRUE(view_);
+    StartResident();
+    if (HasFatalFailure()) return;
     view_->explorerPaneSide = 0;
     view_->explorerPaneWidth = 0;
   }
@@ -201,28 +160,10 @@ class ExplorerPaneProcess : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (HWND frame : VisibleEditorFrames())
-      if (std::find(before_.begin(), before_.end(), frame) == before_.end()) CloseEditorFrame(frame);
-    for (auto it = files_.rbegin(); it != files_.rend(); ++it)
-      if (!DeleteFileW(Wide(*it).c_str())) RemoveDirectoryW(Wide(*it).c_str());
-    if (resident_.pi.hProcess && resident_.Wait(0) == STILL_ACTIVE) {
-      if (HWND r = Resident()) PostMessageW(r, WM_CLOSE, 0, 0);
-      if (resident_.Wait(kWaitMs) == STILL_ACTIVE) TerminateProcess(resident_.pi.hProcess, 0);
-    }
-    if (view_) UnmapViewOfFile(view_);
-    if (shareMapping_) CloseHandle(shareMapping_);
-    view_ = nullptr;
-    shareMapping_ = nullptr;
-    EXPECT_TRUE(WaitFor([] { return !SharedBlockExists(); })) << "a process of the case still holds the shared block";
+    ResidentPanes::TearDown();
     RestoreTabMode();
   }
 
-  HWND StartEditor(Editor* editor, const std::wstring& arguments) {
-    if (before_.empty()) before_ = VisibleEditorFrames();
-    ClearStartMark();
-    if (!editor->Start(arguments)) return nullptr;
-    return FindWindowOf(editor->pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  }
   std::string Keep(const std::string& path) {
     files_.push_back(path);
     return path;
@@ -234,6 +175,12 @@ class ExplorerPaneProcess : public ::testing::Test {
     CreateDirectoryW(Wide(Keep(root + "\\\x8e\x91\x97\xbf")).c_str(), nullptr);
     WriteBytes(Keep(root + "\\\x93\xfa\x96\x7b\x8c\xea.txt"), "\x93\xfa\x96\x7b\x8c\xea\r\n");
     return root;
+  }
+  // An editor on doc.txt in a new tree (MakeTree); its frame.
+  HWND StartEditorInTree(Editor* editor) {
+    const std::string doc = Keep(MakeTree() + "\\doc.txt");
+    WriteBytes(doc, "doc\r\n");
+    return StartEditor(editor, L"\"" + Wide(doc) + L"\"");
   }
   // The View menu's pane command, and the pane window once its view stands in the host.
   HWND OpenExplorerPane(HWND frame, int viewId) {
@@ -249,23 +196,13 @@ class ExplorerPaneProcess : public ::testing::Test {
 
   static constexpr DWORD kNoValue = 0xFFFFFFFF;
   static constexpr const char* kTabValues[2] = {"TabEdit", "TabEditCommFrame"};
-  Editor resident_;
   bool tabSaved_ = false;
   DWORD tabBefore_[2] = {kNoValue, kNoValue};
-  HANDLE shareMapping_ = nullptr;
-  TarnwickShareMem2ex* view_ = nullptr;
-  std::vector<HWND> before_;
-  std::vector<std::string> files_;
 };
 
-TarnwickSharedMem* ExplorerPaneProcess::helper_ = nullptr;
-
 TEST_F(ExplorerPaneProcess, TheViewCommandOpensThePaneInTheFrameADoubleClickOpensAFileAndThePaneEndsWithItsFrame) {
-  const std::string root = MakeTree();
-  const std::string doc = Keep(root + "\\doc.txt");
-  WriteBytes(doc, "doc\r\n");
   Editor editor;
-  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  HWND frame = StartEditorInTree(&editor);
   ASSERT_TRUE(frame);
   HWND pane = OpenExplorerPane(frame, ID_FILE_LIST);
   ASSERT_TRUE(pane) << "no pane window with its file list in child 128; resident: " << WindowsOfProcess(resident_)
@@ -459,11 +396,8 @@ TEST_F(ExplorerPaneProcess, TheFolderTreeAndTheFileListShowOnTheScreen) {
   std::string why;
   if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
   SetPaneSetting("Mode", MODE_FOLDER_FILE_LIST);
-  const std::string root = MakeTree();
-  const std::string doc = Keep(root + "\\doc.txt");
-  WriteBytes(doc, "doc\r\n");
   Editor editor;
-  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  HWND frame = StartEditorInTree(&editor);
   ASSERT_TRUE(frame);
   SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
   HWND pane = OpenExplorerPane(frame, ID_FILE_LIST);
@@ -478,11 +412,8 @@ TEST_F(ExplorerPaneProcess, InTabModeTheFolderTreeAndTheFileListShowOnTheScreen)
   std::string why;
   if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
   SetPaneSetting("Mode", MODE_FOLDER_FILE_LIST);
-  const std::string root = MakeTree();
-  const std::string doc = Keep(root + "\\doc.txt");
-  WriteBytes(doc, "doc\r\n");
   Editor editor;
-  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  HWND frame = StartEditorInTree(&editor);
   ASSERT_TRUE(frame);
   SetTabMode(true);
   PostMessageW(frame, WM_COMMAND, CMD_TAB_MODE, 0);

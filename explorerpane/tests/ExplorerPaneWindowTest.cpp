@@ -24,6 +24,7 @@
 #include "platform/SharedMem.h"
 #include "platform/WindowInfoRecord.h"
 #include "platform/tests/Wait.h"
+#include "platform/tests/ThreadWindows.h"
 
 namespace {
 
@@ -711,27 +712,7 @@ TEST_F(ExplorerPaneWindow, TheWindowListNamesTheEditorsByTheirAnswersAndGroupsTh
 namespace {
 
 // The top-level dialog of a thread with this caption, or null.
-HWND ThreadDialog(DWORD thread, const WCHAR* caption) {
-  struct Find {
-    const WCHAR* caption;
-    HWND found;
-  } find = {caption, nullptr};
-  EnumThreadWindows(
-      thread,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        WCHAR cls[16] = L"", text[128] = L"";
-        GetClassNameW(w, cls, 16);
-        GetWindowTextW(w, text, 128);
-        if (lstrcmpW(cls, L"#32770") == 0 && lstrcmpW(text, f->caption) == 0 && IsWindowVisible(w)) {
-          f->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
+HWND ThreadDialog(DWORD thread, const WCHAR* caption) { return VisibleThreadWindow(thread, L"#32770", caption); }
 
 // The page of a sheet that holds a control.
 HWND PageWith(HWND sheet, int id) {
@@ -872,21 +853,8 @@ TEST_F(ExplorerPaneWindow, TheKeyboardsMenuOfASelectedFileHoldsTheShellsItemsBeh
   // The open menu is a window of the pane's thread; its menu tells the items.
   HWND menuWindow = nullptr;
   const DWORD thread = GetWindowThreadProcessId(pane, nullptr);
-  ASSERT_TRUE(PumpUntil([&] {
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM p) -> BOOL {
-          WCHAR cls[16] = L"";
-          GetClassNameW(w, cls, 16);
-          if (lstrcmpW(cls, L"#32768") == 0 && IsWindowVisible(w)) {
-            *reinterpret_cast<HWND*>(p) = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&menuWindow));
-    return menuWindow != nullptr;
-  })) << "no menu";
+  ASSERT_TRUE(PumpUntil([&] { return (menuWindow = VisibleThreadWindow(thread, L"#32768")) != nullptr; }))
+      << "no menu";
   HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
   ASSERT_TRUE(menu);
   std::vector<std::wstring> items;
@@ -924,21 +892,8 @@ TEST_F(ExplorerPaneWindow, AFaultInThePaneEndsOnlyThatPaneWithItsReport) {
   const DWORD thread = GetWindowThreadProcessId(pane, nullptr);
   PostMessageW(pane, WM_NOTIFY, 0, 0x10);
   HWND box = nullptr;
-  ASSERT_TRUE(PumpUntil([&] {
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM p) -> BOOL {
-          WCHAR text[64] = L"";
-          GetWindowTextW(w, text, 64);
-          if (IsWindowVisible(w) && lstrcmpW(text, L"Vessa Editor") == 0) {
-            *reinterpret_cast<HWND*>(p) = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&box));
-    return box != nullptr;
-  })) << "no box of the fault";
+  ASSERT_TRUE(PumpUntil([&] { return (box = ThreadDialog(thread, L"Vessa Editor")) != nullptr; }))
+      << "no box of the fault";
   std::wstring all;
   for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     WCHAR text[256] = L"";

@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/SharedMem.h"
 #include "platform/tests/Wait.h"
+#include "platform/tests/ThreadWindows.h"
 
 namespace {
 
@@ -457,19 +458,7 @@ TEST_F(OutputPaneWindow, DetailOpensTheSettingsSheetWithItsOneGeneralPage) {
   PostMessageW(pane, WM_COMMAND, 1000, 0);
   HWND sheet = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM p) -> BOOL {
-          WCHAR text[64] = L"";
-          GetWindowTextW(w, text, 64);
-          if (IsWindowVisible(w) && lstrcmpW(text, L"Detail of output pane") == 0) {
-            *reinterpret_cast<HWND*>(p) = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&sheet));
-    return sheet != nullptr;
+    return (sheet = VisibleThreadWindow(thread, L"#32770", L"Detail of output pane")) != nullptr;
   })) << "no sheet";
   HWND tabs = FindWindowExW(sheet, nullptr, L"SysTabControl32", nullptr);
   ASSERT_TRUE(tabs);

@@ -40,6 +40,7 @@
 #include "highlight/ColorView.h"
 #include "platform/InternalText.h"
 #include "platform/tests/Boxes.h"
+#include "platform/tests/ThreadWindows.h"
 #include "app/tests/LocalInstance.h"
 #include "search/ColorMarking.h"
 #include "search/SearchMarks.h"
@@ -75,26 +76,6 @@ RECT InFrame(HWND frame, HWND child) {
   return r;
 }
 
-// The first visible window of the class that the thread owns, or null.
-HWND VisibleWindowOfThread(DWORD thread, const WCHAR* className) {
-  struct Search {
-    const WCHAR* name;
-    HWND found;
-  } search = {className, nullptr};
-  EnumThreadWindows(
-      thread,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        WCHAR name[32];
-        if (GetClassNameW(w, name, 32) && lstrcmpW(name, s->name) == 0 && IsWindowVisible(w)) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 struct BarsWindow : ::testing::Test {
   BoxAnswers boxes{IDOK};
@@ -106,24 +87,15 @@ struct BarsWindow : ::testing::Test {
     local = std::make_unique<LocalInstance>(LocalInstance::kWindowReady, "TwTestBars");
     instance = local->get();
     ASSERT_TRUE(local->Ready());
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    path = std::string(folder) + "tw-bars.txt";
     std::string text;
     for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the bars' document\r\n";
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    path = LocalInstance::TempDocument("tw-bars.txt", text);
   }
   void TearDown() override {
     local.reset();
     DeleteFileA(path.c_str());
   }
-  static void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
+  static void Pump() { LocalInstance::Pump(); }
   EnvFields& Env() { return instance->config.live.fields.env; }
   int CurrentFontTenths() { return instance->fontSet.pointSize * 10 + instance->fontSet.pointTenths; }
 
@@ -218,6 +190,37 @@ TEST_F(BarsWindow, TheBottomBarsTakeTheirRoomAndSwitchFromTheirCommands) {
   ASSERT_NE(StatusContainer(), nullptr);
   EXPECT_EQ(InFrame(instance->hwndFrame, StatusContainer()).left, 0) << "alone it spans the frame again";
   EXPECT_EQ(TextRect().bottom, InFrame(instance->hwndFrame, StatusContainer()).top);
+}
+
+// A web page shown with the status bar off: the network options keep the bar shown for
+// it, undocked, and it goes when the window shows a file again. The add-in that fetches
+// pages is not on this system: the document is marked as the fetch leaves a page.
+TEST_F(BarsWindow, AWebPageBringsTheStatusBarOfTheWebBrowseLayout) {
+  Open(0, 12, 1);
+  ASSERT_EQ(StatusContainer(), nullptr);
+  const RECT client = Client();
+  Env().UseTwnetex = 1;
+  Env().TwnetexDetail[6] = 1;   // the status bar of the browse mode is always shown
+  const uint8_t keptKind = instance->edit.docKind;
+  instance->edit.docKind = 4;
+  instance->fileDialog.urlMode = 2;
+  SendMessageW(instance->hwndClient, WMX_CONFIG_CHANGED, 0, 0);
+  HWND container = StatusContainer();
+  ASSERT_NE(container, nullptr) << "the page's layout shows the bar";
+  EXPECT_TRUE(IsWindowVisible(container));
+  const RECT status = InFrame(instance->hwndFrame, container);
+  EXPECT_EQ(status.left, 0) << "not docked beside the keys";
+  EXPECT_EQ(status.bottom, client.bottom);
+  EXPECT_EQ(instance->funcKeys.top + instance->funcKeys.height, status.top);
+  EXPECT_EQ(TextRect().bottom, instance->funcKeys.top);
+
+  instance->edit.docKind = keptKind;
+  instance->fileDialog.urlMode = 0;
+  SendMessageW(instance->hwndClient, WMX_CONFIG_CHANGED, 0, 0);
+  EXPECT_EQ(StatusContainer(), nullptr) << "a file again: the bar as the settings say";
+  EXPECT_EQ(instance->funcKeys.top + instance->funcKeys.height, client.bottom);
+  Env().UseTwnetex = 0;
+  Env().TwnetexDetail[6] = 0;
 }
 
 // The pixels of the menu bar's "Caps" indicator on the screen in each of two colours: the
@@ -1541,7 +1544,7 @@ SeenMenu g_seenMenu;
 WPARAM g_menuAnswer = 0;
 
 void CALLBACK ReadAndAnswerMenu(HWND window, UINT, UINT_PTR id, DWORD) {
-  HWND menuWindow = VisibleWindowOfThread(GetCurrentThreadId(), L"#32768");
+  HWND menuWindow = VisibleThreadWindow(GetCurrentThreadId(), L"#32768");
   HMENU menu = menuWindow ? reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0)) : nullptr;
   if (!menu) return;  // not up yet: the next tick looks again
   KillTimer(window, id);

@@ -80,6 +80,52 @@ TEST(LoadMainMenu, AChangedKeyAssignmentRebuildsTheBarWithItsKeys) {
   EXPECT_EQ("&Save\tF2", TextOfCommand(file, CMD_SAVE));
 }
 
+// The placeholders of a customised bar: the popup that holds them gets Menu1's items and
+// the registered macros in their places when it opens.
+TEST(LoadMainMenu, PlaceholdersTakeTheirItemsWhenThePopupOpens) {
+  MenuTestInstance t;
+  SetMenu(t.frame, CreateMenu());
+  MENUBAR_RECORD* record = &t.view()->menuBar;
+  ResetMenuBarRecord(record, 2);
+  record->customised = 1;
+  uint8_t* place = const_cast<uint8_t*>(FindMenuBarItem(FindMenuBarEntry(record, MENU_TOOL), MENU_PLACE_USER_MENU1));
+  ASSERT_NE(place, nullptr);
+  place[2] = 1;
+  t.SetMenuRecord(0, {{'S', CMD_SAVE}, {0xFF, 1}, {'U', CMD_UNDO}});
+  snprintf(t.helper()->macros[0].path, 260, "C:\\m0.mac");
+  snprintf(t.helper()->macros[0].title, 31, "First");
+  ASSERT_EQ(1, LoadMainMenu(t.get(), 0));
+  HMENU bar = GetMenu(t.frame);
+  HMENU tool = nullptr, macro = nullptr;
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    if (MenuText(bar, i) == "&Tool") tool = GetSubMenu(bar, i);
+    if (MenuText(bar, i) == "&Macro") macro = GetSubMenu(bar, i);
+  }
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(macro, nullptr);
+  ASSERT_EQ(0, GetMenuItemCount(tool)) << "built empty, filled when it opens";
+  EXPECT_EQ(1, FillOpeningPopup(t.get(), GetMenu(t.frame), tool));
+  tool = nullptr;
+  bar = GetMenu(t.frame);
+  for (int i = 0; i < GetMenuItemCount(bar); ++i)
+    if (MenuText(bar, i) == "&Tool") tool = GetSubMenu(bar, i);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_GE(GetMenuItemCount(tool), 3);
+  EXPECT_EQ(CMD_SAVE, (int)GetMenuItemID(tool, 0)) << "Menu1's items stand where the placeholder is";
+  EXPECT_EQ("Save file(&S)", MenuText(tool, 0).substr(0, MenuText(tool, 0).find('\t')));
+  EXPECT_TRUE(IsSeparatorAt(tool, 1));
+  EXPECT_EQ(CMD_UNDO, (int)GetMenuItemID(tool, 2));
+
+  for (int i = 0; i < GetMenuItemCount(bar); ++i)
+    if (MenuText(bar, i) == "&Macro") macro = GetSubMenu(bar, i);
+  FillOpeningPopup(t.get(), bar, macro);
+  const int slot = t.instance->menus.slots[MENUSLOT_MACRO_LIST];
+  ASSERT_GE(slot, 0);
+  bool listed = false;
+  for (int i = slot; i < GetMenuItemCount(macro); ++i) listed |= (int)GetMenuItemID(macro, i) == MacroCommandNumber(0);
+  EXPECT_TRUE(listed) << "the registered macro follows the list's place";
+}
+
 TEST(PopupStates, EncodingAndReturnMarks) {
   struct Case {
     uint8_t encodeByte;

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@
 #include "platform/RegistryTable.h"
 #include "lists/TreeInfo.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/KeptKey.h"
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -705,6 +708,255 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   second.Wait(10000);
   DeleteFileW(other.c_str());
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// Keys the editor's key assignment leaves to the list, typed into it: Ctrl+Insert copies
+// the lines of the selected entry, Ctrl+Tab brings the next editor to the front.
+TEST_F(OutlinePane, CtrlKeysInTheListRunTheirCommands) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && IsWindowVisible(tree) && Ask(tree, LB_GETCOUNT) == 3; }));
+  const int rowHeight = static_cast<int>(Ask(tree, LB_GETITEMHEIGHT));
+  ASSERT_GT(rowHeight, 0);
+  auto focus = [&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  // The list takes the keys from a click on it; then the second heading is chosen.
+  ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << focus();
+  SendMessageW(tree, LB_SETCURSEL, 1, 0);   // [beta]
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 1 && CaretRow() == 2; })) << CaretRow();
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  ASSERT_TRUE(KeysInto(frame_, "ctrl+Insert"));
+  EXPECT_TRUE(WaitFor([&] { return ClipboardText() == "[beta]\r\nb=2\r\n"; })) << ClipboardText();
+
+  const std::wstring other = WriteTempFile(L"tw-outline-pane-keys.txt", "other\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
+  HWND frame2 = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame2, nullptr);
+  // The second editor stands over the first: it moves aside for the click into the list.
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame2); }));
+  RECT first;
+  GetWindowRect(top_, &first);
+  SetWindowPos(GetAncestor(frame2, GA_ROOT), nullptr, first.right + 10, first.top, 200, 200,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << focus();
+  ASSERT_TRUE(KeysInto(frame_, "ctrl+Tab"));
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == GetAncestor(frame2, GA_ROOT); }))
+      << "in front: " << GetForegroundWindow();
+  PostMessageW(frame2, WM_CLOSE, 0, 0);
+  second.Wait(10000);
+  DeleteFileW(other.c_str());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// A floating pane's caption is drawn in the look of its editor's: both active while
+// either of them is in front, also when the pane took the activation from the editor,
+// and both inactive once another program's window is in front. The pane's is read from
+// what it drew of its frame; the editor frame's caption reads black on this test bed
+// whatever it was told, so the look it was last told to draw (WM_NCACTIVATE) is read from
+// its message trace.
+TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; }));
+  SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
+  HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
+  ASSERT_NE(floating, nullptr) << "the pane does not float";
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (list = FindWindowExW(floating, nullptr, L"ListBox", nullptr)) && IsWindowVisible(floating); }));
+  // A window of this program, in front when clicked.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 700, 500, 200, 120, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  };
+  // 1 active, 0 inactive, -1 unread or neither.
+  auto caption = [&](HWND window) {
+    pump();
+    block_->captionWindow = window;
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadCaption", nullptr) != 1) return -1;
+    if (block_->captionActive > block_->captionInactive) return 1;
+    return block_->captionInactive > block_->captionActive ? 0 : -1;
+  };
+  TraceReader trace(editor_.pi.hProcess);
+  ASSERT_TRUE(trace.Ready());
+  auto frameCaption = [&] {
+    int look = -1;
+    for (const TraceEvent& e : trace.Read())
+      if (e.kind == MSGTRACE_ENTER && e.tag == TRACE_TAG_FRAME_WINDOW && e.message == WM_NCACTIVATE) look = e.wParam ? 1 : 0;
+    return look;
+  };
+  RECT r;
+  GetClientRect(list, &r);
+  // The editor's windows are clicked; this program's own comes forward by its own call.
+  const struct {
+    const char* front;
+    HWND click;
+    POINT at;
+    HWND foreground;
+    int active;
+  } steps[] = {
+      {"the editor", text_, POINT{40, 40}, top_, 1},
+      {"the pane", list, POINT{r.right / 2, r.bottom - 4}, floating, 1},
+      {"another program's window", nullptr, POINT{}, other, 0},
+      {"the pane again", list, POINT{r.right / 2, r.bottom - 4}, floating, 1},
+      {"the editor again", text_, POINT{40, 40}, top_, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.front);
+    if (step.click) ASSERT_TRUE(ClickInto(step.click, step.at));
+    else SetForegroundWindow(step.foreground);
+    ASSERT_TRUE(WaitFor([&] {
+      pump();
+      return GetForegroundWindow() == step.foreground;
+    })) << "in front: " << GetForegroundWindow();
+    EXPECT_TRUE(WaitFor([&] { return caption(floating) == step.active; }))
+        << "the pane's caption " << block_->captionActive << " active, " << block_->captionInactive << " inactive";
+    EXPECT_TRUE(WaitFor([&] { return frameCaption() == step.active; })) << "the editor's caption " << frameCaption();
+  }
+  DestroyWindow(other);
+  SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
+  EXPECT_TRUE(WaitFor([&] { return Pane() != nullptr; })) << "the pane did not dock again";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// The feedback of a caption drag as the screen shows it: over the left strip of the text
+// a frame inverted along the strip's edge; Ctrl pressed with the mouse standing still turns
+// it (within a tick of the drag's timer) into the floating target, three nested focus
+// rectangles on this screen without composition, and the strip's frame goes; Esc takes
+// the feedback off the screen.
+TEST_F(OutlinePane, TheMoveFeedbackFollowsCtrlWithTheMouseStill) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr && IsWindowVisible(Pane()); }));
+  HWND pane = Pane();
+  ASSERT_TRUE(ClickInto(text_, POINT{60, 10}));   // the caret above the band read below
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_; }));
+  Settle();
+  RECT t;
+  GetWindowRect(text_, &t);
+  // The strip's right edge (the pane is 180 wide) and a band of the text below the caret.
+  const RECT band = {t.left, t.top + 60, t.left + 400, t.top + 120};
+  const Shot before = TakeScreen(band);
+  ASSERT_GT(before.width, 0);
+  auto isInverted = [&](const Shot& now, int x, int y) {
+    return (now.At(x, y) & 0xFFFFFF) == (~before.At(x, y) & 0xFFFFFF);
+  };
+  auto inverted = [&](const Shot& now, int x) {
+    int n = 0;
+    for (int y = 0; y < now.height; ++y) n += isInverted(now, x, y);
+    return n;
+  };
+  // Inverted pixels of a column that have an inverted one right below: none along a dotted
+  // edge (a corner may add one or two), all of them along a solid one.
+  auto adjacent = [&](const Shot& now, int x) {
+    int n = 0;
+    for (int y = 0; y + 1 < now.height; ++y) n += isInverted(now, x, y) && isInverted(now, x, y + 1);
+    return n;
+  };
+  POINT drop = {t.left + 100, t.top + 90};
+  ScreenToClient(pane, &drop);
+  PostMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+  PostMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+  const int edge = 180 - 2;
+  EXPECT_TRUE(WaitFor([&] { return inverted(TakeScreen(band), edge) == before.height; }))
+      << "the strip's frame: " << inverted(TakeScreen(band), edge) << " of " << before.height;
+  ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, true));
+  // Floating: the pane's rectangle under the cursor where the press held it, its left edge
+  // 20 pixels left of it; the rectangles' edges are dotted, every other pixel inverted.
+  const int left = 100 - 20;
+  bool focusRects = false;
+  EXPECT_TRUE(WaitFor([&] {
+    const Shot now = TakeScreen(band);
+    int dotted = 0, solid = 0;
+    for (int x = left - 4; x <= left + 4; ++x) {
+      dotted = std::max(dotted, inverted(now, x));
+      solid = std::max(solid, adjacent(now, x));
+    }
+    focusRects = dotted >= 8 && solid <= 3;
+    return inverted(now, edge) < before.height / 2 && focusRects;
+  })) << "after Ctrl: the strip's frame " << inverted(TakeScreen(band), edge) << " of " << before.height
+      << ", focus rectangles " << focusRects;
+  ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
+  PostMessageW(pane, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+  EXPECT_TRUE(WaitFor([&] {
+    const Shot now = TakeScreen(band);
+    int changed = 0;
+    for (int x = 0; x < now.width; ++x) changed += inverted(now, x);
+    return changed < before.height;
+  })) << "the feedback stayed on the screen";
+  EXPECT_EQ(pane, Pane()) << "the pane moved after Esc";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// A toolbar of one button, "Outline pane" (the default set has none).
+class OutlineToolbar : public OutlinePane {
+ protected:
+  void Configure() override {
+    OutlinePane::Configure();
+    for (const char* k : {"tarnmbar\\General", "tarnmbar\\Bar0"}) kept_.emplace_back(k);
+    const struct {
+      const char* key;
+      const char* name;
+      DWORD value;
+    } values[] = {{"tarnmbar\\General", "BarSelect", 0}, {"tarnmbar\\Bar0", "Sum", 1}, {"tarnmbar\\Bar0", "Button0", CMD_OUTLINE_PANE}};
+    for (const auto& v : values) {
+      HKEY key = OpenSettingsKey(v.key, 1);
+      WriteSettingDword(key, v.name, v.value);
+      CloseSettingsKey(key);
+    }
+  }
+  void Unconfigure() override {
+    for (KeptKey& k : kept_) k.Restore();
+    OutlinePane::Unconfigure();
+  }
+  std::vector<KeptKey> kept_;
+};
+
+// The outline option changed in the settings (another window saved the configuration):
+// the pane comes, and the toolbar's Outline pane button shows it pressed; both go when
+// the option goes off.
+TEST_F(OutlineToolbar, TheOutlineOptionOfTheSettingsShowsThePaneAndItsButton) {
+  Settle();
+  if (Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Pane() == nullptr; }));
+  HWND buttons = nullptr;
+  EnumChildWindows(
+      frame_,
+      [](HWND w, LPARAM out) -> BOOL {
+        WCHAR name[32] = L"", parent[32] = L"";
+        GetClassNameW(w, name, 32);
+        if (HWND up = GetParent(w)) GetClassNameW(up, parent, 32);
+        if (wcscmp(name, L"ToolbarWindow32") != 0 || wcscmp(parent, L"TW32TOOLBAR") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&buttons));
+  ASSERT_NE(buttons, nullptr) << "no toolbar";
+  ASSERT_NE(-1, Ask(buttons, TB_GETSTATE, CMD_OUTLINE_PANE)) << "the toolbar has no Outline pane button";
+  auto pressed = [&] { return (Ask(buttons, TB_GETSTATE, CMD_OUTLINE_PANE) & TBSTATE_CHECKED) != 0; };
+  EXPECT_FALSE(pressed());
+  for (const DWORD on : {1u, 0u}) {
+    SCOPED_TRACE(on);
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingDword(key, "Outline", on);
+    CloseSettingsKey(key);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text_, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    EXPECT_TRUE(WaitFor([&] { return (Pane() && IsWindowVisible(Pane())) == (on != 0); })) << "the pane";
+    EXPECT_TRUE(WaitFor([&] { return pressed() == (on != 0); })) << "the button";
+  }
 }
 
 // The function-key bar in its toolbar form, twelve keys: while the pane's list has the keys,

@@ -24,6 +24,7 @@
 #include "search/GrepStrings.h"
 #include "platform/tests/Boxes.h"
 #include "window/tests/OtherProcessScreen.h"
+#include "window/tests/ResidentPanes.h"
 #include "window/tests/RunningEditor.h"
 
 namespace {
@@ -65,19 +66,6 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-std::wstring ClassOf(HWND w) {
-  WCHAR name[64] = L"";
-  GetClassNameW(w, name, 64);
-  return name;
-}
-
-RECT RectIn(HWND child, HWND parent) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // The visible children of a window with their places, for a layout that is not as expected.
 std::string ChildrenOf(HWND parent) {
   std::string out;
@@ -99,68 +87,25 @@ std::string ChildrenOf(HWND parent) {
 // held from one case to the next: a start that finds the block but no editor window is
 // refused with a link error (in a box, before any frame), and a "/&" start that finds a
 // resident still standing hands over to it and ends.
-class PaneProcess : public ::testing::Test {
+class PaneProcess : public ResidentPanes {
  protected:
-  static TarnwickSharedMem* helper_;
+  void SetUp() override { StartResident(); }
 
-  // Every start marks the settings until it stands; a start that finds a mark left
-  // behind asks whether to go on. The mark is cleared before each start.
-  static void ClearStartMark() {
-    HKEY key = OpenSettingsKey(nullptr, 1);
-    WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
-    CloseSettingsKey(key);
-  }
-  static void SetUpTestSuite() {
-    BindEditorsRegistryTable();
-    HMODULE sub = LoadLibraryW((BinFolder() + L"\\TARNMSUB.DLL").c_str());
-    ASSERT_TRUE(sub);
-    helper_ = static_cast<TarnwickSharedMem*>(reinterpret_cast<void* (*)()>(GetProcAddress(sub, HELPERMEM_EXPORT))());
-    ASSERT_TRUE(helper_);
-  }
-  static HWND Resident() {
-    HWND r = helper_ ? reinterpret_cast<HWND>(static_cast<uintptr_t>(helper_->residentWindow)) : nullptr;
-    return r && IsWindow(r) ? r : nullptr;
-  }
-  static bool SharedBlockExists() {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, SHAREMEM_NAME);
-    if (mapping) CloseHandle(mapping);
-    return mapping != nullptr;
-  }
-
-  void SetUp() override {
-    ClearStartMark();
-    ASSERT_TRUE(resident_.Start(L"/&"));
-    ASSERT_TRUE(WaitFor([] { return Resident() != nullptr; })) << "no resident window: " << WindowsOfProcess(resident_);
-    shareMapping_ = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SHAREMEM_NAME);
-    ASSERT_TRUE(shareMapping_);
-    view_ = static_cast<TarnwickShareMem2ex*>(MapViewOfFile(shareMapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-    ASSERT_TRUE(view_);
-  }
-
-  void TearDown() override {
-    for (HWND frame : VisibleEditorFrames())
-      if (std::find(before_.begin(), before_.end(), frame) == before_.end()) CloseEditorFrame(frame);
-    for (const std::string& path : files_) DeleteFileA(path.c_str());
-    // A case that left the resident no pane, or whose last pane is still closing, closes it
-    // with WM_CLOSE: the resident's own close command would make it resident by choice.
-    if (resident_.pi.hProcess && resident_.Wait(0) == STILL_ACTIVE) {
-      if (HWND r = Resident()) PostMessageW(r, WM_CLOSE, 0, 0);
-      if (resident_.Wait(kWaitMs) == STILL_ACTIVE) TerminateProcess(resident_.pi.hProcess, 0);
+  // An editor on a one-line document of that name, with no outline pane beside the text:
+  // one the stored file type keeps (another program of the run may have left it on) goes
+  // first, so that the layout is the output pane's alone. Its frame (null: no editor, or the
+  // outline pane stayed).
+  HWND StartEditorAlone(Editor* editor, const std::string& name) {
+    const std::string doc = Temp(name);
+    WriteBytes(doc, "text\r\n");
+    HWND frame = StartEditor(editor, L"\"" + Wide(doc) + L"\"");
+    if (!frame) return nullptr;
+    HWND outline = FindWindowExW(frame, nullptr, L"TW32OUTLINE", nullptr);
+    if (outline && IsWindowVisible(outline)) {
+      PostMessageW(frame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+      if (!WaitFor([&] { return !IsWindowVisible(outline) || !IsWindow(outline); })) return nullptr;
     }
-    if (view_) UnmapViewOfFile(view_);
-    if (shareMapping_) CloseHandle(shareMapping_);
-    view_ = nullptr;
-    shareMapping_ = nullptr;
-    // Helper editors of the case (the hidden grep editor) leave the block as they end.
-    EXPECT_TRUE(WaitFor([] { return !SharedBlockExists(); })) << "a process of the case still holds the shared block";
-  }
-
-  // An editor on a file; its frame.
-  HWND StartEditor(Editor* editor, const std::wstring& arguments) {
-    if (before_.empty()) before_ = VisibleEditorFrames();
-    ClearStartMark();
-    if (!editor->Start(arguments)) return nullptr;
-    return FindWindowOf(editor->pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    return frame;
   }
   std::string Temp(const std::string& name) {
     files_.push_back(TempPath(name));
@@ -212,28 +157,12 @@ class PaneProcess : public ::testing::Test {
     return listed ? edit : nullptr;
   }
 
-  Editor resident_;
-  HANDLE shareMapping_ = nullptr;
-  TarnwickShareMem2ex* view_ = nullptr;
-  std::vector<HWND> before_;
-  std::vector<std::string> files_;
 };
 
-TarnwickSharedMem* PaneProcess::helper_ = nullptr;
-
 TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
-  const std::string doc = Temp("tw-pane-doc.txt");
-  WriteBytes(doc, "text\r\n");
   Editor editor;
-  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  HWND frame = StartEditorAlone(&editor, "tw-pane-doc.txt");
   ASSERT_TRUE(frame);
-  // An outline pane the stored file type keeps (another program of the run may have left
-  // it on) goes first: the layout below is the output pane's alone.
-  HWND outline = FindWindowExW(frame, nullptr, L"TW32OUTLINE", nullptr);
-  if (outline && IsWindowVisible(outline)) {
-    PostMessageW(frame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(outline) || !IsWindow(outline); }));
-  }
   view_->outputPaneSide = 3;
   view_->outputPaneWidth = 0;
   HWND pane = OpenOutputPane(frame);
@@ -266,6 +195,7 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   // With the outline pane docked beside, the output pane stays under the text window, and
   // the text window above it.
   PostMessageW(frame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND outline = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     outline = FindWindowExW(frame, nullptr, L"TW32OUTLINE", nullptr);
     return outline && IsWindowVisible(outline) && RectIn(text, frame).bottom == RectIn(host, frame).top &&
@@ -373,16 +303,9 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
     RegistryApi.DeleteValue(key, "Color");
     CloseSettingsKey(key);
   }
-  const std::string doc = Temp("tw-pane-sheet.txt");
-  WriteBytes(doc, "text\r\n");
   Editor editor;
-  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  HWND frame = StartEditorAlone(&editor, "tw-pane-sheet.txt");
   ASSERT_TRUE(frame);
-  HWND outline = FindWindowExW(frame, nullptr, L"TW32OUTLINE", nullptr);
-  if (outline && IsWindowVisible(outline)) {
-    PostMessageW(frame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(outline) || !IsWindow(outline); }));
-  }
   view_->outputPaneSide = 3;
   HWND pane = OpenOutputPane(frame);
   ASSERT_TRUE(pane) << "no pane window in child 129";

@@ -255,6 +255,21 @@ class SearchWindow : public ::testing::Test {
     }
     return -1;
   }
+  // A second editor on the file, once its document is loaded: its frame (null: it did not
+  // stand, or its document did not load).
+  HWND StartOtherEditor(Editor* second, const std::string& path) {
+    if (!second->Start(L"\"" + Wide(path) + L"\"")) return nullptr;
+    HWND frame = FindWindowOf(second->pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    return frame && DocumentLoaded(frame) ? frame : nullptr;
+  }
+  // The caret line of the editor a jump opened on `source`, which is closed after.
+  int CaretLineOfOpenedEditor(HWND target, const std::string& source) {
+    HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+    EXPECT_TRUE(DocumentLoaded(target));
+    const int line = CaretLineBySaving(target, targetText, source);
+    CloseOtherEditor(target);
+    return line;
+  }
   // A visible editor frame other than this test's own, once one shows (null: none did).
   HWND OtherFrame() {
     struct Find {
@@ -870,10 +885,7 @@ TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
   Command(CMD_TAG_JUMP);
   HWND target = OtherFrame();
   ASSERT_NE(target, nullptr) << "the jump opened no editor on shapes.c";
-  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
-  EXPECT_TRUE(DocumentLoaded(target));
-  const int line = CaretLineBySaving(target, targetText, source);
-  CloseOtherEditor(target);
+  const int line = CaretLineOfOpenedEditor(target, source);
   EXPECT_EQ(line, 5) << "the caret of the opened file stands on the tag's line";
   RemoveDirectoryA(folder.c_str());
 }
@@ -1340,10 +1352,8 @@ TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
   WriteFileText(other, NeedleText());
   WriteFileText(own, "hay\r\nhay hay\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
-  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(otherFrame, nullptr);
-  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherFrame = StartOtherEditor(&second, other);
+  ASSERT_NE(otherFrame, nullptr) << "no second editor with its document";
   HWND otherText = FindWindowExW(otherFrame, nullptr, L"TW32CLIENT", nullptr);
   const LONG otherTop = CaretOf(otherText).y;
 
@@ -1377,10 +1387,8 @@ TEST_F(SearchWindow, AMacroFollowsItsLinkedSearchIntoTheNextEditor) {
   WriteFileText(own, "hay\r\n");
   WriteFileText(macro, "searchdown2 \"needle\", linknext;\r\nescape;\r\ngolinetop;\r\ninsert \"X\";\r\nsave;\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
-  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(otherFrame, nullptr);
-  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherFrame = StartOtherEditor(&second, other);
+  ASSERT_NE(otherFrame, nullptr) << "no second editor with its document";
   // The other editor's start has ended (its own posted steps are done) before the macro
   // looks for the next editor.
   ASSERT_TRUE(PostedBarrier(TraceReader(second.pi.hProcess), otherFrame, TRACE_TAG_FRAME_WINDOW));
@@ -1404,10 +1412,8 @@ TEST_F(SearchWindow, ReturnToTheSearchStartGoesBackToTheEditorTheLinkedSearchLef
   WriteFileText(own, "hay\r\n");
   WriteFileText(macro, "searchdown2 \"needle\", linknext;\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
-  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(otherFrame, nullptr);
-  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherFrame = StartOtherEditor(&second, other);
+  ASSERT_NE(otherFrame, nullptr) << "no second editor with its document";
   Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(own) + L"\"");
   const auto front = [](HWND frame) {
     return WaitFor([&] { return GetForegroundWindow() == frame; }, kWaitMs);
@@ -1500,10 +1506,8 @@ TEST_F(SearchWindow, ALinkedReplaceAllGoesOnInTheNextEditor) {
   WriteFileText(other, "cat\r\nno\r\ncat cat\r\ncat\r\n");
   WriteFileText(own, "a cat\r\ncat\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
-  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(otherFrame, nullptr);
-  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherFrame = StartOtherEditor(&second, other);
+  ASSERT_NE(otherFrame, nullptr) << "no second editor with its document";
 
   Start(L"\"" + Wide(own) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
@@ -1550,10 +1554,7 @@ TEST_F(SearchWindow, DirectTagJumpOpensTheDefinitionOfTheWordAtTheCaret) {
   CloseSettingsKey(key);
   ASSERT_TRUE(loaded);
   ASSERT_NE(target, nullptr) << "the jump opened no editor on shapes.c";
-  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
-  EXPECT_TRUE(DocumentLoaded(target));
-  const int line = CaretLineBySaving(target, targetText, source);
-  CloseOtherEditor(target);
+  const int line = CaretLineOfOpenedEditor(target, source);
   EXPECT_EQ(line, 5) << "the caret of the opened file stands on the definition's line";
   RemoveDirectoryA(folder.c_str());
 }
@@ -1623,10 +1624,7 @@ TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
   PostMessageW(text_, WM_LBUTTONUP, 0, at);
   HWND target = OtherFrame();
   ASSERT_NE(target, nullptr) << "the double click opened no editor on a.txt";
-  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
-  EXPECT_TRUE(DocumentLoaded(target));
-  const int line = CaretLineBySaving(target, targetText, source);
-  CloseOtherEditor(target);
+  const int line = CaretLineOfOpenedEditor(target, source);
   EXPECT_EQ(line, 1) << "the caret of the opened file stands on the result's line";
   RemoveDirectoryA(folder.c_str());
 }

@@ -1287,9 +1287,9 @@ TEST_F(TabModeProcess, ATabsCloseButtonShowsOnHoverAndEndsItsWindow) {
 
 // Each tab's text as a person sees it: three editors on files of one, two and three lines
 // of text are put into tab mode. The front tab's text window shows its own lines when tab
-// mode comes on and after a tab switch; after a popup menu and a dialog of the front tab
-// closed over it, the tab shows again what it showed before they opened (where they stood
-// is painted again, not left black).
+// mode comes on, after the frame was made smaller and after a tab switch; after a popup
+// menu and a dialog of the front tab closed over it, the tab shows again what it showed
+// before they opened (where they stood is painted again, not left black).
 TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
   std::string why;
   if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
@@ -1327,6 +1327,14 @@ TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
     while (i < 3 && Pid(i) != ProcessOf(front)) ++i;
     ASSERT_LT(i, 3u);
     const int lines = static_cast<int>(i) + 1;
+    // The tab has laid its parts out for its size (a frame that changed its size has
+    // told it): its text window lies inside it.
+    ASSERT_TRUE(WaitFor([&] {
+      RECT outer, inner;
+      GetWindowRect(front, &outer);
+      GetWindowRect(text, &inner);
+      return inner.right <= outer.right && inner.bottom <= outer.bottom && inner.right > inner.left;
+    }, kWaitMs)) << "the tab's text window stays outside the tab";
     // The text window shows the file's lines, and no part of the tab's window (its bars,
     // its text) is left unpainted.
     Ink ink, whole;
@@ -1340,6 +1348,10 @@ TEST_F(TabModeProcess, EachTabShowsItsTextOnTheScreen) {
   };
   HWND front = Front(0);
   expectShows(front, "tab mode on");
+  // The frame made smaller, as a user drags its border: the tab moves its bars and its
+  // text window inside itself, and shows all of them again.
+  SetWindowPos(common, nullptr, 0, 0, 720, 460, SWP_NOZORDER | SWP_NOMOVE);
+  expectShows(front, "the frame made smaller");
 
   Command(front, CMD_NEXT_TAB);
   ASSERT_TRUE(WaitFor([&] { return Front(0) != front && IsWindowVisible(Front(0)) && !IsWindowVisible(front); }, kWaitMs));

@@ -1,7 +1,8 @@
 // Tab mode puts an editor's frame (a window of its process) inside a common frame of the
-// resident process. Under Wine such a child shows nothing of its drawing inside the other
-// process's window, but it must exist there: its parent, its place, its messages, the
-// joined input of the two threads and its own picture in a memory DC of its process.
+// resident process. Some systems show nothing of such a child's drawing inside the other
+// process's window (Wine 8; the tab-mode screen tests look at it where it shows), but it
+// must exist there all the same: its parent, its place, its messages, the joined input of
+// the two threads and its own picture in a memory DC of its process.
 #include <gtest/gtest.h>
 
 #include <stdio.h>

@@ -3,7 +3,8 @@
 // process) and copies it out; ReadTimers copies the list of live timers the program
 // exports, ReadOwnCaret what its own-drawn caret layer holds, WaitForCaretPhase until
 // the layer's caret stands in a blink phase, ReadHeadline the headline the bar paints,
-// ReadShownMenu the state of items of the shown popup menu (menus are the process's own).
+// ReadShownMenu the state of items of the shown popup menu (menus are the process's own),
+// ReadCaption how a window's caption stands drawn (active or inactive colours).
 #include <windows.h>
 
 #include "platform/Messages.h"
@@ -100,6 +101,48 @@ extern "C" __declspec(dllexport) DWORD WINAPI WaitForCaretPhase(void*) {
     }
     Sleep(2);
   } while (GetTickCount() - start < 5000);
+  return 1;
+}
+
+// The caption as the window draws it: copied into a bitmap of the window's size, the
+// pixels of its first three rows inside the border counted by the caption colours.
+extern "C" __declspec(dllexport) DWORD WINAPI ReadCaption(void*) {
+  TextProbeBlock* block = Block();
+  if (!block) return 0;
+  block->captionActive = block->captionInactive = -1;
+  HWND window = block->captionWindow;
+  RECT r;
+  if (!IsWindow(window) || !GetWindowRect(window, &r)) return 0;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, w, h, BLACKNESS);
+  // What the window drew of its frame, read from its own surface (the screen of this test
+  // bed may not show it).
+  if (HDC own = GetWindowDC(window)) {
+    BitBlt(dc, 0, 0, w, h, own, 0, 0, SRCCOPY);
+    ReleaseDC(window, own);
+  }
+  WINDOWINFO info = {sizeof info};
+  GetWindowInfo(window, &info);
+  const COLORREF active[2] = {GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_GRADIENTACTIVECAPTION)};
+  const COLORREF inactive[2] = {GetSysColor(COLOR_INACTIVECAPTION), GetSysColor(COLOR_GRADIENTINACTIVECAPTION)};
+  LONG a = 0, n = 0;
+  const int x0 = static_cast<int>(info.cxWindowBorders), y0 = static_cast<int>(info.cyWindowBorders);
+  for (int y = y0; y < y0 + 3 && y < h; ++y)
+    for (int x = x0; x < w - x0; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c == active[0] || c == active[1]) ++a;
+      else if (c == inactive[0] || c == inactive[1]) ++n;
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  block->captionActive = a;
+  block->captionInactive = n;
   return 1;
 }
 

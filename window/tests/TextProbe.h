@@ -1,6 +1,7 @@
 // What WindowTextProbe.dll and the mouse test that loads it into an editor share: the
 // named block the probe writes the window's selection, live timers, own-drawn caret and
-// the headline bar's text and the state of items of a shown popup menu into.
+// the headline bar's text, the state of items of a shown popup menu and a window's caption
+// look into.
 #pragma once
 #include <windows.h>
 #include <imm.h>
@@ -34,6 +35,9 @@ struct TextProbeBlock {
                          // context (ImeProbeOp) ...
   LONG imeOpDone;        // ... done (1), refused by the input method (0), or not run (-1)
   ImeInlineInfo inlineInfo;   // ReadImeInline: the program's inline composition
+  HWND captionWindow;    // ReadCaption: the window, as its frame stands drawn ...
+  LONG captionActive;    // ... pixels of its caption's top rows in the active caption colours ...
+  LONG captionInactive;  // ... and in the inactive ones (-1 both: not read)
 };
 
 // What ImeOnWindowThread asks of the input context: imeComposition becomes the composition

@@ -20,6 +20,7 @@
 #include "app/StartDocument.h"
 #include "window/WindowView.h"
 #include "config/CommandNumbers.h"
+#include "config/EnvSettings.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
@@ -105,15 +106,9 @@ struct GeometryWindow : ::testing::Test {
     local = std::make_unique<LocalInstance>(LocalInstance::kAppObject, "TwTestViewGeometry");
     instance = local->get();
     ASSERT_TRUE(local->Ready());
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    path = std::string(folder) + "tw-view-geometry.txt";
     std::string text;
     for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\tcell\tmore text of the row\r\n";
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    path = LocalInstance::TempDocument("tw-view-geometry.txt", text);
   }
   void TearDown() override {
     local.reset();
@@ -989,7 +984,7 @@ TEST_F(GeometryWindow, RulerDragsMoveTabStopsAndTheFormLine) {
   ASSERT_EQ(stops[2], 24 * cw);
   // The third stop two characters right, after the question about manual stops.
   const int x = view.leftMargin + stops[2] + 1;
-  ASSERT_EQ(RulerButtonDown(instance, x, 3), 1);
+  ASSERT_EQ(RulerButtonDown(instance, x, 3, 0), 1);
   EXPECT_EQ(instance->geometry.dragIndex, 2);
   EXPECT_EQ(RulerDragMove(instance, x + 2 * cw, 3), 1);
   EndRulerDrag(instance);
@@ -1006,7 +1001,7 @@ TEST_F(GeometryWindow, RulerDragsMoveTabStopsAndTheFormLine) {
   // Declining the question leaves fixed stops as they were.
   ExecuteCommand(instance, CMD_TAB_WIDTH_8);
   boxes.Default(IDNO);
-  ASSERT_EQ(RulerButtonDown(instance, view.leftMargin + stops[1], 3), 1);
+  ASSERT_EQ(RulerButtonDown(instance, view.leftMargin + stops[1], 3, 0), 1);
   RulerDragMove(instance, view.leftMargin + stops[1] + 3 * cw, 3);
   EndRulerDrag(instance);
   EXPECT_EQ(Config().TabMode & 0x0F, 0);
@@ -1015,13 +1010,103 @@ TEST_F(GeometryWindow, RulerDragsMoveTabStopsAndTheFormLine) {
   // The form line: never below column 10.
   view.formLineShown = 1;
   Config().FormLine = 30;
-  ASSERT_EQ(RulerButtonDown(instance, view.leftMargin + 30 * cw, 3), 1);
+  ASSERT_EQ(RulerButtonDown(instance, view.leftMargin + 30 * cw, 3, 0), 1);
   EXPECT_EQ(instance->geometry.dragIndex, -1);
   RulerDragMove(instance, view.leftMargin + 4 * cw, 3);
   EndRulerDrag(instance);
   EXPECT_EQ(Config().FormLine, 10);
   // Below the ruler nothing starts.
-  EXPECT_EQ(RulerButtonDown(instance, view.leftMargin + stops[1], view.rulerHeight + 2), 0);
+  EXPECT_EQ(RulerButtonDown(instance, view.leftMargin + stops[1], view.rulerHeight + 2, 0), 0);
+}
+
+// Presses of the left button on the ruler as the mouse sends them to the text window.
+TEST_F(GeometryWindow, APressOnTheRulerActsOnWhatItLandsOn) {
+  OpenDocument();
+  ShowRulerAndNumbers();
+  Relayout();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  const int cw = Cw();
+  int32_t* stops = instance->fontSet.columnX;
+  ASSERT_GE(instance->client.rulerHeight, 10);
+  ASSERT_GT(view.leftMargin, 16) << "room for a press left of the text outside the corner";
+  uint8_t* ex = Env().ExEnv2;
+  const uint8_t keptNoSwitch = ex[EXENV2_RULER_NO_CLICK_SWITCH], keptAlways = ex[EXENV2_RULER_TAB_STOPS_ALWAYS];
+  BYTE keys[256], keptKeys[256];
+  GetKeyboardState(keptKeys);
+
+  enum Where { kCorner, kLeftOfText, kOnStop, kBetweenStops, kOnFormLine };
+  struct Case {
+    const char* what;
+    Where where;
+    bool stopsShown, noSwitch, ctrl, modal;
+    int foldingMargin, stopsShownAfter, dragKind, tabMode;
+    int32_t thirdStop, fourthStop;   // in characters
+  };
+  const Case cases[] = {
+      {"the corner switches the folding margin", kCorner, false, false, false, false, 1, 0, 0, 0, 24, 32},
+      {"left of the text nothing happens", kLeftOfText, false, false, false, false, 0, 0, 0, 0, 24, 32},
+      {"the first press only shows the stops", kBetweenStops, false, false, false, false, 0, 1, 0, 0, 24, 32},
+      {"the option keeps them hidden", kBetweenStops, false, true, false, false, 0, 0, 0, 0, 24, 32},
+      {"hidden stops are not dragged", kOnStop, false, true, false, false, 0, 0, 0, 0, 24, 32},
+      {"a shown stop is dragged", kOnStop, true, false, false, false, 0, 1, 6, 0, 24, 32},
+      {"Ctrl between stops inserts one there", kBetweenStops, true, false, true, false, 0, 1, 0, 2, 20, 24},
+      {"Ctrl on a stop drags it", kOnStop, true, false, true, false, 0, 1, 6, 0, 24, 32},
+      {"nothing while the search dialog holds the window", kCorner, false, false, false, true, 0, 0, 0, 0, 24, 32},
+      {"the form line is dragged while the stops are hidden", kOnFormLine, false, false, false, false, 0, 0, 6, 0, 24, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExecuteCommand(instance, CMD_TAB_WIDTH_8);
+    ASSERT_EQ(stops[2], 24 * cw);
+    instance->geometry.tabStopLines = c.stopsShown;
+    ex[EXENV2_RULER_NO_CLICK_SWITCH] = c.noSwitch;
+    ex[EXENV2_RULER_TAB_STOPS_ALWAYS] = 0;
+    ASSERT_EQ(Config().more.FoldingTwigBar, 0);
+    view.formLineShown = c.where == kOnFormLine;
+    Config().FormLine = 30;
+    instance->client.modalSearch = c.modal;
+    memcpy(keys, keptKeys, sizeof keys);
+    keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    const int x = c.where == kCorner       ? 4
+                  : c.where == kLeftOfText ? view.leftMargin - 2
+                  : c.where == kOnStop     ? view.leftMargin + stops[1]
+                  : c.where == kOnFormLine ? view.leftMargin + 30 * cw
+                                           : view.leftMargin + 20 * cw - 2;
+    // The pointer stands where the press is: the release reads it to tell a drop on the
+    // ruler from one off it.
+    POINT screen = {x, 3};
+    ClientToScreen(text, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON | (c.ctrl ? MK_CONTROL : 0), MAKELPARAM(x, 3));
+    const int dragKind = instance->geometry.dragKind;
+    const bool captured = GetCapture() == text;
+    SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(x, 3));
+    instance->client.modalSearch = 0;
+    EXPECT_EQ(Config().more.FoldingTwigBar, c.foldingMargin);
+    EXPECT_EQ(instance->geometry.tabStopLines, c.stopsShownAfter);
+    EXPECT_EQ(dragKind, c.dragKind);
+    EXPECT_EQ(captured, c.dragKind != 0) << "a drag holds the mouse";
+    EXPECT_EQ(Config().TabMode & 0x0F, c.tabMode);
+    EXPECT_EQ(stops[2], c.thirdStop * cw);
+    EXPECT_EQ(stops[3], c.fourthStop * cw) << "the later stops keep their places";
+    EXPECT_EQ(instance->geometry.dragKind, 0);
+    if (Config().more.FoldingTwigBar) ExecuteCommand(instance, CMD_FOLDING_MARGIN);
+  }
+  // The inserted stop is what the tab settings keep: 8, 8, 4, 4 and then 8 again.
+  view.formLineShown = 0;
+  ExecuteCommand(instance, CMD_TAB_WIDTH_8);
+  instance->geometry.tabStopLines = 1;
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(view.leftMargin + 20 * cw + 2, 3));
+  SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(view.leftMargin + 20 * cw + 2, 3));
+  const uint16_t* kept = Config().more.TabStops;
+  EXPECT_EQ(std::vector<int>(kept, kept + 6), (std::vector<int>{8, 8, 4, 4, 8, 0}));
+  SetKeyboardState(keptKeys);
+  ex[EXENV2_RULER_NO_CLICK_SWITCH] = keptNoSwitch;
+  ex[EXENV2_RULER_TAB_STOPS_ALWAYS] = keptAlways;
 }
 
 }  // namespace
