@@ -202,7 +202,6 @@ int ChooseItemFolder(void* context, HWND owner, char* path) {
   GetCurrentDirectoryText(sizeof kept, kept);
   if (path[0]) SetCurrentDirectoryText(path);
   path[0] = 0;
-  FillFileDialogHost(instance, &instance->fileDialogHost);
   const int ok = BrowseForFolder(&instance->fileDialog, owner, path);
   SetCurrentDirectoryText(kept);
   return ok;

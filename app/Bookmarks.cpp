@@ -301,7 +301,6 @@ int OpenPathRequest(EditorInstance* instance, const char* path) {
         SetCurrentDirectoryText(name);
         lstrcpynA(instance->currentDirectory, name, sizeof instance->currentDirectory);
       }
-      FillFileDialogHost(instance, &instance->fileDialogHost);
       OpenWithFilter(&instance->fileDialog, slash ? slash + 1 : name);
       return 1;
     }

@@ -132,7 +132,6 @@ void PrepareSave(EditorInstance* instance, SaveSetup* s) {
 // True when the save goes on.
 bool CheckCharactersBeforeWrite(EditorInstance* instance, int automatic) {
   EditPart* edit = &instance->edit;
-  FillFileDialogHost(instance, &instance->fileDialogHost);
   FileDialogContext* fd = &instance->fileDialog;
   fd->encode = edit->encodeByte;
   fd->bomChoice = 0;

@@ -14,6 +14,7 @@
 #include "shell/LiveTimers.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowView.h"
+#include "shell/WindowWrappers.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
@@ -70,15 +71,23 @@ void LoadFinished(void* context) {
 void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
 
 // While a load runs, timer 9 takes its steps whenever a modal loop (a menu, a dialog) keeps
-// the main loop from it; at its end the title comes up to date.
+// the main loop from it, and the pointer over the text is the wait cursor. At its end the
+// title comes up to date, the pointer takes the text's shape without waiting for a move,
+// and timer 15 counts the whole document's characters for the status bar once.
 void LoadingMode(void* context, int on) {
   EditorInstance* instance = Of(context);
   if (on) {
     StartEditorTimer(instance, TIMER_MODAL_LOAD, 100);
+    RefreshMouseCursor();
     return;
   }
   StopEditorTimer(instance, TIMER_MODAL_LOAD);
   UpdateWindowTitle(instance);
+  RefreshMouseCursor();
+  if (instance->hwndClient && instance->statusBar.status) {
+    instance->statusBar.pendingCounts |= 2;
+    StartEditorTimer(instance, TIMER_STATUS_BAR, 150);
+  }
 }
 
 int Ask(void* context, const char* text, UINT flags) { return ShowMessageEx(Of(context), text, nullptr, flags); }

@@ -47,7 +47,9 @@ target_link_libraries(Vessa PRIVATE twwindow twapp)
 # (the ring of the last window messages, with the index of its oldest slot) for outside
 # tools that read what a live or ending editor last did; EditorLiveTimers lists the timers
 # the text window runs, EditorHeadlineText what the headline bar paints, and
-# EditorSkewColorClock lets the tests of the slow-line question make every line slow.
+# EditorSkewColorClock lets the tests of the slow-line question make every line slow;
+# through EditorImeResultCalls a test answers the input method's reading of a result, which
+# the test bed's input method does not report.
 target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 add_dependencies(Vessa tarnmsub tarnmac)

@@ -786,6 +786,13 @@ MACRO_RUN_STATE* Recording(EditorInstance* instance) {
 
 void RecordReplacement(MACRO_RUN_STATE* recorder, int replaced, const char* text);
 
+// A chosen item stands in the text window: where it ends, for the macro that asked.
+void NoteInsertEnd(CompletionContext* c) {
+  c->insertEndRow = c->instance->caret.nRow;
+  c->insertEndColumn = c->instance->caret.nCol;
+  ++c->inserts;
+}
+
 int InsertItem(CompletionContext* c, const char* text) {
   EditorInstance* instance = c->instance;
   if (c->editBox) {
@@ -839,6 +846,7 @@ int InsertItem(CompletionContext* c, const char* text) {
   else if (recorder) RecordReplacement(recorder, replaced, nullptr);
   const int done = typed ? ReplaceSelectionWithText(e, text) : InsertStringAtCaret(e, text);
   if (recorder && !c->previewing && done) RecordReplacement(recorder, -1, text);
+  if (done && !c->previewing) NoteInsertEnd(c);
   return done;
 }
 
@@ -1055,6 +1063,7 @@ int InsertChosenCandidate(CompletionContext* c) {
   if (c->previewInText && !c->previewing) {
     // The previewed item already stands in the text: choosing it is closing the list.
     RecordChosenPreview(c);
+    if (!c->editBox) NoteInsertEnd(c);
     c->previewInText = 0;
     CloseCompletionList(c);
     return 1;
@@ -1194,6 +1203,19 @@ int RefreshCompletion(CompletionContext* c, int typing, int explicitMode) {
       CloseCompletionList(c);
       return 0;
     }
+  } else if (c->givenWord && !c->editBox) {
+    // A macro's word is looked up in place of the one before the caret; the typed part the
+    // chosen item replaces is still the word that stands there (none: it goes in at the caret).
+    if (TextWindowBlocksCompletion(c)) return 0;
+    if (!GetWordBeforeCaret(c, word, sizeof word, 0, COMPLETION_WORD_PLAIN)) {
+      c->wordKind = COMPLETION_WORD_PLAIN;
+      c->wordChars = 0;
+      c->wordStartRow = c->instance->caret.nRow;
+      c->wordStartColumn = c->instance->caret.nCol;
+    }
+    snprintf(word, sizeof word, "%s", c->givenWord);
+    snprintf(c->word, sizeof c->word, "%s", word);
+    found = 1;
   } else {
     found = GetWordBeforeCaret(c, word, sizeof word, 0, COMPLETION_WORD_PLAIN);
     if (!found && !typing) {

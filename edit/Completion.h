@@ -66,6 +66,10 @@ struct CompletionContext {
   int32_t chosen;              // 1-based number of the item chosen last
   uint32_t wordStartRow;       // where the typed part began (text window)
   int32_t wordStartColumn;
+  uint32_t insertEndRow;       // the caret after the chosen item went in (text window)
+  int32_t insertEndColumn;
+  uint32_t inserts;            // items put into the text window so far
+  const char* givenWord;       // a macro's word to complete in place of the one before the caret, or null
   uint32_t previewing;         // a preview insert is under way
   uint32_t previewInText;      // a previewed item stands in the document
   uint32_t previewMode;        // moving through the list previews the item

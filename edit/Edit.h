@@ -150,6 +150,11 @@ struct EditHost {
   int (*copySelection)(EditHost* host, int append);
   // The input method's composition window follows the caret. Null: nothing.
   void (*imeFollowCaret)(EditHost* host);
+  // Undo of a converted input's reading (internal text): the reading goes back to the input
+  // method as a string to convert again. Null: nothing.
+  void (*imeReconvert)(EditHost* host, const char* reading);
+  // The input method's open composition is cancelled. Null: nothing.
+  void (*imeCancelComposition)(EditHost* host);
   // The edit put the selection somewhere else (the ranges of a multiple selection were
   // edited): the window's copies of it follow. Null: nothing.
   void (*selectionMoved)(EditHost* host);

@@ -200,10 +200,25 @@ void MacroGroups(UndoState*, int) {}
 
 int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo);
 
+// The steps after a reading went back to the input method: the second text step undone
+// after it cancels the composition that the reading opened. One for the process, as there
+// is one input method.
+int g_imeCountdown;
+
+void CancelComposition(UndoState* u) {
+  EditHost* host = u->edit->host;
+  if (host->imeCancelComposition) host->imeCancelComposition(host);
+}
+
+void CountImeStep(UndoState* u) {
+  if (g_imeCountdown > 0 && --g_imeCountdown == 0) CancelComposition(u);
+}
+
 // A recorded change played back (redo: forwards), its record taken off its stack and the
 // caret and the marks brought in line; 0 after an internal error.
 int ReplayStep(UndoState* u, uint8_t* rec, int redo) {
   int cleared, replayed, insertion = 0;
+  if (!redo && rec[0] != UNDO_SHORT_TEXT) CountImeStep(u);
   switch (rec[0]) {
     case UNDO_RANGE:
       cleared = rec[UR_MARKS_CLEARED];
@@ -242,6 +257,10 @@ int StepUndo(UndoState* u) {
       if (!ReplayStep(u, rec, 0)) return 0;
       break;
     case UNDO_READING:
+      if (EditSettings(e) && EditSettings(e)->fields.env.KKCUndo && e->host->imeReconvert) {
+        e->host->imeReconvert(e->host, reinterpret_cast<const char*>(rec + 2));
+        g_imeCountdown = 2;
+      }
       UndoRemoveTop(u);
       break;
     case UNDO_GROUP_BEGIN:
@@ -444,6 +463,7 @@ void ExecuteStep(UndoState* u, bool redo) {
   }
   if (e->selectionExists) EditClearSelection(e);
   if (redo ? !RedoTopRecord(u) : (!u->ringBlock || !u->ringEnd)) {
+    if (!redo) CancelComposition(u);
     EditBeep(e);
     return;
   }

@@ -43,7 +43,7 @@ bool ClassIs(HWND window, const char* name) {
   return window && GetClassNameA(window, className, sizeof className) && lstrcmpiA(className, name) == 0;
 }
 
-int32_t* ViewWords(FileDialogContext* fd) { return fd->host ? fd->host->openDialogWords : nullptr; }
+int32_t* ViewWords(FileDialogContext* fd) { return fd->host ? FileDialog_openDialogWords(fd->host) : nullptr; }
 
 // The header column whose title is one of titles (compared without case); -1 none.
 int FindHeaderColumn(HWND header, const WCHAR* const* titles, int titleCount) {
@@ -169,8 +169,8 @@ void VistaFindNameBox(FileDialogContext* fd, HWND dialog) {
   fd->nameCombo = combo;
   fd->nameComboEdit = GetWindow(combo, GW_CHILD);
   SetUpAddedControls(fd, dialog, nullptr, FDKIND_VISTA);
-  if (fd->isChoose && fd->offerEdit && fd->host && fd->host->lastSettingsFile && fd->host->lastSettingsFile[0])
-    VistaSetFileName(fd->vistaDialog, MakeRelativeToCurrentDir(fd->host->lastSettingsFile));
+  if (fd->isChoose && fd->offerEdit && fd->host && FileDialog_lastSettingsFile(fd->host) && FileDialog_lastSettingsFile(fd->host)[0])
+    VistaSetFileName(fd->vistaDialog, MakeRelativeToCurrentDir(FileDialog_lastSettingsFile(fd->host)));
   if (!fd->isChoose) {
     EncodingControls c;
     InitVistaEncodingControls(&c, fd, fd->vistaDialog, fd->isSave != 0);
@@ -253,9 +253,9 @@ void SaveListViewState(FileDialogContext* fd, HWND dialog) {
     words[3] = 0;
     if (header && IsWindowVisible(header)) words[2] = 1;
   }
-  if (CommonControlsMajor() < 6 || !fd->host || !fd->host->dateSortState) return;
+  if (CommonControlsMajor() < 6 || !fd->host || !FileDialog_dateSortState(fd->host)) return;
   static const WCHAR* const titles[] = {kDateModifiedJa, L"Date Modified"};
-  *fd->host->dateSortState = (uint8_t)HeaderSortState(header, FindHeaderColumn(header, titles, 2));
+  *FileDialog_dateSortState(fd->host) = (uint8_t)HeaderSortState(header, FindHeaderColumn(header, titles, 2));
 }
 
 void RestoreListViewState(FileDialogContext* fd, HWND dialog, HWND hookDialog) {

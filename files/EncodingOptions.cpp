@@ -564,7 +564,7 @@ int CheckLostCharacters(FileDialogContext* fd, HWND owner, int fromSaveAs) {
   for (int rounds = 0; rounds < 64; rounds++) {
     uint32_t row = 0, column = 0;
     if (!FindUnconvertibleChar(fd, fd->encode, 0, 0, &row, &column, 0)) return 0;
-    if (host && host->lostCharacterFlag) *host->lostCharacterFlag = 1;
+    if (uint8_t* lost = FileDialog_lostCharacterFlag(host)) *lost = 1;
     const SettingsRecord* s = FileDialogSettings(fd);
     if (s && !s->fields.env.ConvertCharsetPrompt) return 0;
     fd->convertDone = 0;
@@ -572,10 +572,10 @@ int CheckLostCharacters(FileDialogContext* fd, HWND owner, int fromSaveAs) {
     fd->keepFileName = 0;
     FileDialogDocument doc;
     FileDialogGetDocument(fd, &doc);
-    int level = host && host->promptLevel ? (*host->promptLevel & 15) : 0;
+    int level = host && FileDialog_promptLevel(host) ? (*FileDialog_promptLevel(host) & 15) : 0;
     if (doc.promptSuppress[0] && (doc.promptSuppress[1] || level > 1)) return 0;
     INT_PTR answer;
-    if (host && host->noDialog) {
+    if (host && FileDialog_noDialog(host)) {
       char text[FD_PATH_BYTES + 300];
       snprintf(text, sizeof text,
                "%s\n\nMaybe lost character.\nContinue?\n\n[Yes] : Unique character is convert to \"?\" or other "

@@ -52,6 +52,7 @@ struct FileDialogContext {
   EditorInstance* instance;       // the back pointer every part of the instance begins with
   char* textBase;                 // the text store's base address, copied by the store
   FileDialogHost* host;           // what the dialogs need of the window; null: nothing (tests)
+  char* choosePatterns;           // a choose dialog's patterns while the window keeps none (not linked)
   uint32_t mode;                  // FileDialogMode
   uint32_t isSave;                // a save dialog is shown
   uint32_t isCloseAndOpen;
@@ -120,29 +121,35 @@ struct FileDialogDocument {
 struct FileDialogHost {
   void* context;                  // the owner's own pointer, untouched
   EditorInstance* instance;       // handed to the window's open routine; may be null
-  HWND frame;                     // the editor frame
-  HWND topWindow;                 // top-level window (the common frame while tabbed)
-  HWND textWindow;
   SettingsPart* settings;         // the live settings: Env values, filter rows, search folders
   HistoryAccess* histories;       // the shared histories (HistoryCombo.h); null: none
-
-  // --- fields of the shared blocks (null when not linked) -----------------------------
-  char* filterPatterns;           // 260 bytes: the open dialog's current filter patterns
-  char* lastSettingsFile;         // 520 bytes: the last settings or macro file chosen
-  int32_t* openDialogWords;       // cxOpenDlg, cyOpenDlg, iOpenDlgDisp, cmdOpenDlgDisp
-  uint8_t* dateSortState;         // date sort of the dialog list view: 0, 1 down, 2 up
-  uint8_t* lostCharacterFlag;     // set when a save met characters the encoding lacks
-  uint8_t* promptLevel;           // low four bits: the prompt level
-  uint8_t* macroRunning;          // the second block's macro-running byte
-  const char* folderHistory;      // up to 9 entries of 260 bytes (flag byte at 256)
   char* currentDirectory;         // 1040 bytes: the window's remembered current directory
   const char* alternativeFolder;  // the window's alternative current folder, null or ""
   uint32_t troubleFlags;          // "Trouble": bit 1 no hooks, 2 no folder static, 3 no filter hooks
   int32_t fitToWorkArea;          // fit dialogs into the monitor's work area
   int32_t noImeSave;              // leave the input method alone around dialogs
-  int32_t hasPreReadThread;
-  int32_t noDialog;               // the window's no-dialog state (a macro asks for it)
   int32_t vistaOrLater;           // -1: ask the system
+
+  // --- the window as it stands now (a null call: the value in brackets, as in tests) --------
+  HWND (*frame)(FileDialogHost* host);         // the editor frame [none]
+  HWND (*topWindow)(FileDialogHost* host);     // top-level window (the common frame while tabbed) [none]
+  HWND (*textWindow)(FileDialogHost* host);    // [none]
+  // The fields of the shared blocks [none: not linked]: the open dialog's current filter
+  // patterns (260 bytes), the last settings or macro file chosen (520 bytes), cxOpenDlg,
+  // cyOpenDlg, iOpenDlgDisp and cmdOpenDlgDisp, the date sort of the dialog list view (0, 1
+  // down, 2 up), the lost-character flag a save sets, the prompt level (low four bits), the
+  // macro-running byte, the folder history (9 entries of 260 bytes, flag byte at 256).
+  char* (*filterPatterns)(FileDialogHost* host);
+  char* (*lastSettingsFile)(FileDialogHost* host);
+  int32_t* (*openDialogWords)(FileDialogHost* host);
+  uint8_t* (*dateSortState)(FileDialogHost* host);
+  uint8_t* (*lostCharacterFlag)(FileDialogHost* host);
+  uint8_t* (*promptLevel)(FileDialogHost* host);
+  uint8_t* (*macroRunning)(FileDialogHost* host);
+  const char* (*folderHistory)(FileDialogHost* host);
+  int (*hasPreReadThread)(FileDialogHost* host);   // [0]
+  // The window's no-dialog state (a running macro gets plain questions) [0].
+  int (*noDialog)(FileDialogHost* host);
 
   // --- the document -----------------------------------------------------------------------
   // Fills *out; null: an untitled Shift-JIS document.
@@ -205,6 +212,31 @@ struct FileDialogHost {
   // Null: no add-in.
   int (*netExAddressDialog)(FileDialogHost* host, HWND owner, const char* initial, int ftp, char* out, int* openType);
 };
+
+// The calls above with their brackets' answer for a null slot (or a null host).
+#define TW_FILE_DIALOG_ASK(type, name, none) \
+  inline type FileDialog_##name(FileDialogHost* h) { return h && h->name ? h->name(h) : none; }
+TW_FILE_DIALOG_ASK(HWND, frame, nullptr)
+TW_FILE_DIALOG_ASK(HWND, topWindow, nullptr)
+TW_FILE_DIALOG_ASK(HWND, textWindow, nullptr)
+TW_FILE_DIALOG_ASK(char*, filterPatterns, nullptr)
+TW_FILE_DIALOG_ASK(char*, lastSettingsFile, nullptr)
+TW_FILE_DIALOG_ASK(int32_t*, openDialogWords, nullptr)
+TW_FILE_DIALOG_ASK(uint8_t*, dateSortState, nullptr)
+TW_FILE_DIALOG_ASK(uint8_t*, lostCharacterFlag, nullptr)
+TW_FILE_DIALOG_ASK(uint8_t*, promptLevel, nullptr)
+TW_FILE_DIALOG_ASK(uint8_t*, macroRunning, nullptr)
+TW_FILE_DIALOG_ASK(const char*, folderHistory, nullptr)
+TW_FILE_DIALOG_ASK(int, hasPreReadThread, 0)
+TW_FILE_DIALOG_ASK(int, noDialog, 0)
+#undef TW_FILE_DIALOG_ASK
+
+// The dialog's current filter patterns (260 bytes): the window's, or a choose dialog's own
+// while the window keeps none; null: none.
+inline char* FileDialogPatterns(FileDialogContext* fd) {
+  char* own = FileDialog_filterPatterns(fd->host);
+  return own ? own : fd->choosePatterns;
+}
 
 // --- the driver -------------------------------------------------------------------------------
 // 1 when a name was chosen (path, multiList and the option fields set), 2 when cancelled

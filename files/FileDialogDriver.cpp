@@ -99,7 +99,7 @@ int FileDialogVistaOrLater(const FileDialogContext* fd) {
 
 HWND FileDialogOwnerWindow(FileDialogContext* fd) {
   if (fd->owner) return fd->owner;
-  if (fd->host && fd->host->topWindow) return GetLastActivePopup(fd->host->topWindow);
+  if (fd->host && FileDialog_topWindow(fd->host)) return GetLastActivePopup(FileDialog_topWindow(fd->host));
   return nullptr;
 }
 
@@ -362,7 +362,7 @@ void ShowDialogError(FileDialogContext* fd, HWND owner) {
   DWORD error = GetFileDialogError();
   char text[200];
   if (error == FNERR_INVALIDFILENAME) {
-    if (fd->host && fd->host->macroRunning && *fd->host->macroRunning) FileDialogMessage(fd, owner, "Invalid file name.", nullptr, MB_OK);
+    if (fd->host && FileDialog_macroRunning(fd->host) && *FileDialog_macroRunning(fd->host)) FileDialogMessage(fd, owner, "Invalid file name.", nullptr, MB_OK);
     else {
       FileDialogString(IDS_INVALID_FILENAME, text, sizeof text);
       FileDialogMessage(fd, owner, text, nullptr, MB_OK);
@@ -404,7 +404,7 @@ int RunFileDialog(FileDialogContext* fd, int request) {
   FileDialogGetDocument(fd, &doc);
   char docExt[64];
   FileDialogDocumentExtension(fd, docExt, sizeof docExt);
-  const char* patterns = host && host->filterPatterns ? host->filterPatterns : "*.*";
+  const char* patterns = FileDialogPatterns(fd) ? FileDialogPatterns(fd) : "*.*";
 
   int openRows = settings ? settings->openSpecNum : 0, saveRows = settings ? settings->saveasSpecNum : 0;
   if (!settings || !settings->filterRows) openRows = saveRows = 0;
@@ -444,8 +444,8 @@ int RunFileDialog(FileDialogContext* fd, int request) {
     CopyTextBounded(fd->path, pattern, FD_PATH_BYTES);
   }
   if (fd->isChoose && fd->offerEdit) {
-    if (generation == 2 && host && host->lastSettingsFile)
-      CopyTextBounded(fd->path, MakeRelativeToCurrentDir(host->lastSettingsFile), FD_PATH_BYTES);
+    if (generation == 2 && host && FileDialog_lastSettingsFile(host))
+      CopyTextBounded(fd->path, MakeRelativeToCurrentDir(FileDialog_lastSettingsFile(host)), FD_PATH_BYTES);
     else if (generation != 2)
       fd->path[0] = 0;
   }
@@ -647,13 +647,13 @@ int ChooseFileDialog(FileDialogContext* fd, const char* filterPatterns, char* ou
   FileDialogHost* host = fd->host;
   char savedPatterns[260] = "";
   char localPatterns[260] = "";
-  char* patternField = host && host->filterPatterns ? host->filterPatterns : nullptr;
+  char* patternField = FileDialog_filterPatterns(host);
   if (patternField) {
     CopyTextBounded(savedPatterns, patternField, sizeof savedPatterns);
     CopyTextBounded(patternField, filterPatterns, 260);
   } else if (host) {
     CopyTextBounded(localPatterns, filterPatterns, sizeof localPatterns);
-    host->filterPatterns = localPatterns;
+    fd->choosePatterns = localPatterns;
   }
   fd->mode = save ? FDMODE_CHOOSESAVE : FDMODE_CHOOSEOPEN;
   fd->defaultExt = defaultExt;
@@ -661,7 +661,7 @@ int ChooseFileDialog(FileDialogContext* fd, const char* filterPatterns, char* ou
   fd->owner = owner;
   int result = RunFileDialog(fd, FDREQ_OPEN);
   if (patternField) CopyTextBounded(patternField, savedPatterns, 260);
-  else if (host) host->filterPatterns = nullptr;
+  else fd->choosePatterns = nullptr;
 
   out[0] = 0;
   if (result == FDRESULT_CHOSEN) {

@@ -323,10 +323,10 @@ void AddFolderShortcuts(FileDialogContext* fd, HWND dialog, int ownerDrawn, int 
     AppendMenuText(menu, MF_STRING | (fd->partOfFile ? MF_CHECKED : 0), IDM_FD_PART_OF_FILE, "\"Open &part of file\" mode");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
-  if ((itemBits & 2) && fd->host && fd->host->folderHistory) {
+  if ((itemBits & 2) && fd->host && FileDialog_folderHistory(fd->host)) {
     int added = 0;
     for (int i = 0; i < 9; i++) {
-      const char* entry = fd->host->folderHistory + 260 * i;
+      const char* entry = FileDialog_folderHistory(fd->host) + 260 * i;
       if (!entry[0] || strnlen(entry, 260) >= 255) continue;
       char item[300];
       snprintf(item, sizeof item, "&%d %.255s", added + 1, entry);
@@ -368,7 +368,7 @@ int FolderShortcutPath(FileDialogContext* fd, int command, char* folder) {
   FileDialogHost* host = fd->host;
   if (command >= IDM_FD_FOLDER_HISTORY && command <= IDM_FD_FOLDER_HISTORY_LAST) {
     int i = command - IDM_FD_FOLDER_HISTORY;
-    if (i < 9 && host && host->folderHistory) CopyTextBounded(folder, host->folderHistory + 260 * i, 260);
+    if (i < 9 && host && FileDialog_folderHistory(host)) CopyTextBounded(folder, FileDialog_folderHistory(host) + 260 * i, 260);
   } else if (command == IDM_FD_MACRO_FOLDER) {
     if (host && host->macroFolder) host->macroFolder(host, folder);
   } else if (command == IDM_FD_SETTINGS_FOLDER) {
@@ -470,7 +470,7 @@ int OpenNetworkAddress(FileDialogContext* fd, HWND hookDialog, int ftp, int from
                             : _strnicmp(name, "http:", 5) == 0 || _strnicmp(name, "https:", 6) == 0;
   char address[260] = "";
   int openType = 0;
-  HWND owner = hookDialog ? hookDialog : (host->topWindow ? host->topWindow : host->frame);
+  HWND owner = hookDialog ? hookDialog : (FileDialog_topWindow(host) ? FileDialog_topWindow(host) : FileDialog_frame(host));
   if (!host->netExAddressDialog(host, owner, sameKind ? name : (ftp ? "ftp:" : "http:"), ftp, address, &openType) ||
       !address[0])
     return 0;
@@ -501,16 +501,16 @@ int OpenNetworkAddress(FileDialogContext* fd, HWND hookDialog, int ftp, int from
 void OpenWithFilter(FileDialogContext* fd, const char* filterPatterns) {
   FileDialogHost* host = fd->host;
   if (!host) return;
-  if (host->filterPatterns) CopyTextBounded(host->filterPatterns, filterPatterns, 260);
+  if (FileDialog_filterPatterns(host)) CopyTextBounded(FileDialog_filterPatterns(host), filterPatterns, 260);
   SettingsRecord* live = host->settings ? &host->settings->live : nullptr;
   uint32_t savedCharcode = live ? live->fields.config.FiletypeCharcode : 0;
   if (live) live->fields.config.FiletypeCharcode = (savedCharcode & ~0xFFu) | fd->encode;
   fd->readOnly = fd->browseMode = fd->urlMode = fd->encode = fd->partRequested = 0;
   fd->noExtInFilter = 1;
-  if (host->frame) RunCommandIn(host->frame, CMD_OPEN, COMMAND_NOW);
+  if (FileDialog_frame(host)) RunCommandIn(FileDialog_frame(host), CMD_OPEN, COMMAND_NOW);
   fd->noExtInFilter = 0;
   if (live) live->fields.config.FiletypeCharcode = savedCharcode;
-  if (host->filterPatterns && host->settings) ReadOpenFilterSpec(host->settings, host->filterPatterns);
+  if (FileDialog_filterPatterns(host) && host->settings) ReadOpenFilterSpec(host->settings, FileDialog_filterPatterns(host));
 }
 
 int ReadTwnetexBrowseMode() {

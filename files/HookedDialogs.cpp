@@ -181,11 +181,11 @@ void LayOutAddedControls(FileDialogContext* fd, HWND system) {
     }
   }
   fd->layoutRect = client;
-  if (!fd->isChoose && fd->host && fd->host->openDialogWords) {
+  if (!fd->isChoose && fd->host && FileDialog_openDialogWords(fd->host)) {
     RECT w;
     GetWindowRect(system, &w);
-    fd->host->openDialogWords[0] = w.right - w.left;
-    fd->host->openDialogWords[1] = w.bottom - w.top;
+    FileDialog_openDialogWords(fd->host)[0] = w.right - w.left;
+    FileDialog_openDialogWords(fd->host)[1] = w.bottom - w.top;
   }
 }
 
@@ -274,7 +274,7 @@ LRESULT ParentProc(HWND system, UINT message, WPARAM wParam, LPARAM lParam, int 
         } else if ((id == nameBox || (kind == FDKIND_WIN2000 && (id == IDC_SYS_NAME_COMBO || id == IDC_SYS_NAME_EDIT))) &&
                    (code == CBN_EDITCHANGE || code == CBN_SELCHANGE || code == EN_CHANGE)) {
           PostPrivate(g_hook.hook, FDCODE_NAME_CHANGED);
-          if (!fd->isSave && fd->host && fd->host->hasPreReadThread && fd->host->preRead) {
+          if (!fd->isSave && fd->host && FileDialog_hasPreReadThread(fd->host) && fd->host->preRead) {
             char name[FD_PATH_BYTES], full[FD_PATH_BYTES];
             ReadNameBox(system, nameBox, name, sizeof name);
             if (name[0] && strlen(name) < 250 && GetFullPathNameText(name, sizeof full, full, nullptr))
@@ -406,7 +406,7 @@ void CreateSizeGrip(FileDialogContext* fd, HWND system) {
   GetWindowRect(system, &w);
   g_hook.minTrack = {w.right - w.left, w.bottom - w.top};
   g_hook.sizingOn = 1;
-  int32_t* words = fd->host ? fd->host->openDialogWords : nullptr;
+  int32_t* words = fd->host ? FileDialog_openDialogWords(fd->host) : nullptr;
   if (words) {
     int cxSaved = words[0], cySaved = words[1];
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -442,8 +442,8 @@ void RelabelForEdit(FileDialogContext* fd, HWND system) {
 void PutLastSettingsFile(FileDialogContext* fd, HWND system, int nameBox) {
   char name[8];
   ReadNameBox(system, nameBox, name, sizeof name);
-  if (name[0] || !fd->host || !fd->host->lastSettingsFile || !fd->host->lastSettingsFile[0]) return;
-  WriteNameBox(system, nameBox, MakeRelativeToCurrentDir(fd->host->lastSettingsFile));
+  if (name[0] || !fd->host || !FileDialog_lastSettingsFile(fd->host) || !FileDialog_lastSettingsFile(fd->host)[0]) return;
+  WriteNameBox(system, nameBox, MakeRelativeToCurrentDir(FileDialog_lastSettingsFile(fd->host)));
 }
 
 void InitDone(FileDialogContext* fd, HWND hook, int kind) {
@@ -571,7 +571,7 @@ int CommonHookMessage(FileDialogContext* fd, HWND hook, UINT message, WPARAM wPa
         return 1;
       }
       case FDCODE_DATE_SORT:
-        if (fd->listView && fd->host && fd->host->dateSortState) ApplyDateSort(fd->listView, *fd->host->dateSortState);
+        if (fd->listView && fd->host && FileDialog_dateSortState(fd->host)) ApplyDateSort(fd->listView, *FileDialog_dateSortState(fd->host));
         return 1;
       case FDCODE_LAST_SETTINGS_FILE:
         g_hook.settingsNameCounter--;
@@ -585,7 +585,7 @@ int CommonHookMessage(FileDialogContext* fd, HWND hook, UINT message, WPARAM wPa
         RestoreListViewState(fd, system, hook);
         FileDialogDocument doc;
         FileDialogGetDocument(fd, &doc);
-        bool macro = fd->host && fd->host->macroRunning && *fd->host->macroRunning;
+        bool macro = fd->host && FileDialog_macroRunning(fd->host) && *FileDialog_macroRunning(fd->host);
         bool put = kind == FDKIND_WIN2000 ? IsUrl(doc.name) != 0
                                           : (!macro && !fd->offerEdit && doc.state == 4 && IsUrl(doc.name));
         if (put) WriteNameBox(system, NameBoxOf(system, kind), doc.name);
@@ -826,7 +826,7 @@ void SetUpAddedControls(FileDialogContext* fd, HWND dialog, HWND hookDialog, int
       if (HWND inner = FindWindowExW(box, nullptr, L"ComboBox", nullptr)) box = inner;
       host->attachCompletion(host, box);
     }
-  if (host && host->filterPatterns && LastPathSeparator(host->filterPatterns))
+  if (FileDialogPatterns(fd) && LastPathSeparator(FileDialogPatterns(fd)))
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   if (fd->readOnly) CheckDlgButton(hookDialog, IDC_READ_ONLY, BST_CHECKED);
   if (fd->mode != FDMODE_OPEN && fd->mode != FDMODE_CLOSEOPEN) {

@@ -33,11 +33,12 @@ WNDPROC g_oldMultiListProc;
 
 
 const char* Patterns(FileDialogContext* fd) {
-  return fd->host && fd->host->filterPatterns && fd->host->filterPatterns[0] ? fd->host->filterPatterns : "*.*";
+  const char* patterns = FileDialogPatterns(fd);
+  return patterns && patterns[0] ? patterns : "*.*";
 }
 
 void SetPatterns(FileDialogContext* fd, const char* mask) {
-  if (fd->host && fd->host->filterPatterns) CopyTextBounded(fd->host->filterPatterns, mask, 260);
+  if (char* patterns = FileDialogPatterns(fd)) CopyTextBounded(patterns, mask, 260);
 }
 
 struct OwnState {

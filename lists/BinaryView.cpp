@@ -15,7 +15,7 @@ namespace {
 const WCHAR kClassName[] = L"TW32BINARYVIEW";
 
 ListHost* HostOf(BINARY_VIEW* v) { return v->clist->host; }
-CText* TextOf(BINARY_VIEW* v) { return HostOf(v)->view->text; }
+CText* TextOf(BINARY_VIEW* v) { return ListView(HostOf(v))->text; }
 
 COLORREF EntryColor(uint32_t value, int sysColor) { return value == (uint32_t)-1 ? GetSysColor(sysColor) : value; }
 
@@ -157,8 +157,8 @@ void PaintBinaryView(BINARY_VIEW* v, HWND window, HDC dc, int32_t onlyRow) {
   RECT client;
   GetClientRect(window, &client);
   HGDIOBJ oldFont = v->font ? SelectObject(dc, v->font) : nullptr;
-  const ColorEntry* normal = GetColorEntry(&h->view->colors, 0);
-  const ColorEntry* selection = GetColorEntry(&h->view->colors, 17);
+  const ColorEntry* normal = GetColorEntry(&ListView(h)->colors, 0);
+  const ColorEntry* selection = GetColorEntry(&ListView(h)->colors, 17);
   COLORREF text = EntryColor(normal ? normal->text : (uint32_t)-1, COLOR_WINDOWTEXT);
   COLORREF back = EntryColor(normal ? normal->back : (uint32_t)-1, COLOR_WINDOW);
   bool focused = HasFocus(window);
@@ -173,7 +173,7 @@ void PaintBinaryView(BINARY_VIEW* v, HWND window, HDC dc, int32_t onlyRow) {
   SetTextColor(dc, text);
   SetBkColor(dc, back);
   SetBkMode(dc, OPAQUE);
-  int w = BinaryAddressWidth(h->lineNumberDigits);
+  int w = BinaryAddressWidth(ListLineNumberDigits(h));
   uint32_t last = t->store->lastRow;
   char address[24];
   int widthChars = FormatBinaryAddress(0, last, w, address, sizeof address);
@@ -302,14 +302,14 @@ LRESULT CALLBACK BinaryViewProc(HWND window, UINT message, WPARAM wParam, LPARAM
         uint32_t last = TextOf(v)->store->lastRow;
         if (row > last) row = last;
         char address[24];
-        int w = FormatBinaryAddress(0, last, BinaryAddressWidth(h->lineNumberDigits), address, sizeof address);
+        int w = FormatBinaryAddress(0, last, BinaryAddressWidth(ListLineNumberDigits(h)), address, sizeof address);
         int words = (x - w * cw - 2) / cw;
         if (h->saveViewPosition) h->saveViewPosition(h);
         if (h->moveCaret) h->moveCaret(h, row, 0, 0, 0);
-        uint8_t quiet = h->beepSuppressed;
-        h->beepSuppressed = 1;
+        uint8_t quiet = h->beepSuppressed ? *h->beepSuppressed : 0;
+        if (h->beepSuppressed) *h->beepSuppressed = 1;
         for (int i = 0; i < words && h->caretWordRight; i++) h->caretWordRight(h);
-        h->beepSuppressed = quiet;
+        if (h->beepSuppressed) *h->beepSuppressed = quiet;
         if (h->restoreViewPosition) h->restoreViewPosition(h, 0x80000000u);
         InvalidateRect(window, nullptr, FALSE);
       }

@@ -19,10 +19,10 @@
 
 // --- host reads ----------------------------------------------------------------------------------------
 
-CText* ClistText(const CLIST* clist) { return clist->host->view->text; }
+CText* ClistText(const CLIST* clist) { return ListView(clist->host)->text; }
 uint32_t ClistLastRow(const CLIST* clist) { return ClistText(clist)->store->lastRow; }
 int ClistLogicalLines(const CLIST* clist) {
-  const ColorView* v = clist->host->view;
+  const ColorView* v = ListView(clist->host);
   return v->settings ? v->settings->fields.config.more.CorrectLineNo != 0 : 1;
 }
 void ClistCaret(const CLIST* clist, uint32_t* row, uint32_t* column) {
@@ -305,7 +305,7 @@ int ClistAppendItem(CLIST* clist, HWND control, const char* text, CLIST_ENTRY en
 
 void ClistSetBackground(CLIST* clist, HWND control, int on) {
   if (clist->kind != CLIST_LIST_VIEW) return;
-  const ColorEntry* normal = GetColorEntry(&clist->host->view->colors, 0);
+  const ColorEntry* normal = GetColorEntry(&ListView(clist->host)->colors, 0);
   COLORREF back = !on ? CLR_NONE : normal && normal->back != (uint32_t)-1 ? normal->back : GetSysColor(COLOR_WINDOW);
   SendMessageW(control, LVM_SETTEXTBKCOLOR, 0, (LPARAM)back);
   InvalidateRect(control, nullptr, TRUE);
@@ -313,7 +313,7 @@ void ClistSetBackground(CLIST* clist, HWND control, int on) {
 
 void ApplyListColors(CLIST* clist, HWND control) {
   if (clist->kind != CLIST_LIST_VIEW) return;
-  const ColorEntry* normal = GetColorEntry(&clist->host->view->colors, 0);
+  const ColorEntry* normal = GetColorEntry(&ListView(clist->host)->colors, 0);
   COLORREF back = !normal || normal->back == (uint32_t)-1 ? GetSysColor(COLOR_WINDOW) : normal->back;
   COLORREF text = !normal || normal->text == (uint32_t)-1 ? GetSysColor(COLOR_WINDOWTEXT) : normal->text;
   SendMessageW(control, LVM_SETBKCOLOR, 0, (LPARAM)back);
@@ -437,7 +437,7 @@ int CopyClistItems(CLIST* clist, HWND control) {
     all[used++] = L'\n';
   }
   all[used] = 0;
-  int ok = CopyTextToClipboard(clist->host->frame, all);
+  int ok = CopyTextToClipboard(ListFrame(clist->host), all);
   TW_FREE(all);
   return ok;
 }

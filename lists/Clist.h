@@ -127,26 +127,28 @@ struct CLIST {
 // it with fakes.
 struct ListHost {
   void* context;                 // the owner's own pointer
-  ColorView* view;               // the document's colouring engine (its text and settings)
-  HWND frame;                    // the editor frame: clipboard owner, owner of boxes
-  HWND outlinePane;              // the outline pane's window, or null
-  CLIST* paneList;               // the outline pane's list, or null
-  HWND paneControl;              // ... and its control
   HINSTANCE resources;           // the module holding the list window's template (null: the program)
-  int32_t lineNumberDigits;      // the view's line-number width setting (binary view)
-  uint8_t paneDetailJump;        // the outline pane is shown and its "Detail" bit 0x4 is set
-  uint8_t headlineShown;         // the headline bar is shown
-  uint8_t headlineFrozen;
   uint8_t specialEditMode;       // lists are not copied while it is set
   uint8_t hasFoundMarks;         // the outline pane's has-found-marks byte (written by the lists)
-  uint8_t beepSuppressed;        // the window's beep suppression byte
-  int32_t pendingBeeps;          // the window's pending-beep word
   char headline[260];            // the headline text last stored
-  HWND textWindow;               // the editor's text window (the tree's focus hand-over)
   uint8_t clickThrough;          // a click on the pane of an inactive window also acts
-  uint8_t treeDragOff;           // the pane's option that forbids dragging outline sections
   uint8_t ruleNesting;           // outline definitions with flags 0x10 and 0x40 nest by rule
   uint8_t sortGroups;            // the grouping view lists entries in natural order
+  // The window's beep suppression byte and pending-beep word (null: none).
+  uint8_t* beepSuppressed;
+  int32_t* pendingBeeps;
+
+  // --- the window as it stands now (a null slot: the value in brackets, as in tests)
+  ColorView* (*view)(ListHost* host);   // the document's colouring engine [none]
+  HWND (*frame)(ListHost* host);        // the editor frame: clipboard owner, owner of boxes [none]
+  HWND (*textWindow)(ListHost* host);   // the editor's text window (the tree's focus hand-over) [none]
+  // The outline pane's window, its list and the list's control [none].
+  HWND (*outlinePane)(ListHost* host);
+  CLIST* (*paneList)(ListHost* host);
+  HWND (*paneControl)(ListHost* host);
+  uint32_t (*windowState)(ListHost* host);  // ListWindowState bits [0]
+  // The view's line-number width setting (binary view) [0].
+  int32_t (*lineNumberDigits)(ListHost* host);
 
   // The caret (row and byte column of the text window). Null: row 0, column 0.
   void (*caret)(ListHost* host, uint32_t* row, uint32_t* column);
@@ -226,6 +228,23 @@ struct ListHost {
   // The editor's message box; the button chosen. Null: IDNO without asking.
   int (*messageBox)(ListHost* host, const char* text, UINT flags);
 };
+
+enum ListWindowState : uint32_t {
+  LIST_PANE_DETAIL_JUMP = 1,     // the outline pane is shown and its "Detail" bit 0x4 is set
+  LIST_HEADLINE_SHOWN = 2,       // the headline bar is shown
+  LIST_HEADLINE_FROZEN = 4,      // the outline pane keeps the headline as it stands
+  LIST_TREE_DRAG_OFF = 8,        // the pane's option that forbids dragging outline sections
+};
+
+// The window's values through the host's calls, with the brackets' answer for a null slot.
+inline ColorView* ListView(ListHost* h) { return h && h->view ? h->view(h) : nullptr; }
+inline HWND ListFrame(ListHost* h) { return h && h->frame ? h->frame(h) : nullptr; }
+inline HWND ListTextWindow(ListHost* h) { return h && h->textWindow ? h->textWindow(h) : nullptr; }
+inline HWND ListOutlinePane(ListHost* h) { return h && h->outlinePane ? h->outlinePane(h) : nullptr; }
+inline CLIST* ListPaneList(ListHost* h) { return h && h->paneList ? h->paneList(h) : nullptr; }
+inline HWND ListPaneControl(ListHost* h) { return h && h->paneControl ? h->paneControl(h) : nullptr; }
+inline bool ListState(ListHost* h, uint32_t bit) { return h && h->windowState && (h->windowState(h) & bit) != 0; }
+inline int32_t ListLineNumberDigits(ListHost* h) { return h && h->lineNumberDigits ? h->lineNumberDigits(h) : 0; }
 
 // --- state ------------------------------------------------------------------------------------------
 // The caller zero-fills the record and sets host and flags first.

@@ -126,7 +126,7 @@ int FoundMarkPass(CLIST* c, HWND control, int allowYield, FLAT_RESUME* resume) {
       }
     }
     while (st->entry + 1 < (int32_t)a->count && a->entries[st->entry + 1].line <= st->line) st->entry++;
-    COLOR_LINE* line = ComputeColorRuns(c->host->view, r, &st->line_, nullptr, COLOR_MODE_LISTS);
+    COLOR_LINE* line = ComputeColorRuns(ListView(c->host), r, &st->line_, nullptr, COLOR_MODE_LISTS);
     if (st->entry >= 0 && AnyFoundRun(line)) {
       a->entries[st->entry].kind |= ENTRY_FOUND;
       c->host->hasFoundMarks = 1;
@@ -244,7 +244,7 @@ int BuildFunctionList(CLIST* c, int mode, HWND control, int allowYield, uint32_t
   int count = 0;
   if (mode == FL_FILL) {
     count = ClistItemCount(c, control);
-    if (count > 0 && !(c->flags & CL_NO_FOUND_MARKS) && c->host->view->foundHighlightOn) {
+    if (count > 0 && !(c->flags & CL_NO_FOUND_MARKS) && ListView(c->host)->foundHighlightOn) {
       if (!FoundMarkPass(c, control, allowYield, resumeFoundPass ? c->flatResume : nullptr)) return 0;
     }
     FinishFill(c, control, scan->caretEntry, scan->widestText, c->scrollToSelection != 0);
@@ -323,7 +323,7 @@ int RunGivesItem(uint32_t flags, const COLOR_LINE* line, int k, bool* wholeLine,
 
 int BuildHighlightList(CLIST* c, HWND control, int allowYield) {
   if (c->kind != CLIST_LIST_VIEW) return 0;
-  ColorView* view = c->host->view;
+  ColorView* view = ListView(c->host);
   CText* t = view->text;
   uint32_t last = t->store->lastRow;
   bool logical = ClistLogicalLines(c) != 0;

@@ -44,7 +44,7 @@ bool EntryFound(CLIST* c, const CLIST_ENTRY* entry, const char* text, int length
 }
 
 bool OutsideRangeEdit(CLIST* c, const CLIST_ENTRY* entry) {
-  const RowRange& r = c->host->view->rangeEdit;
+  const RowRange& r = ListView(c->host)->rangeEdit;
   if (!r.on || !entry) return false;
   uint32_t line = entry->line;
   uint32_t first = r.firstRow + 1, last = r.lastRow + 1;
@@ -73,7 +73,7 @@ int DrawClistItem(CLIST* c, const DRAWITEMSTRUCT* d) {
   COLORREF listText = (COLORREF)SendMessageW(list, LVM_GETTEXTCOLOR, 0, 0);
   COLORREF listBack = (COLORREF)SendMessageW(list, LVM_GETTEXTBKCOLOR, 0, 0);
   if (listBack == CLR_NONE) {
-    const ColorEntry* normal = GetColorEntry(&h->view->colors, 0);
+    const ColorEntry* normal = GetColorEntry(&ListView(h)->colors, 0);
     listBack = normal && normal->back != (uint32_t)-1 ? normal->back : GetSysColor(COLOR_WINDOW);
   }
   COLORREF fill = listBack;
@@ -87,7 +87,7 @@ int DrawClistItem(CLIST* c, const DRAWITEMSTRUCT* d) {
   }
   bool found = EntryFound(c, entry, text, length);
   COLORREF foundText, foundBack;
-  EntryColors(&h->view->colors, kFoundClass, &foundText, &foundBack, listText, listBack);
+  EntryColors(&ListView(h)->colors, kFoundClass, &foundText, &foundBack, listText, listBack);
   if (found && !selected) {
     fore = foundText;
     back = foundBack;
@@ -101,7 +101,7 @@ int DrawClistItem(CLIST* c, const DRAWITEMSTRUCT* d) {
       fore = GetSysColor(COLOR_WINDOWTEXT);
       back = GetSysColor(COLOR_BTNFACE);
     } else {
-      EntryColors(&h->view->colors, kSelectionClass, &fore, &back, GetSysColor(COLOR_HIGHLIGHTTEXT),
+      EntryColors(&ListView(h)->colors, kSelectionClass, &fore, &back, GetSysColor(COLOR_HIGHLIGHTTEXT),
                   GetSysColor(COLOR_HIGHLIGHT));
     }
   }

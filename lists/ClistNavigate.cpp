@@ -37,12 +37,12 @@ uint32_t EntryLine(CLIST* c, HWND control, int index) {
 }
 
 bool InRangeEdit(CLIST* c, uint32_t row) {
-  const RowRange& r = c->host->view->rangeEdit;
+  const RowRange& r = ListView(c->host)->rangeEdit;
   return !r.on || (row >= r.firstRow && row <= r.lastRow);
 }
 
 int FoundFix(CLIST* c) {
-  const SettingsRecord* s = c->host->view->settings;
+  const SettingsRecord* s = ListView(c->host)->settings;
   return s ? s->fields.env.FoundFix : 0;
 }
 
@@ -70,7 +70,7 @@ bool RowHoldsBrace(CText* t, uint32_t row) {
 }
 
 bool LineHasListedRun(CLIST* c, uint32_t row, COLOR_LINE* line) {
-  COLOR_LINE* l = ComputeColorRuns(c->host->view, row, line, nullptr, COLOR_MODE_PAINT);
+  COLOR_LINE* l = ComputeColorRuns(ListView(c->host), row, line, nullptr, COLOR_MODE_PAINT);
   uint32_t flags = EffectiveListFlags(c->flags);
   uint32_t lc = l->lineClass;
   if (lc != CLASS_NONE && IsListedRun(flags, lc)) return true;
@@ -209,7 +209,7 @@ void ClistEntryLineRange(CLIST* c, uint32_t row, uint32_t* outFirst, uint32_t* o
   }
   if (c->flags == 0) {
     c->flags = CLIST_DEFAULT_FLAGS;
-    if (SettingsRecord* s = c->host->view->settings) s->fields.config.HilightList = CLIST_DEFAULT_FLAGS;
+    if (SettingsRecord* s = ListView(c->host)->settings) s->fields.config.HilightList = CLIST_DEFAULT_FLAGS;
   }
   COLOR_LINE line;
   InitColorLine(&line);
@@ -242,13 +242,13 @@ int JumpToSelectedEntry(CLIST* c, HWND control) {
   if (InRangeEdit(c, row)) {
     c->lastJumpWholeLine = (uint32_t)whole;
     int placement = FoundFix(c), mode = 1;
-    if (h->paneDetailJump) placement = 0, mode = 2;
+    if (ListState(h, LIST_PANE_DETAIL_JUMP)) placement = 0, mode = 2;
     if (h->moveCaret) h->moveCaret(h, row, column, placement, mode);
-    if (h->headlineShown) UpdateHeadlineText(c, control, index);
+    if (ListState(h, LIST_HEADLINE_SHOWN)) UpdateHeadlineText(c, control, index);
   } else if (IsTreeMode(c)) {
     SyncClistSelection(c, control);
-  } else if (h->outlinePane) {
-    PostMessageW(h->outlinePane, WMX_OUTLINE_SELECT_CARET, 0, 0);
+  } else if (ListOutlinePane(h)) {
+    PostMessageW(ListOutlinePane(h), WMX_OUTLINE_SELECT_CARET, 0, 0);
   }
   return 1;
 }
@@ -265,15 +265,15 @@ void SelectEntryLines(CLIST* c, HWND control, int type, int flag) {
   } else {
     int rangeType = type;
     if (type == 1) {
-      const SettingsRecord* s = h->view->settings;
-      rangeType = HilightOn(h->view) && s && s->summaries.WordAnyBit2 ? 0 : 1;
+      const SettingsRecord* s = ListView(h)->settings;
+      rangeType = HilightOn(ListView(h)) && s && s->summaries.WordAnyBit2 ? 0 : 1;
     }
     ClistEntryLineRange(c, caret, &first, &end, rangeType, nullptr, 0);
   }
   CText* t = ClistText(c);
   uint32_t last = t->store->lastRow;
   // The configuration's terminal options reach the lists' selections only when asked to.
-  const SettingsRecord* terminal = h->view ? h->view->settings : nullptr;
+  const SettingsRecord* terminal = ListView(h) ? ListView(h)->settings : nullptr;
   if (h->trimRangeEnd && terminal && (terminal->fields.config.more.ExConfig2[EXCONFIG2_TERMINAL] & TERMINAL_SELECTIONS))
     end = h->trimRangeEnd(h, first, end);
   if (end > last) end = last;
@@ -282,7 +282,7 @@ void SelectEntryLines(CLIST* c, HWND control, int type, int flag) {
     uint32_t n = RowLength(&t->store->rows[last]);
     endColumn = n > 5 ? n - 5 : 0;
   }
-  const RowRange& r = h->view->rangeEdit;
+  const RowRange& r = ListView(h)->rangeEdit;
   if (r.on) {
     if (first < r.firstRow) first = r.firstRow;
     if (end > r.lastRow) {
@@ -297,7 +297,7 @@ void SyncClistSelection(CLIST* c, HWND control) {
   ListHost* h = c->host;
   if (c->kind == CLIST_BINARY) {
     if (c->binaryView) RefreshBinaryViewCaret(c->binaryView, control);
-    if (h->headlineShown && h->headline[0]) {
+    if (ListState(h, LIST_HEADLINE_SHOWN) && h->headline[0]) {
       h->headline[0] = 0;
       if (h->headlineChanged) h->headlineChanged(h);
     }
@@ -311,12 +311,12 @@ void SyncClistSelection(CLIST* c, HWND control) {
     ClistSelectIndex(c, control, index);
     KeepSelectionVisible(c, control, 0);
   }
-  if (h->headlineShown && !c->pending) UpdateHeadlineText(c, control, index);
+  if (ListState(h, LIST_HEADLINE_SHOWN) && !c->pending) UpdateHeadlineText(c, control, index);
 }
 
 void UpdateHeadlineText(CLIST* c, HWND control, int index) {
   ListHost* h = c->host;
-  if (h->headlineFrozen) return;
+  if (ListState(h, LIST_HEADLINE_FROZEN)) return;
   char text[260] = "";
   if (index >= 0 && IsTreeMode(c)) {
     // Headings of definitions that are no entries of their own (a switch, a case) stay out
@@ -391,7 +391,7 @@ void SearchInClist(CLIST* c, HWND owner, HWND control, int button) {
       return;
     }
   }
-  int prompt = h->view->settings ? h->view->settings->fields.env.NotFoundPrompt : 0;
+  int prompt = ListView(h)->settings ? ListView(h)->settings->fields.env.NotFoundPrompt : 0;
   if (prompt == 1) {
     char message[700];
     size_t n = strlen(search);
@@ -405,7 +405,7 @@ void SearchInClist(CLIST* c, HWND owner, HWND control, int button) {
     strcpy(caption, LoadResText(IDS_FIND_CAPTION));
     PlatformMessageBoxA(owner, message, caption, MB_OK | MB_ICONERROR);
   } else if (prompt == 2) {
-    h->pendingBeeps = 0;
+    if (h->pendingBeeps) *h->pendingBeeps = 0;
   } else if (h->errorBeep) {
     h->errorBeep(h);
   } else {
@@ -416,7 +416,7 @@ void SearchInClist(CLIST* c, HWND owner, HWND control, int button) {
 namespace {
 
 bool HasLineHighlightWords(CLIST* c) {
-  const ColorView* v = c->host->view;
+  const ColorView* v = ListView(c->host);
   return HilightOn(v) && v->settings && v->settings->summaries.WordAnyBit2;
 }
 
@@ -443,7 +443,7 @@ uint32_t GoPrevFunction(CLIST* c, int moveCaret) {
     while (r > 0) {
       r--;
       LineStartRow(t, &r);
-      if (IsLineHighlightClass(ColorRunsNoSelection(c->host->view, r)->lineClass)) {
+      if (IsLineHighlightClass(ColorRunsNoSelection(ListView(c->host), r)->lineClass)) {
         row = r;
         break;
       }
@@ -464,7 +464,7 @@ uint32_t GoNextFunction(CLIST* c, int moveCaret) {
   uint32_t row = last;
   if (HasLineHighlightWords(c)) {
     for (uint32_t r = NextLineStart(t, caret); r <= last; r = NextLineStart(t, r))
-      if (IsLineHighlightClass(ColorRunsNoSelection(c->host->view, r)->lineClass)) {
+      if (IsLineHighlightClass(ColorRunsNoSelection(ListView(c->host), r)->lineClass)) {
         row = r;
         break;
       }

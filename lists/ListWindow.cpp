@@ -31,13 +31,13 @@ LIST_WINDOW* WindowRecord(HWND dialog) { return reinterpret_cast<LIST_WINDOW*>(G
 HWND ListControl(HWND dialog) { return GetDlgItem(dialog, IDC_CLIST); }
 
 uint32_t StoredFlags(const CLIST* c) {
-  const SettingsRecord* s = c->host->view->settings;
+  const SettingsRecord* s = ListView(c->host)->settings;
   return EffectiveListFlags(s ? s->fields.config.HilightList : 0);
 }
 
 void StoreFlags(CLIST* c) {
   ListHost* h = c->host;
-  if (SettingsRecord* s = h->view->settings) s->fields.config.HilightList = c->flags;
+  if (SettingsRecord* s = ListView(h)->settings) s->fields.config.HilightList = c->flags;
   if (h->saveListFlags) h->saveListFlags(h, c->flags);
 }
 
@@ -76,17 +76,17 @@ void ApplySortOption(HWND dialog, CLIST* c) {
 // The pane's list can stand in for a build of this window.
 bool PaneListUsable(CLIST* c) {
   ListHost* h = c->host;
-  CLIST* pane = h->paneList;
-  if (!pane || !h->paneControl || pane->kind != CLIST_LIST_VIEW || pane->pending) return false;
+  CLIST* pane = ListPaneList(h);
+  if (!pane || !ListPaneControl(h) || pane->kind != CLIST_LIST_VIEW || pane->pending) return false;
   if (IsTreeMode(c) || IsTreeMode(pane)) return false;   // the tree control copies its own store
   if (IsFunctionListMode(c) != IsFunctionListMode(pane)) return false;
-  if (ClistItemCount(pane, h->paneControl) <= 1) return false;
+  if (ClistItemCount(pane, ListPaneControl(h)) <= 1) return false;
   return c->flags == StoredFlags(c);
 }
 
 void BuildList(HWND dialog, CLIST* c, HWND list) {
   if (PaneListUsable(c)) {
-    CopyClistFromPane(c, list, c->host->paneList, c->host->paneControl);
+    CopyClistFromPane(c, list, ListPaneList(c->host), ListPaneControl(c->host));
     return;
   }
   if (IsFunctionListMode(c)) {
@@ -399,7 +399,7 @@ INT_PTR CALLBACK ListWindowThunk(HWND dialog, UINT message, WPARAM wParam, LPARA
 INT_PTR RunDialog(ListHost* h, CLIST* c) {
   if (h->runDialog) return h->runDialog(h, IDD_LIST_WINDOW, ListWindowThunk, reinterpret_cast<LPARAM>(c));
   HINSTANCE module = h->resources ? h->resources : GetModuleHandleW(nullptr);
-  return RunModalDialog(module, MAKEINTRESOURCEW(IDD_LIST_WINDOW), h->frame, ListWindowThunk, reinterpret_cast<LPARAM>(c),
+  return RunModalDialog(module, MAKEINTRESOURCEW(IDD_LIST_WINDOW), ListFrame(h), ListWindowThunk, reinterpret_cast<LPARAM>(c),
                         MODAL_PROGRAM_FONT);
 }
 
@@ -599,13 +599,13 @@ void RunListWindow(CLIST* c) {
   while (RunDialog(h, c) == IDC_LW_OPTION) {
   }
   c->inListWindow = 0;
-  h->pendingBeeps = 0;
+  if (h->pendingBeeps) *h->pendingBeeps = 0;
 }
 
 uint32_t RunFunctionListCommand(ListHost* host) {
   CLIST c = {};
   c.host = host;
-  SettingsRecord* s = host->view->settings;
+  SettingsRecord* s = ListView(host)->settings;
   uint32_t stored = s ? s->fields.config.HilightList : 0;
   c.flags = stored;
   const uint32_t shown = stored;

@@ -144,7 +144,7 @@ int OutlineItemText(CLIST* c, int index, char* out, int capacity) {
   if (capacity <= 0) return 0;
   out[0] = 0;
   if (!item || item->kind != 0) return 0;
-  ColorView* view = c->host->view;
+  ColorView* view = ListView(c->host);
   CText* t = view->text;
   uint32_t last = t->store->lastRow;
   if (item->row > last) return 0;
@@ -200,7 +200,7 @@ uint32_t LastRowOfLine(CText* t, uint32_t row) {
 
 int DefinitionIndex(CLIST* c, const uint8_t* d) {
   int i = 0;
-  for (const uint8_t* e = NextTreeWord(c->host->view->settings, nullptr); e; e = NextTreeWord(c->host->view->settings, e), i++)
+  for (const uint8_t* e = NextTreeWord(ListView(c->host)->settings, nullptr); e; e = NextTreeWord(ListView(c->host)->settings, e), i++)
     if (e == d) return i;
   return -1;
 }
@@ -217,14 +217,14 @@ uint16_t IndentWidthOfRow(ColorView* view, uint32_t row) {
 }
 
 uint8_t Summary(CLIST* c) {
-  ColorView* view = c->host->view;
+  ColorView* view = ListView(c->host);
   uint8_t s = view->settings->summaries.TreeKinds;
   if (view->foundHighlightOn && !(c->flags & CL_NO_FOUND_MARKS)) s |= 6;
   return s;
 }
 
 int OutlineColorMode(CLIST* c) {
-  ColorView* view = c->host->view;
+  ColorView* view = ListView(c->host);
   int k = view->settings->summaries.TreeAnyKind0;
   if (view->foundHighlightOn && !(c->flags & CL_NO_FOUND_MARKS)) k = 1;
   return k ? COLOR_MODE_OUTLINE_COLORS : COLOR_MODE_OUTLINE;
@@ -241,7 +241,7 @@ COLOR_LINE* ColorForOutline(ColorView* view, uint32_t row, COLOR_LINE* line, cha
 }  // namespace
 
 const uint8_t* FunctionListDefinition(CLIST* c) {
-  for (const uint8_t* d = NextTreeWord(c->host->view->settings, nullptr); d; d = NextTreeWord(c->host->view->settings, d))
+  for (const uint8_t* d = NextTreeWord(ListView(c->host)->settings, nullptr); d; d = NextTreeWord(ListView(c->host)->settings, d))
     if (OutlineDefinitionKind(d) == OUTLINE_KIND_FUNCTION) return d;
   return nullptr;
 }
@@ -250,7 +250,7 @@ int BuildOutlineTree(CLIST* c, HWND control, int allowYield) {
   if (c->kind == CLIST_BINARY) return 0;
   OUTLINE_ITEMS* store = ClistOutline(c);
   if (!store) return 0;
-  ColorView* view = c->host->view;
+  ColorView* view = ListView(c->host);
   CText* t = view->text;
   uint32_t last = t->store->lastRow;
   uint8_t summary = Summary(c);
@@ -633,7 +633,7 @@ void TreeLinesToRows(CLIST* c, HWND control) {
 
 void TreeEntryLineRange(CLIST* c, uint32_t row, uint32_t* outFirst, uint32_t* outEnd, int* outFound,
                         int allDefinitions) {
-  ColorView* view = c->host->view;
+  ColorView* view = ListView(c->host);
   CText* t = view->text;
   uint32_t last = t->store->lastRow;
   uint8_t summary = Summary(c);

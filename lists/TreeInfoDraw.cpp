@@ -38,8 +38,8 @@ bool Bound(const TreeInfoCtrl* s) { return s->list != nullptr; }
 void Colors(TreeInfoCtrl* s, int slot, COLORREF* text, COLORREF* back) {
   *text = GetSysColor(COLOR_WINDOWTEXT);
   *back = GetSysColor(COLOR_WINDOW);
-  if (!Bound(s) || !s->list->host || !s->list->host->view) return;
-  const ColorEntry* table = s->list->host->view->colors.current;
+  if (!Bound(s) || !s->list->host || !ListView(s->list->host)) return;
+  const ColorEntry* table = ListView(s->list->host)->colors.current;
   if (!table || slot < 0 || slot >= COLOR_TABLE_ENTRIES) return;
   if (table[slot].text != 0xFFFFFFFFu) *text = table[slot].text;
   if (table[slot].back != 0xFFFFFFFFu) *back = table[slot].back;
@@ -48,7 +48,7 @@ void Colors(TreeInfoCtrl* s, int slot, COLORREF* text, COLORREF* back) {
 // An item's own colours: the outline's level colour where the configuration switches that
 // level's on, else the items' colour; the tree's own colours over both. level -1: no item.
 void PlainColors(TreeInfoCtrl* s, int level, COLORREF* text, COLORREF* back) {
-  const SettingsRecord* settings = Bound(s) && s->list->host && s->list->host->view ? s->list->host->view->settings : nullptr;
+  const SettingsRecord* settings = Bound(s) && s->list->host && ListView(s->list->host) ? ListView(s->list->host)->settings : nullptr;
   const bool levelColor = settings && level >= 0 && level < kLevelColors &&
                           settings->fields.config.more.ExConfig2[EXCONFIG2_LEVEL_COLORS + level];
   Colors(s, levelColor ? kSlotFirstLevel + level : kSlotItem, text, back);
@@ -63,8 +63,8 @@ int Width(TreeInfoCtrl* s) { return s->converter ? s->converter->width : s->clie
 bool Focused(HWND window) { return window && GetFocus() == window; }
 
 bool OutsideRangeEdit(TreeInfoCtrl* s, const TREEINFO_ITEM& it) {
-  if (!Bound(s) || !s->list->host || !s->list->host->view) return false;
-  const RowRange& r = s->list->host->view->rangeEdit;
+  if (!Bound(s) || !s->list->host || !ListView(s->list->host)) return false;
+  const RowRange& r = ListView(s->list->host)->rangeEdit;
   if (!r.on) return false;
   return static_cast<uint32_t>(it.regionEnd) < r.firstRow || it.row > r.lastRow;
 }

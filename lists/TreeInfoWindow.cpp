@@ -379,7 +379,7 @@ LRESULT OnButtonDown(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wParam, 
       NotifyPlain(window, NM_DBLCLK);
       return 0;
     } else if (message == WM_LBUTTONDOWN && Bound(s) && ParentIsOutlinePane(s, window) && !s->vertical &&
-               !(s->list->flags & CL_TREE_GROUPING) && s->list->host && !s->list->host->treeDragOff &&
+               !(s->list->flags & CL_TREE_GROUPING) && s->list->host && !ListState(s->list->host, LIST_TREE_DRAG_OFF) &&
                !(s->list->host->documentReadOnly && s->list->host->documentReadOnly(s->list->host))) {
       g_drag.state = 1;
       g_drag.start = p;
@@ -565,7 +565,7 @@ void CopyTreeText(TreeInfoCtrl* s, HWND window) {
     }
     if (pass == 1) {
       out[at] = 0;
-      HWND owner = Bound(s) && s->list->host && s->list->host->frame ? s->list->host->frame : window;
+      HWND owner = Bound(s) && s->list->host && ListFrame(s->list->host) ? ListFrame(s->list->host) : window;
       CopyTextToClipboard(owner, out);
       TW_FREE(out);
     }
@@ -830,7 +830,7 @@ LRESULT TreeInfoCtrlProc(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wPar
         SetFocus(grouping);
         return 0;
       }
-      if (Bound(s) && s->list->host && reinterpret_cast<HWND>(wParam) && reinterpret_cast<HWND>(wParam) == s->list->host->textWindow)
+      if (Bound(s) && s->list->host && reinterpret_cast<HWND>(wParam) && reinterpret_cast<HWND>(wParam) == ListTextWindow(s->list->host))
         ClistCaret(s->list, &s->list->savedCaretRow, &s->list->savedCaretColumn);
       InvalidateRect(window, nullptr, FALSE);
       RemoveTreeTip(0);
@@ -867,7 +867,7 @@ LRESULT TreeInfoCtrlProc(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wPar
       return 1;
     case WM_MOUSEACTIVATE:
       if (Bound(s) && GetFocus() != window && s->list->host && !s->list->inListWindow && ParentIsOutlinePane(s, window) &&
-          s->list->host->frame && GetActiveWindow() != GetAncestor(s->list->host->frame, GA_ROOT) &&
+          ListFrame(s->list->host) && GetActiveWindow() != GetAncestor(ListFrame(s->list->host), GA_ROOT) &&
           !s->list->host->clickThrough)
         s->swallowClick = 1;
       return DefWindowProcA(window, message, wParam, lParam);

@@ -33,7 +33,7 @@ bool IsHeadingWord(const uint8_t* d) {
 
 const SettingsRecord* Settings(TreeInfoCtrl* s) {
   ListHost* h = Host(s);
-  return h && h->view ? h->view->settings : nullptr;
+  return h && ListView(h) ? ListView(h)->settings : nullptr;
 }
 
 int MarkerText(TreeInfoCtrl* s, const uint8_t* d, const char** text) {
@@ -125,7 +125,7 @@ LRESULT InsertHeading(TreeInfoCtrl* s, HWND window, int id) {
   ListHost* h = Host(s);
   if (!d) {
     if (Box(s, window, "Are you define headword?\n\n\"Yes\" to open config.", MB_YESNO) == IDYES && h->openConfigDialog)
-      h->openConfigDialog(h, h->frame, 11);
+      h->openConfigDialog(h, ListFrame(h), 11);
     return 0;
   }
   const char* marker;

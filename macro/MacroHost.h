@@ -118,8 +118,9 @@ enum MacroAction {
   MACRO_ACT_LOAD_CONFIG,          // configset: s0 the configuration's name; n0 1 store it for the file type
   MACRO_ACT_FOLD,                 // n0 the opcode (133-137), n1 the fold mask, n2 the state (137); 1 when the caret moved
   MACRO_ACT_PAGE,                 // n0 rows, n1 1 down / 0 up; 1 when the view moved
-  MACRO_ACT_COMPLETE,             // n0 the completion command (386-395), n1 its argument, n4 1 wait while the
-                                  // list is up (a negative mode), s0 the word or null;
+  MACRO_ACT_COMPLETE,             // n0 the completion command (386-395), n1 its argument, n2 the options word
+                                  // (used when > 0), n3 the flags word (used when >= 0), n4 1 wait while the
+                                  // list is up (a negative mode), s0 the word (code page 932) or null;
                                   // answer: the two column distances (low and high 16 bits), 0 when none
   MACRO_ACT_WORD_MOVE,            // n0 146 word start, 147 word end, 156 word left; 1 when the caret moved
   MACRO_ACT_UNDO_GROUP,           // n0 1 open, 0 close (n1 1 when the statement's flag is 1)

@@ -97,17 +97,9 @@ int CloseCell() {
 
 ConfigFields& Config(OUTLINE_PANE* p) { return p->instance->config.live.fields.config; }
 
-// The list host's pane fields follow the pane.
-void FillPaneHost(OUTLINE_PANE* p) {
-  ListHost* h = PaneListHost(p->instance);
-  if (!h) return;
-  h->outlinePane = p->window;
-  h->paneList = p->window ? &p->clist : nullptr;
-  h->paneControl = p->list;
-  h->paneDetailJump = p->window && IsWindowVisible(p->window) && p->jumpOption;
-  h->headlineFrozen = p->headlineFrozen;
-  h->treeDragOff = p->noTreeDrag;
-  p->clist.host = h;
+// The pane's list works through the window's list host, which reads the pane through its calls.
+void BindPaneList(OUTLINE_PANE* p) {
+  if (ListHost* h = PaneListHost(p->instance)) p->clist.host = h;
 }
 
 void AddDocked(OUTLINE_PANE* p) {
@@ -680,7 +672,7 @@ void CreateOutlinePane(OUTLINE_PANE* p, HWND frame) {
   if (!p->window) return;
   if (p->placement != OUTLINE_HIDDEN) AddDocked(p);
   MakeList(p);
-  FillPaneHost(p);
+  BindPaneList(p);
   if (p->placement == OUTLINE_FLOATING) {
     FitList(p);
     // Shown for the window in front only; another window's shows when it comes forward.
@@ -717,7 +709,7 @@ void DestroyOutlinePane(OUTLINE_PANE* p) {
   if (p->clist.host) FreeClistState(&p->clist);
   CLIST fresh{};
   p->clist = fresh;
-  FillPaneHost(p);
+  BindPaneList(p);
 }
 
 void LayoutOutlinePane(OUTLINE_PANE* p) {
@@ -1089,7 +1081,7 @@ namespace {
 void OutlineEntryAction(OUTLINE_PANE* p, int kind) {
   EditorInstance* instance = p->instance;
   if (p->busy || !p->list) return;
-  FillPaneHost(p);
+  BindPaneList(p);
   p->busy = 1;
   instance->outlineHost->cancelSelection(instance);
   if (!JumpToSelectedEntry(&p->clist, p->list)) {
@@ -1532,7 +1524,7 @@ void RefreshOutline(OUTLINE_PANE* p, int rebuild, int interruptible) {
     return;
   }
   if (!p->window || !p->list || !p->clist.host) return;
-  FillPaneHost(p);
+  BindPaneList(p);
   p->busy = 1;
   CLIST* c = &p->clist;
   if (c->pending && c->rowTableAtPending != ClistText(c)->store->rows) rebuild = 1;
@@ -1589,8 +1581,7 @@ void RefreshOutline(OUTLINE_PANE* p, int rebuild, int interruptible) {
       InvalidateRect(p->list, nullptr, TRUE);
     }
     ListHost* h = c->host;
-    h->headlineShown = p->instance->headlineBar && IsWindowVisible(p->instance->headlineBar);
-    if (h->headlineShown && !p->headlineFrozen) h->headline[0] = 0;
+    if (ListState(h, LIST_HEADLINE_SHOWN) && !p->headlineFrozen) h->headline[0] = 0;
     c->bulkUpdate = 1;
     SyncClistSelection(c, p->list);
     c->bulkUpdate = 0;
@@ -1608,7 +1599,7 @@ void RefreshOutlineNow(OUTLINE_PANE* p) {
 
 void SyncOutlineSelection(OUTLINE_PANE* p) {
   if (p->busy || !p->list || !p->listValid) return;
-  FillPaneHost(p);
+  BindPaneList(p);
   p->busy = 1;
   p->clist.bulkUpdate = 1;
   SyncClistSelection(&p->clist, p->list);
@@ -1618,7 +1609,7 @@ void SyncOutlineSelection(OUTLINE_PANE* p) {
 
 void JumpToOutlineEntry(OUTLINE_PANE* p, int select) {
   if (p->busy || !p->list) return;
-  FillPaneHost(p);
+  BindPaneList(p);
   p->busy = 1;
   if (JumpToSelectedEntry(&p->clist, p->list) && select) SelectEntryLines(&p->clist, p->list, 0, 1);
   p->busy = 0;

@@ -48,21 +48,22 @@ struct LOOKUP {
   int documentIndex;                      // the first hit in the current document, or -1
   int anyGeneratorLine;                   // a hit in the generator's format
   int anyTabMarked;                       // a hit marked the file as of the TAB format
+  TAGJUMP_LOOKUP now;                     // the window's document and settings at the start
 };
 
 bool PointsIntoDocument(const LOOKUP* lookup, const char* path) {
-  const TAGJUMP_HOST* host = lookup->host;
+  const char* name = lookup->now.documentName;
   if (lookup->document[0] && StartsWithNoCase(path, lookup->document)) return true;
-  if (!host->documentName || !host->documentName[0]) return false;
-  size_t n = strlen(host->documentName);
-  return _strnicmp(path, host->documentName, n) == 0 && path[n] == '(';
+  if (!name[0]) return false;
+  size_t n = strlen(name);
+  return _strnicmp(path, name, n) == 0 && path[n] == '(';
 }
 
 void AddToDialog(LOOKUP* lookup, const char* line, const char* folder, bool inDocument) {
   if (!lookup->dialog) {
     TAGJUMP_HOST* host = lookup->host;
     lookup->dialog = CreateDialogParamW(host->strings ? host->strings : GetModuleHandleW(nullptr),
-                                        MAKEINTRESOURCEW(IDD_TAG_SELECT), host->frame, TagSelectDialogProc, 0);
+                                        MAKEINTRESOURCEW(IDD_TAG_SELECT), TagJumpFrame(host), TagSelectDialogProc, 0);
     if (!lookup->dialog) return;
   }
   int index = (int)SendDlgItemMessageW(lookup->dialog, IDC_TAG_SELECT_FOLDERS, LB_GETCOUNT, 0, 0);
@@ -73,7 +74,7 @@ void AddToDialog(LOOKUP* lookup, const char* line, const char* folder, bool inDo
 // Whether the line holds the word as a hit; tabFormat tells its format, markTab whether
 // the hit marks the file as one of the TAB format.
 bool IsHit(const LOOKUP* lookup, const char* line, int bytes, bool* tabFormat, bool* markTab) {
-  const TAGJUMP_HOST* host = lookup->host;
+  const TAGJUMP_LOOKUP* now = &lookup->now;
   int colon = FindBytes(line, bytes, " : ", 3);
   const void* tab = memchr(line, '\t', colon >= 0 ? (size_t)colon : (size_t)bytes);
   *tabFormat = tab != nullptr || colon < 0;
@@ -84,7 +85,7 @@ bool IsHit(const LOOKUP* lookup, const char* line, int bytes, bool* tabFormat, b
   if (!work) return false;
   memcpy(work, searched, length);
   work[length] = 0;
-  if (host->ignoreCase) LowerAsciiDbcs(work, length);
+  if (now->ignoreCase) LowerAsciiDbcs(work, length);
   bool hit = false;
   int from = 0;
   const int n = lookup->wordBytes;
@@ -99,7 +100,7 @@ bool IsHit(const LOOKUP* lookup, const char* line, int bytes, bool* tabFormat, b
       continue;
     }
     bool followedByTab = at == 0 && work[n] == '\t';
-    if (!host->cMode) {
+    if (!now->cMode) {
       hit = true;
       *markTab = *tabFormat && followedByTab;
     } else if (!*tabFormat) {
@@ -234,17 +235,18 @@ bool IsHlp(const char* file) {
 int LookupTagFiles(TAGJUMP_HOST* host, const char* word, const char* tagsFile, const char* tagsFolder) {
   LOOKUP* lookup = static_cast<LOOKUP*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(LOOKUP)));
   if (!lookup) return LOOKUP_NO_HIT;
+  TagJumpLookup(host, &lookup->now);
   char lowered[TAGJUMP_TEXT_MAX + 1];
   snprintf(lowered, sizeof lowered, "%s", word ? word : "");
-  if (host->ignoreCase) LowerAsciiDbcs(lowered, (int)strlen(lowered));
+  if (lookup->now.ignoreCase) LowerAsciiDbcs(lowered, (int)strlen(lowered));
   lookup->host = host;
   lookup->word = lowered;
   lookup->wordBytes = (int)strlen(lowered);
   lookup->documentIndex = -1;
-  const char* name = host->documentName ? host->documentName : "";
+  const char* name = lookup->now.documentName;
   if (name[0]) {
     if (IsUncPath(name) || IsUrl(name)) snprintf(lookup->document, sizeof lookup->document, "%s", name);
-    else CombinePath(lookup->document, sizeof lookup->document, host->documentFolder ? host->documentFolder : "", name);
+    else CombinePath(lookup->document, sizeof lookup->document, lookup->now.documentFolder, name);
   }
   int opened = 0;
   for (int index = 0; lookup->wordBytes > 0; ++index) {
@@ -297,7 +299,7 @@ int LookupTagFiles(TAGJUMP_HOST* host, const char* word, const char* tagsFile, c
 }
 
 void DirectTagJumpCommand(TAGJUMP_HOST* host) {
-  if (host->lastJumpLine) *host->lastJumpLine = 0;
+  if (uint32_t* last = TagJumpLastLine(host)) *last = 0;
   if (host->OpenLinkAtCaret && host->OpenLinkAtCaret(host)) return;
   char word[TAGJUMP_TEXT_MAX + 1] = "";
   int bytes = host->WordAtCaret ? host->WordAtCaret(host, word, sizeof word) : 0;
@@ -410,8 +412,8 @@ INT_PTR ShowHelpFile(TAGJUMP_HOST* host, const char* file, const char* keyword, 
     if (host->BringToForeground) host->BringToForeground(host, window);
     else SetForegroundWindow(window);
   };
-  if (!host->residentWindow || host->helpHere) {
-    INT_PTR result = ShowHelpTopic(host->help, host->frame, file, keyword, topic, owner);
+  if (!TagJumpResident(host) || TagJumpHelpHere(host)) {
+    INT_PTR result = ShowHelpTopic(host->help, TagJumpFrame(host), file, keyword, topic, owner);
     // The focus comes back in order through a window of this process.
     HWND passing = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (passing) {
@@ -434,13 +436,13 @@ INT_PTR ShowHelpFile(TAGJUMP_HOST* host, const char* file, const char* keyword, 
   LRESULT answer = 0;
   bool timedOut = false;
   if (written) {
-    HANDLE remote = DuplicateHandleToWindow(host->residentWindow, mapping);
+    HANDLE remote = DuplicateHandleToWindow(TagJumpResident(host), mapping);
     DWORD process = 0;
-    GetWindowThreadProcessId(host->residentWindow, &process);
+    GetWindowThreadProcessId(TagJumpResident(host), &process);
     AllowSetForegroundWindow(process);
     DWORD_PTR result = 0;
     SetLastError(0);
-    if (!SendMessageTimeoutW(host->residentWindow, WMX_TSR_SHOWHELP, reinterpret_cast<WPARAM>(remote),
+    if (!SendMessageTimeoutW(TagJumpResident(host), WMX_TSR_SHOWHELP, reinterpret_cast<WPARAM>(remote),
                              reinterpret_cast<LPARAM>(owner), SMTO_BLOCK, 3000, &result))
       timedOut = GetLastError() == ERROR_TIMEOUT;
     answer = (LRESULT)result;
@@ -461,7 +463,7 @@ INT_PTR OpenHelpFile(TAGJUMP_HOST* host, int kind, const char* keyword) {
   // The full path: the resident process resolves names against a folder of its own.
   char file[TAGJUMP_FOLDER_BYTES];
   CombinePath(file, sizeof file, folder, kHelpFiles[kind]);
-  INT_PTR result = ShowHelpFile(host, file, keyword, 0, host->frame);
+  INT_PTR result = ShowHelpFile(host, file, keyword, 0, TagJumpFrame(host));
   SetCurrentDirectoryText(kept);
   return result;
 }
@@ -473,7 +475,7 @@ INT_PTR OpenHelpContext(TAGJUMP_HOST* host, uint32_t context, HWND owner) {
   if (FileExists(file)) {
     // Context 0 closes an old help viewer; the HTML help has none of the window's to close.
     if (!context) return 0;
-    return ShowHelpFile(host, file, nullptr, context, owner ? owner : host->frame);
+    return ShowHelpFile(host, file, nullptr, context, owner ? owner : TagJumpFrame(host));
   }
   CombinePath(file, sizeof file, folder, kOldHelpFile);
   if (!FileExists(file)) {
@@ -484,7 +486,7 @@ INT_PTR OpenHelpContext(TAGJUMP_HOST* host, uint32_t context, HWND owner) {
   auto winHelp = host->help && host->help->winHelp ? host->help->winHelp : WinHelpW;
   WIDETEXT wide;
   const WCHAR* units = WideTextOf(&wide, file);
-  return winHelp(host->frame, units, context ? HELP_CONTEXT : HELP_QUIT, context & 0xFFFF) ? 1 : 0;
+  return winHelp(TagJumpFrame(host), units, context ? HELP_CONTEXT : HELP_QUIT, context & 0xFFFF) ? 1 : 0;
 }
 
 INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
@@ -499,7 +501,7 @@ INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
     case CMD_HELP5: index = 4; break;
     case CMD_HELP6: index = 5; break;
     case CMD_MSDN_LIBRARY:
-      return RunModalDialog(host->strings, MAKEINTRESOURCEW(IDD_HELP_OK), host->frame, HelpOkDialogProc,
+      return RunModalDialog(host->strings, MAKEINTRESOURCEW(IDD_HELP_OK), TagJumpFrame(host), HelpOkDialogProc,
                             reinterpret_cast<LPARAM>(host));
     case CMD_MACRO_HELP: {
       const char* folder = host->programFolder ? host->programFolder : "";
@@ -510,7 +512,7 @@ INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
         Show(host, IDS_MACRO_HELP_MISSING);
         return 0;
       }
-      return ShowHelpFile(host, file, word[0] ? word : nullptr, 0, host->frame);
+      return ShowHelpFile(host, file, word[0] ? word : nullptr, 0, TagJumpFrame(host));
     }
     default:
       return 0;
@@ -521,7 +523,7 @@ INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
     Show(host, IDS_HELP_NOT_SET);
     return 0;
   }
-  return ShowHelpFile(host, file, word[0] ? word : nullptr, 0, host->frame);
+  return ShowHelpFile(host, file, word[0] ? word : nullptr, 0, TagJumpFrame(host));
 }
 
 INT_PTR CALLBACK HelpOkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -216,11 +216,11 @@ void ConvertSlashes(char* p) {
 }
 
 void SetLastJumpLine(TAGJUMP_HOST* host, const TAGJUMP_TARGET* target) {
-  if (host->lastJumpLine) *host->lastJumpLine = target->pattern[0] ? 0 : (uint32_t)target->line;
+  if (uint32_t* last = TagJumpLastLine(host)) *last = target->pattern[0] ? 0 : (uint32_t)target->line;
 }
 
 void GotoLine(TAGJUMP_HOST* host, HWND window, int line, int column) {
-  if (host->macroRunning && *host->macroRunning) {
+  if (TagJumpMacroRunning(host)) {
     SendMessageA(window, WMX_GOTO_LINE, (WPARAM)column, (LPARAM)line);
   } else {
     DWORD_PTR answer = 0;
@@ -252,17 +252,19 @@ HWND FindTargetWindow(TAGJUMP_HOST* host, const char* path) {
 // The window options of a new editor: always at this window's position.
 void AppendWindowOption(const TAGJUMP_HOST* host, HWND owner, uint32_t tabRequest, char* out, int size) {
   char option[64];
-  int x = host->windowPosition.x, y = host->windowPosition.y;
+  TAGJUMP_PLACEMENT place;
+  TagJumpPlacement(host, &place);
+  int x = place.windowPosition.x, y = place.windowPosition.y;
   int request = (int)(tabRequest & 0xFFFF);
   if (owner) {
     int group = (int)SendMessageA(owner, WMX_QUERY_TABGROUP, 0, 0);
     snprintf(option, sizeof option, "/#%d,%d,%d ", x, y, group);
-  } else if (host->tabMode && (request == 1 || request == 2)) {
+  } else if (place.tabMode && (request == 1 || request == 2)) {
     snprintf(option, sizeof option, "/#%d,%d,%d ", x, y, (int)(tabRequest >> 16));
-  } else if (host->newTabGroup) {
+  } else if (place.newTabGroup) {
     snprintf(option, sizeof option, "/i /#%d,%d ", x, y);
   } else {
-    snprintf(option, sizeof option, "/#%d,%d,%d ", x, y, host->tabGroup);
+    snprintf(option, sizeof option, "/#%d,%d,%d ", x, y, place.tabGroup);
   }
   Append(out, size, option);
 }
@@ -351,7 +353,7 @@ void ShowTagJumpMessage(TAGJUMP_HOST* host, const char* text) {
     if (host->messageResult) *host->messageResult = 0;
     return;
   }
-  MessageBoxText(host->frame, text, host->caption, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxText(TagJumpFrame(host), text, host->caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 int IsMethodDeclPrefix(const char* text, const char* end, const char* name) {
@@ -472,19 +474,21 @@ int FindTagJumpTarget(const char* text, const char* folder, TAGJUMP_TARGET* targ
 }
 
 void SaveJumpOrigin(TAGJUMP_HOST* host) {
-  if (!host->stack) return;
-  memmove(host->stack + 1, host->stack, sizeof(TAGJUMP_RECORD) * (TAGJUMP_STACK_DEPTH - 1));
+  TAGJUMP_RECORD* stack = TagJumpStack(host);
+  if (!stack) return;
+  memmove(stack + 1, stack, sizeof(TAGJUMP_RECORD) * (TAGJUMP_STACK_DEPTH - 1));
   uint32_t row = 0, column = 0;
   if (host->Caret) host->Caret(host, &row, &column);
   if (row > 65535) row = column = 0;
-  host->stack[0].window = (uint64_t)(uintptr_t)host->frame;
-  host->stack[0].line = (int32_t)row;
-  host->stack[0].column = (int32_t)column;
+  stack[0].window = (uint64_t)(uintptr_t)TagJumpFrame(host);
+  stack[0].line = (int32_t)row;
+  stack[0].column = (int32_t)column;
 }
 
 void BackTagJump(TAGJUMP_HOST* host) {
-  if (!host->stack) return;
-  HWND window = reinterpret_cast<HWND>((uintptr_t)host->stack[0].window);
+  TAGJUMP_RECORD* stack = TagJumpStack(host);
+  if (!stack) return;
+  HWND window = reinterpret_cast<HWND>((uintptr_t)stack[0].window);
   if (!window || !IsWindow(window)) {
     if (host->Beep) host->Beep(host);
     else MessageBeep(MB_OK);
@@ -492,9 +496,9 @@ void BackTagJump(TAGJUMP_HOST* host) {
   }
   if (host->SaveCaretAndTop) host->SaveCaretAndTop(host);
   if (host->ActivateForJump) host->ActivateForJump(host, window);
-  SendMessageA(window, WMX_GOTO_POS, (WPARAM)host->stack[0].column, (LPARAM)host->stack[0].line);
-  memmove(host->stack, host->stack + 1, sizeof(TAGJUMP_RECORD) * (TAGJUMP_STACK_DEPTH - 1));
-  memset(&host->stack[TAGJUMP_STACK_DEPTH - 1], 0, sizeof(TAGJUMP_RECORD));
+  SendMessageA(window, WMX_GOTO_POS, (WPARAM)stack[0].column, (LPARAM)stack[0].line);
+  memmove(stack, stack + 1, sizeof(TAGJUMP_RECORD) * (TAGJUMP_STACK_DEPTH - 1));
+  memset(&stack[TAGJUMP_STACK_DEPTH - 1], 0, sizeof(TAGJUMP_RECORD));
 }
 
 int TagJump(TAGJUMP_HOST* host, const char* text, const char* folder, uint32_t tabRequest, int tagsMode, HWND owner,
@@ -553,7 +557,7 @@ int TagJump(TAGJUMP_HOST* host, const char* text, const char* folder, uint32_t t
 }
 
 int TagJumpCommand(TAGJUMP_HOST* host, const char* line, int bytes, UINT codePage, uint32_t tabRequest) {
-  if (host->lastJumpLine) *host->lastJumpLine = 0;
+  if (uint32_t* last = TagJumpLastLine(host)) *last = 0;
   if (bytes > TAGJUMP_TEXT_MAX) bytes = TAGJUMP_TEXT_MAX;
   if (bytes <= 0) {
     char text[200];
@@ -578,7 +582,9 @@ int TagJumpCommand(TAGJUMP_HOST* host, const char* line, int bytes, UINT codePag
 
 int ResolveTagJumpPath(const TAGJUMP_HOST* host, int index, char* path, char* folder) {
   path[0] = folder[0] = 0;
-  const char* p = host->tagsSetting && host->tagsSetting[0] ? host->tagsSetting : "Tags";
+  TAGJUMP_LOOKUP now;
+  TagJumpLookup(host, &now);
+  const char* p = now.tagsSetting[0] ? now.tagsSetting : "Tags";
   char name[TAGJUMP_FOLDER_BYTES] = "";
   for (int i = 0;; ++i) {
     while (*p == ' ' || *p == '\t') ++p;
@@ -610,7 +616,7 @@ int ResolveTagJumpPath(const TAGJUMP_HOST* host, int index, char* path, char* fo
     return 1;
   }
   bool found = IsExistingFile(candidate);
-  if (!found && !hasFolder && host->searchParentFolders) {
+  if (!found && !hasFolder && now.searchParentFolders) {
     char up[MAX_PATH];
     snprintf(up, sizeof up, "%s", current);
     for (int level = 0; level < 16 && !found; ++level) {

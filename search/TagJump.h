@@ -18,39 +18,53 @@ constexpr int TAGJUMP_COMMAND_BYTES = 4096; // the command line of a new editor
 
 struct HELP_LAUNCH;
 
-// One per editor window. Texts are internal text. A null callback does nothing and
-// answers 0; a null pointer field stands for "none".
-struct TAGJUMP_HOST {
-  void* context;                 // the owner's pointer, untouched here
-  HINSTANCE strings;             // module whose string table holds the texts (null: the .exe)
-  HWND frame;                    // this editor's frame: the jump origin's window, message owner
-  const char* caption;           // caption of the message boxes (null: the system's)
-  TAGJUMP_RECORD* stack;         // the shared jump-origin stack, TAGJUMP_STACK_DEPTH records
-  uint32_t* lastJumpLine;        // the shared last tag-jump line (0: the target was a pattern)
-  const volatile uint8_t* macroRunning;  // the shared macro-running byte
-  char* savedFolder;             // the window's saved current folder, TAGJUMP_FOLDER_BYTES
-  int quiet;                     // quiet mode: nothing is shown and *messageResult becomes 0
-  int32_t* messageResult;        // the window's message result word
-  const char* commandPrefix;     // the program's command-line prefix for a new editor ("" none)
-
-  // Where a new editor's window goes (the "/#" and "/i" options).
+// Where a new editor's window goes (the "/#" and "/i" options).
+struct TAGJUMP_PLACEMENT {
   POINT windowPosition;          // this window's position
   int tabMode;                   // the editor runs in tab mode
   int tabGroup;                  // this window's tab group
   int newTabGroup;               // the tab settings ask a new editor for a new tab group
+};
 
-  // The tags-file lookup and the keyword help.
-  const char* documentFolder;    // the current document's folder and name ("" untitled)
-  const char* documentName;
-  const char* tagsSetting;       // the "Tags" setting: one or more names as command-line words
+// The tags-file lookup and the keyword help as the window's document and settings stand.
+struct TAGJUMP_LOOKUP {
+  char documentFolder[TAGJUMP_FOLDER_BYTES];  // the current document's folder and name ("" untitled)
+  char documentName[TAGJUMP_FOLDER_BYTES];
+  char tagsSetting[TAGJUMP_FOLDER_BYTES];     // the "Tags" setting: names as command-line words ("": "Tags")
   int searchParentFolders;       // "TagsSearchRoot": look for a tags file in parent folders
   int cMode;                     // "TagsCmode" bit 0: only definitions count
   int ignoreCase;                // "TagsCmode" bit 1: compare without case
+};
+
+// One per editor window, filled once. Texts are internal text. A null callback does
+// nothing and answers 0; a null pointer field stands for "none".
+struct TAGJUMP_HOST {
+  void* context;                 // the owner's pointer, untouched here
+  HINSTANCE strings;             // module whose string table holds the texts (null: the .exe)
+  const char* caption;           // caption of the message boxes (null: the system's)
+  char* savedFolder;             // the window's saved current folder, TAGJUMP_FOLDER_BYTES
+  int quiet;                     // quiet mode: nothing is shown and *messageResult becomes 0
+  int32_t* messageResult;        // the window's message result word
+  const char* commandPrefix;     // the program's command-line prefix for a new editor ("" none)
   int alwaysSelect;              // show the selection dialog even for one hit
   const char* programFolder;     // the editor's folder, with its final backslash
-  HWND residentWindow;           // the resident process's window (null: none runs)
-  int helpHere;                  // bit 10 of "SpecialFlags": help is shown in this process
   const HELP_LAUNCH* help;       // the help calls (null: the system's, KeywordHelp.h)
+
+  // --- the window as it stands now, asked at each use (a null call: the value in brackets)
+  // This editor's frame: the jump origin's window, owner of the messages [none].
+  HWND (*Frame)(const TAGJUMP_HOST* host);
+  // The shared jump-origin stack of TAGJUMP_STACK_DEPTH records and the shared last
+  // tag-jump line (0: the target was a pattern) [none: not linked].
+  TAGJUMP_RECORD* (*Stack)(const TAGJUMP_HOST* host);
+  uint32_t* (*LastJumpLine)(const TAGJUMP_HOST* host);
+  // A macro runs (the shared macro-running byte) [0].
+  int (*MacroRunning)(const TAGJUMP_HOST* host);
+  void (*Placement)(const TAGJUMP_HOST* host, TAGJUMP_PLACEMENT* out);   // [all 0]
+  void (*Lookup)(const TAGJUMP_HOST* host, TAGJUMP_LOOKUP* out);         // [all "" and 0]
+  // The resident process's window [none runs]; bit 10 of "SpecialFlags": help is shown
+  // in this process [0].
+  HWND (*ResidentWindow)(const TAGJUMP_HOST* host);
+  int (*HelpHere)(const TAGJUMP_HOST* host);
 
   // This window's caret: row index and column.
   void (*Caret)(TAGJUMP_HOST* host, uint32_t* row, uint32_t* column);
@@ -87,6 +101,23 @@ struct TAGJUMP_HOST {
   void (*BringToForeground)(TAGJUMP_HOST* host, HWND window);
   void (*RefreshImeFocus)(TAGJUMP_HOST* host);
 };
+
+// The calls above with their brackets' answer for a null slot.
+inline HWND TagJumpFrame(const TAGJUMP_HOST* h) { return h->Frame ? h->Frame(h) : nullptr; }
+inline TAGJUMP_RECORD* TagJumpStack(const TAGJUMP_HOST* h) { return h->Stack ? h->Stack(h) : nullptr; }
+inline uint32_t* TagJumpLastLine(const TAGJUMP_HOST* h) { return h->LastJumpLine ? h->LastJumpLine(h) : nullptr; }
+inline bool TagJumpMacroRunning(const TAGJUMP_HOST* h) { return h->MacroRunning && h->MacroRunning(h); }
+inline HWND TagJumpResident(const TAGJUMP_HOST* h) { return h->ResidentWindow ? h->ResidentWindow(h) : nullptr; }
+inline bool TagJumpHelpHere(const TAGJUMP_HOST* h) { return h->HelpHere && h->HelpHere(h); }
+inline void TagJumpPlacement(const TAGJUMP_HOST* h, TAGJUMP_PLACEMENT* out) {
+  *out = TAGJUMP_PLACEMENT{};
+  if (h->Placement) h->Placement(h, out);
+}
+inline void TagJumpLookup(const TAGJUMP_HOST* h, TAGJUMP_LOOKUP* out) {
+  out->documentFolder[0] = out->documentName[0] = out->tagsSetting[0] = 0;
+  out->searchParentFolders = out->cMode = out->ignoreCase = 0;
+  if (h->Lookup) h->Lookup(h, out);
+}
 
 // --- the jump -------------------------------------------------------------------------------
 // Opens what the text names. tagsMode 0: folder (may be null) is where names are resolved,

@@ -464,7 +464,7 @@ int HeadlineEntryAt(EditorInstance* instance, uint32_t row, int type, uint32_t* 
   if (!host || !HasText(instance)) return 0;
   // The pane's list when it shows the headlines, else one of this call's own.
   CLIST own = {};
-  CLIST* list = host->paneList;
+  CLIST* list = ListPaneList(host);
   if (!list) {
     own.host = host;
     own.flags = instance->config.live.fields.config.HilightList;
@@ -498,7 +498,7 @@ int GoHeadline(EditorInstance* instance, int previous, int withPane) {
   if (client->rangeEditState < 0 && (target < client->rangeFirstRow || target > client->rangeLastRow))
     target = previous ? client->rangeFirstRow : client->rangeLastRow;
   if (target > t->store->lastRow) target = t->store->lastRow;
-  const int mode = withPane && host->paneList && host->outlinePane ? 2 : 1;
+  const int mode = withPane && ListPaneList(host) && ListOutlinePane(host) ? 2 : 1;
   if (host->moveCaret) host->moveCaret(host, target, 0, instance->config.live.fields.env.FoundFix, mode);
   return 0;
 }

@@ -44,7 +44,13 @@ int ImeEnabled(EditorInstance* instance) {
 
 void UpdateCompositionWindowPos(EditorInstance* instance, int force) {
   ImeState* ime = &instance->ime;
-  if (ime->inlineBusy || !instance->caret.text || ImeInputModeOf(instance) == IME_INLINE_NONE) return;
+  if (ime->inlineBusy || !instance->caret.text) return;
+  if (ImeInputModeOf(instance) == IME_INLINE_NONE) {
+    // The input method places its composition itself: a place the window gave it while the
+    // mode was another (the environment changed since) is taken back once.
+    if (ime->enabled && ime->lastPoint.x != -1) ResetImeCompositionWindow(instance);
+    return;
+  }
   if ((ime->inlineActive && InlineCompositionShown(instance) && !force) || !ImeEnabled(instance)) return;
   const bool ended = force && ime->inlineActive;
   if (ended) EndInlineComposition(instance, 1);
@@ -109,6 +115,44 @@ void ResetImeCompositionWindow(EditorInstance* instance) {
   form.dwStyle = CFS_DEFAULT;
   if (c.imc) ImmSetCompositionWindow(c.imc, &form);
   instance->ime.lastPoint.x = -1;
+}
+
+namespace {
+
+ImeResultCalls g_resultCalls = {ImmGetCompositionStringW, ImmGetCompositionStringA};
+
+// One string of the context: UTF-16, or the code page's bytes when the UTF-16 query fails.
+int ResultPart(HIMC imc, DWORD kind, WCHAR* out, int* isWide) {
+  constexpr LONG kBytes = 512;
+  out[0] = 0;
+  LONG got = g_resultCalls.getStringW(imc, kind, out, kBytes);
+  if (got >= 0) {
+    const int units = static_cast<int>((got > kBytes ? kBytes : got) / sizeof(WCHAR));
+    out[units] = 0;
+    return units;
+  }
+  *isWide = 0;
+  char narrow[kBytes + 1];
+  got = g_resultCalls.getStringA(imc, kind, narrow, kBytes);
+  if (got <= 0) return 0;
+  const int units = MultiByteToWideChar(CP_ACP, 0, narrow, got > kBytes ? kBytes : got, out, kImeResultUnits - 1);
+  out[units] = 0;
+  return units;
+}
+
+}  // namespace
+
+extern "C" ImeResultCalls* EditorImeResultCalls() { return &g_resultCalls; }
+
+int GetImeResultString(EditorInstance* instance, WCHAR* result, WCHAR* reading, int* isWide) {
+  result[0] = reading[0] = 0;
+  *isWide = 1;
+  if (!instance->hwndClient) return 0;
+  Context c(instance);
+  if (!c.imc) return 0;
+  const int units = ResultPart(c.imc, GCS_RESULTSTR, result, isWide);
+  ResultPart(c.imc, GCS_RESULTREADSTR, reading, isWide);
+  return units;
 }
 
 void SetImeOpen(EditorInstance* instance, int open) {

@@ -60,5 +60,19 @@ int ImeAsksConversion(const char* imeFile, int optionOff);
 // method closed and opened again, the text set as composition and reading (a beep when
 // refused), then converted (ImeAsksConversion).
 void ReconvertText(EditorInstance* instance, const WCHAR* text, int units);
+// The input method's result string and its reading (GCS_RESULTSTR, GCS_RESULTREADSTR), at
+// most 512 bytes each, into buffers of kImeResultUnits with their terminators: asked as
+// UTF-16 (*isWide 1), or, when the input method refuses that, in the system's code page and
+// converted (*isWide 0). The result's length in UTF-16 units; 0 when there is none.
+constexpr int kImeResultUnits = 257;
+int GetImeResultString(EditorInstance* instance, WCHAR* result, WCHAR* reading, int* isWide);
+// The two input-context queries GetImeResultString makes: the system's functions, which a
+// test library in the editor may answer in place of an input method (the process's one
+// table, exported by the program).
+struct ImeResultCalls {
+  LONG(WINAPI* getStringW)(HIMC imc, DWORD kind, LPVOID buffer, DWORD bytes);
+  LONG(WINAPI* getStringA)(HIMC imc, DWORD kind, LPVOID buffer, DWORD bytes);
+};
+extern "C" ImeResultCalls* EditorImeResultCalls();
 // The text window's input-method messages this module answers; false when not one of them.
 bool ImeWindowMessage(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM lParam);

@@ -22,6 +22,7 @@
 #include "edit/CaretPlace.h"
 #include "edit/Edit.h"
 #include "edit/EditLines.h"
+#include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
 #include "bars/StatusBar.h"
@@ -175,7 +176,7 @@ void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
   // Over the selection the arrow says the text can be dragged.
   else if (!inMargin && !instance->mouse.dragActive && CanDragText(instance) && IsPointInSelection(instance, p))
     cursor = arrow;
-  if (instance->pLoad && instance->cursors[0]) cursor = instance->cursors[0];
+  if (instance->pLoad && instance->pLoad->loading && instance->cursors[0]) cursor = instance->cursors[0];
   SetCursor(cursor);
 }
 

@@ -230,7 +230,7 @@ void ToggleMultiColumn(EditorInstance* instance) {
 // output); the text window is always one of them.
 void SwitchPaneFocus(EditorInstance* instance, int backwards) {
   ListHost* lists = WindowListHost(instance);
-  HWND slots[4] = {instance->hwndClient, lists && instance->config.live.fields.config.Outline ? lists->outlinePane : nullptr,
+  HWND slots[4] = {instance->hwndClient, lists && instance->config.live.fields.config.Outline ? ListOutlinePane(lists) : nullptr,
                    PaneHostVisible(instance, PANE_EXPLORER) ? PaneContentWindow(instance, PANE_EXPLORER) : nullptr,
                    PaneHostVisible(instance, PANE_OUTPUT) ? PaneContentWindow(instance, PANE_OUTPUT) : nullptr};
   for (HWND& w : slots)

@@ -37,6 +37,8 @@
 #include "edit/CaretFound.h"
 #include "edit/CaretLayer.h"
 #include "edit/CaretPlace.h"
+#include "edit/Edit.h"
+#include "edit/Undo.h"
 #include "compare/FileCompare.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
@@ -558,19 +560,24 @@ LRESULT OnImeComposition(EditorInstance* instance, HWND window, WPARAM wParam, L
   if ((lParam & GCS_RESULTSTR) && !instance->edit.readOnly) {
     // The composition shown in the text gives way to the result that replaces it.
     if (instance->ime.inlineActive) EndInlineComposition(instance, 1);
-    HIMC context = ImmGetContext(window);
-    if (context) {
-      LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
-      if (bytes > 0) {
-        WCHAR* text = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, bytes + sizeof(WCHAR)));
-        if (text) {
-          ImmGetCompositionStringW(context, GCS_RESULTSTR, text, bytes);
-          InsertImeResult(instance, text, static_cast<int>(bytes / sizeof(WCHAR)));
-          CompletionAfterTyping(instance);
-          HeapFree(GetProcessHeap(), 0, text);
-        }
+    WCHAR result[kImeResultUnits], reading[kImeResultUnits];
+    int wide = 1;
+    const int units = GetImeResultString(instance, result, reading, &wide);
+    if (units > 0) {
+      // With input-method undo on, the reading goes into the history behind the converted
+      // text, in one step with it: undone, the reading is offered for conversion again.
+      EditState* e = &instance->editing;
+      SettingsRecord* settings = EditSettings(e);
+      const bool keepReading = reading[0] && settings && settings->fields.env.KKCUndo;
+      if (keepReading) UndoBeginGroup(e->undo);
+      InsertImeResult(instance, result, units);
+      if (keepReading) {
+        char internal[4 * kImeResultUnits + 1];
+        WideToInternalN(internal, reading, sizeof internal);
+        UndoSaveReading(e->undo, internal);
+        UndoEndGroup(e->undo);
       }
-      ImmReleaseContext(window, context);
+      CompletionAfterTyping(instance);
     }
     lParam &= ~0x1E00;
     if (!lParam) return 0;
@@ -721,6 +728,12 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     // --- mouse
     case WM_SETCURSOR:
       ShowHiddenMouseCursor(instance, 0);
+      // While the document loads the pointer over the text waits; the class cursor would
+      // come back at every move.
+      if (LOWORD(lParam) == HTCLIENT && IsDocumentLoading(instance) && instance->cursors[0]) {
+        SetCursor(instance->cursors[0]);
+        return TRUE;
+      }
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_MOUSEACTIVATE:
       return inactive ? 0 : OnMouseActivate(instance, window, wParam, lParam);

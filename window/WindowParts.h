@@ -14,12 +14,12 @@
 //   EditHost           | editHost                           | BindWindowParts
 //   ClipHost           | clipHost                           | BindWindowParts
 //   InsertFileHost     | insertFileHost (+ insertFileOwner) | BindWindowParts
-//   FileDialogHost     | fileDialogHost (+ histories)       | BindWindowParts, again before each dialog
+//   FileDialogHost     | fileDialogHost (+ histories)       | BindWindowParts
 //   DropHost           | drop.host                          | BindWindowParts, again by ApplyDropMode
 //   SearchHost         | searchHost                         | WindowSearch, on every call
 //   GrepHost           | grepHost                           | WindowGrep, on every call
-//   TAGJUMP_HOST       | tagJumpHost                        | WindowTagJump, on every call
-//   ListHost           | listHost                           | WindowListHost, on every call
+//   TAGJUMP_HOST       | tagJumpHost                        | WindowTagJump, once (first use)
+//   ListHost           | listHost                           | WindowListHost, once (first use)
 //   RunHost            | run (with its state)               | WindowRunState (values: every run)
 //   MacroHost          | macroHost                          | before every macro (window/WindowMacro.cpp)
 //

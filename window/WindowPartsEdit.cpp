@@ -24,6 +24,7 @@
 #include "shell/WindowQueries.h"
 #include "draw/ViewScroll.h"
 #include "edit/Edit.h"
+#include "platform/InternalText.h"
 #include "shell/WindowQueries.h"
 #include "shell/LiveTimers.h"
 #include "window/TabSwitch.h"
@@ -162,6 +163,12 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->undoStatesChanged = UndoStates;
   host->copySelection = CopyForCut;
   host->imeFollowCaret = [](EditHost* h) { UpdateCompositionWindowPos(Instance(h), 0); };
+  host->imeReconvert = [](EditHost* h, const char* reading) {
+    WCHAR wide[256];
+    InternalToWideN(wide, reading, 256);
+    ReconvertText(Instance(h), wide, lstrlenW(wide));
+  };
+  host->imeCancelComposition = [](EditHost* h) { CancelImeComposition(Instance(h)); };
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
   host->relayoutTimer = RelayoutTimer;
   host->getSearchArea = GetSearchArea;

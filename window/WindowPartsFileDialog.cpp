@@ -344,6 +344,14 @@ void HostEncodingSettings(FileDialogHost* host, HWND owner) {
   instance->settingsDoor->encodingAutoSense(instance, owner);
 }
 void HostShowHiddenCursor(FileDialogHost* host) { ShowHiddenCursor(InstanceOf(host)); }
+HWND HostFrame(FileDialogHost* host) { return InstanceOf(host)->hwndFrame; }
+HWND HostTopWindow(FileDialogHost* host) {
+  EditorInstance* instance = InstanceOf(host);
+  return instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+}
+HWND HostTextWindow(FileDialogHost* host) { return InstanceOf(host)->hwndClient; }
+TarnwickSharedMem* HelperOf(FileDialogHost* host) { return InstanceOf(host)->shared.link.helper; }
+TarnwickShareMem2ex* ViewOf(FileDialogHost* host) { return InstanceOf(host)->shared.link.view; }
 int HostIsTabbed(FileDialogHost* host) { return IsTabbedWindow(InstanceOf(host)) ? 1 : 0; }
 
 }  // namespace
@@ -353,28 +361,49 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   *host = FileDialogHost{};
   host->context = instance;
   host->instance = instance;
-  host->frame = instance->hwndFrame;
-  host->topWindow = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
-  host->textWindow = instance->hwndClient;
   host->settings = &instance->config;
   host->histories = &instance->histories;
-  if (TarnwickSharedMem* helper = instance->shared.link.helper) {
-    host->filterPatterns = helper->openFilterSpec;
-    host->lastSettingsFile = helper->lastChosenFile;
-    host->openDialogWords = helper->openDialog;
-    host->macroRunning = &helper->macroState;
-    host->folderHistory = reinterpret_cast<const char*>(helper->folders);
-  }
-  if (TarnwickShareMem2ex* view = instance->shared.link.view) {
-    host->dateSortState = &view->dialogDateSort;
-    host->lostCharacterFlag = &view->lostCharacterFlag;
-    host->promptLevel = &view->promptLevel;
-  }
   host->currentDirectory = instance->currentDirectory;
-  // A running macro gets plain questions, never a dialog of choices.
-  host->noDialog = instance->macroRun.running;
   host->troubleFlags = g_dwTroubleFlags;
   host->vistaOrLater = -1;
+  host->frame = HostFrame;
+  host->topWindow = HostTopWindow;
+  host->textWindow = HostTextWindow;
+  host->filterPatterns = [](FileDialogHost* h) -> char* {
+    TarnwickSharedMem* helper = HelperOf(h);
+    return helper ? helper->openFilterSpec : nullptr;
+  };
+  host->lastSettingsFile = [](FileDialogHost* h) -> char* {
+    TarnwickSharedMem* helper = HelperOf(h);
+    return helper ? helper->lastChosenFile : nullptr;
+  };
+  host->openDialogWords = [](FileDialogHost* h) -> int32_t* {
+    TarnwickSharedMem* helper = HelperOf(h);
+    return helper ? helper->openDialog : nullptr;
+  };
+  host->macroRunning = [](FileDialogHost* h) -> uint8_t* {
+    TarnwickSharedMem* helper = HelperOf(h);
+    return helper ? &helper->macroState : nullptr;
+  };
+  host->folderHistory = [](FileDialogHost* h) -> const char* {
+    TarnwickSharedMem* helper = HelperOf(h);
+    return helper ? reinterpret_cast<const char*>(helper->folders) : nullptr;
+  };
+  host->dateSortState = [](FileDialogHost* h) -> uint8_t* {
+    TarnwickShareMem2ex* view = ViewOf(h);
+    return view ? &view->dialogDateSort : nullptr;
+  };
+  host->lostCharacterFlag = [](FileDialogHost* h) -> uint8_t* {
+    TarnwickShareMem2ex* view = ViewOf(h);
+    return view ? &view->lostCharacterFlag : nullptr;
+  };
+  host->promptLevel = [](FileDialogHost* h) -> uint8_t* {
+    TarnwickShareMem2ex* view = ViewOf(h);
+    return view ? &view->promptLevel : nullptr;
+  };
+  // A running macro gets plain questions, never a dialog of choices.
+  host->noDialog = [](FileDialogHost* h) -> int { return InstanceOf(h)->macroRun.running; };
+  host->hasPreReadThread = [](FileDialogHost* h) -> int { return PreReadThread(h) != 0; };
   host->document = HostDocument;
   host->rowCount = HostRowCount;
   host->rowText = HostRowText;
@@ -391,7 +420,6 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   host->saveIme = HostSaveIme;
   host->restoreIme = HostRestoreIme;
   host->errorBeep = HostErrorBeep;
-  host->hasPreReadThread = PreReadThread(host) != 0;
   host->preRead = HostPreRead;
   host->cancelPreRead = HostCancelPreRead;
   host->hasFileArgument = HostHasFileArgument;
@@ -416,17 +444,14 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
 }
 
 int RunWindowFileDialog(EditorInstance* instance, int mode) {
-  FillFileDialogHost(instance, &instance->fileDialogHost);
   return RunCommandFileDialog(&instance->fileDialog, mode);
 }
 
 int OpenWindowNetworkAddress(EditorInstance* instance, int ftp) {
-  FillFileDialogHost(instance, &instance->fileDialogHost);
   return OpenNetworkAddress(&instance->fileDialog, nullptr, ftp, 0);
 }
 
 int ChooseWindowFileDialog(EditorInstance* instance, const char* filterPatterns, char* out, int save,
                            const char* defaultExt, const char* title, HWND owner) {
-  FillFileDialogHost(instance, &instance->fileDialogHost);
   return ChooseFileDialog(&instance->fileDialog, filterPatterns, out, save, defaultExt, title, owner);
 }

@@ -288,7 +288,6 @@ void GrepBoxCompletion(GrepHost* host, HWND control, int valueMode, int complete
 int BrowseFolder(GrepHost* host, HWND owner, char* path, int size) {
   char saved[1040] = "", chosen[1040] = "";
   EditorInstance* instance = Instance(host);
-  FillFileDialogHost(instance, &instance->fileDialogHost);
   GetCurrentDirectoryText(sizeof saved, saved);
   if (path[0]) SetCurrentDirectoryText(path);
   const int ok = BrowseForFolder(&instance->fileDialog, owner, chosen);

@@ -157,14 +157,43 @@ void RestoreViewPosition(ListHost* host, uint32_t top) {
   ScrollTextViewToRow(instance, top == 0x80000000u ? instance->listSavedTopRow : top);
 }
 
-// The list lowers the beep for its steps in its own copy of the window's byte.
+// The list lowers the beep for its steps through the window's own byte.
 void CaretWordRightStep(ListHost* host) {
   EditorInstance* instance = Instance(host);
-  if (!instance->caret.text) return;
-  const uint8_t kept = instance->fBeepOff;
-  instance->fBeepOff = host->beepSuppressed;
-  CaretWordRight(&instance->caret);
-  instance->fBeepOff = kept;
+  if (instance->caret.text) CaretWordRight(&instance->caret);
+}
+
+ColorView* View(ListHost* host) { return Instance(host)->colorView; }
+HWND Frame(ListHost* host) { return Instance(host)->hwndFrame; }
+HWND TextWindow(ListHost* host) { return Instance(host)->hwndClient; }
+HWND PaneWindow(ListHost* host) {
+  OUTLINE_PANE* pane = Instance(host)->outlinePane;
+  return pane ? pane->window : nullptr;
+}
+CLIST* PaneList(ListHost* host) {
+  OUTLINE_PANE* pane = Instance(host)->outlinePane;
+  return pane && pane->window ? &pane->clist : nullptr;
+}
+HWND PaneControl(ListHost* host) {
+  OUTLINE_PANE* pane = Instance(host)->outlinePane;
+  return pane ? pane->list : nullptr;
+}
+uint32_t WindowState(ListHost* host) {
+  EditorInstance* instance = Instance(host);
+  uint32_t bits = 0;
+  if (instance->headlineBar && IsWindowVisible(instance->headlineBar)) bits |= LIST_HEADLINE_SHOWN;
+  if (OUTLINE_PANE* pane = instance->outlinePane) {
+    if (pane->window && IsWindowVisible(pane->window) && pane->jumpOption) bits |= LIST_PANE_DETAIL_JUMP;
+    if (pane->headlineFrozen) bits |= LIST_HEADLINE_FROZEN;
+    if (pane->noTreeDrag) bits |= LIST_TREE_DRAG_OFF;
+  }
+  return bits;
+}
+// The margin's own width in digits ("LeftMargin" 4-7), when the user set one; 0 leaves
+// the binary view's address column at its narrowest.
+int32_t LineNumberDigits(ListHost* host) {
+  const EnvFields& env = Instance(host)->config.live.fields.env;
+  return env.LeftMarginFlags[3] ? env.LeftMarginNumber : 0;
 }
 
 int PaintingSuspended(ListHost* host) {
@@ -326,10 +355,16 @@ uint32_t TrimSelectionEnd(ListHost* host, uint32_t firstRow, uint32_t endRow) {
 
 void FillListHost(EditorInstance* instance, ListHost* host) {
   host->context = instance;
-  host->view = instance->colorView;
-  host->frame = instance->hwndFrame;
-  host->beepSuppressed = instance->fBeepOff;
-  host->pendingBeeps = instance->nPendingBeeps;
+  host->view = View;
+  host->frame = Frame;
+  host->textWindow = TextWindow;
+  host->outlinePane = PaneWindow;
+  host->paneList = PaneList;
+  host->paneControl = PaneControl;
+  host->windowState = WindowState;
+  host->lineNumberDigits = LineNumberDigits;
+  host->beepSuppressed = &instance->fBeepOff;
+  host->pendingBeeps = &instance->nPendingBeeps;
   host->caret = Caret;
   host->moveCaret = MoveCaret;
   host->executeCommand = ExecuteCommand;
@@ -346,11 +381,6 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->releaseDialogFont = ListReleaseFont;
   host->runDialog = RunListDialog;
   host->dialogKeyFilter = KeyFilter;
-  host->headlineShown = instance->headlineBar && IsWindowVisible(instance->headlineBar);
-  // The margin's own width in digits ("LeftMargin" 4-7), when the user set one; 0 leaves
-  // the binary view's address column at its narrowest.
-  const EnvFields& env = instance->config.live.fields.env;
-  host->lineNumberDigits = env.LeftMarginFlags[3] ? env.LeftMarginNumber : 0;
   host->selectRows = SelectRows;
   host->trimRangeEnd = TrimSelectionEnd;
   host->scrollByWheel = ScrollByWheel;
@@ -363,29 +393,20 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->showKeysOnSearchButtons = ShowSearchKeys;
   host->showHelp = ShowHelp;
   host->focusIfActiveTab = FocusIfActiveTab;
-  host->textWindow = instance->hwndClient;
   host->documentReadOnly = DocumentReadOnly;
   host->moveRows = MoveRows;
   host->replaceInLine = ReplaceInLine;
   host->insertAtRow = InsertAtRow;
   host->refreshOutlineNow = RefreshPaneNow;
   host->messageBox = ListMessageBox;
-  if (OUTLINE_PANE* pane = instance->outlinePane) {
-    host->outlinePane = pane->window;
-    host->paneList = pane->window ? &pane->clist : nullptr;
-    host->paneControl = pane->list;
-    host->paneDetailJump = pane->window && IsWindowVisible(pane->window) && pane->jumpOption;
-    host->headlineFrozen = pane->headlineFrozen;
-    host->treeDragOff = pane->noTreeDrag;
-  }
 }
 
 ListHost* WindowListHost(EditorInstance* instance) {
   if (!instance->listHost) {
     instance->listHost = static_cast<ListHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(ListHost)));
     if (!instance->listHost) return nullptr;
+    FillListHost(instance, instance->listHost);
   }
-  FillListHost(instance, instance->listHost);
   return instance->listHost;
 }
 

@@ -36,6 +36,8 @@
 #include "window/Folding.h"
 #include "compare/WindowPick.h"
 #include "macro/MacroHost.h"
+#include "macro/MacroHelpers.h"
+#include "config/AutocompBlock.h"
 #include "shell/RecentFiles.h"
 #include "search/SearchHost.h"
 #include "platform/InternalText.h"
@@ -43,6 +45,50 @@
 namespace {
 
 EditorInstance* Instance(MacroHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+// Characters from a place before the caret to the caret along its line (the place on a row
+// the line continues from counts the rows between); 0 for a place after the caret.
+int64_t ColumnsBackTo(EditorInstance* instance, uint32_t row, int32_t column) {
+  const uint32_t caretRow = instance->caret.nRow;
+  int64_t n = instance->caret.nCol - static_cast<int64_t>(column);
+  TextPageStore* store = instance->doc.text.store;
+  for (uint32_t r = row; r < caretRow; ++r) {
+    if (!store || r > store->lastRow) return 0;
+    n += RowLength(&store->rows[r]);
+  }
+  return row > caretRow || n < 0 ? 0 : n > 0xFFFF ? 0xFFFF : n;
+}
+
+// The autocomplete statement: its options and flags stand for the completion settings for
+// this call only, its word (code page 932) for the word before the caret. The answer holds
+// the columns back from the caret to where the typed part began (low 16 bits) and to where
+// the chosen item ended (high 16 bits) when an item went in, else 0.
+int64_t MacroComplete(EditorInstance* instance, const MacroActionArgs* args) {
+  CompletionContext* c = &instance->completion;
+  uint8_t* settings = instance->config.live.fields.config.AutocompConfig;
+  uint8_t kept[AUTOCOMP_BLOCK_BYTES];
+  memcpy(kept, settings, AUTOCOMP_BLOCK_BYTES);
+  if (args->n[2] > 0) UnpackCompletionOptions(settings, static_cast<uint32_t>(args->n[2]));
+  if (args->n[3] >= 0) UnpackCompletionFlags(settings, static_cast<uint32_t>(args->n[3]));
+  char word[kCompletionMaxWordChars * 4 + 1] = "";
+  if (args->s[0] && args->s[0][0]) {
+    WCHAR wide[521];
+    if (!MultiByteToWideChar(932, 0, args->s[0], -1, wide, 521)) wide[0] = 0;
+    WideToInternalN(word, wide, sizeof word);
+  }
+  c->givenWord = word[0] ? word : nullptr;
+  c->macroAllowed = 1;
+  const uint32_t inserts = c->inserts;
+  CompletionOnCommand(c, static_cast<uint16_t>(args->n[0]), 1, static_cast<int>(args->n[1]));
+  c->givenWord = nullptr;
+  // A negative mode waits while the list is up: the user's keys work it.
+  if (args->n[4]) RunCompletionKeyLoop(instance);
+  c->macroAllowed = 0;
+  memcpy(settings, kept, AUTOCOMP_BLOCK_BYTES);
+  if (c->inserts == inserts) return 0;
+  return ColumnsBackTo(instance, c->wordStartRow, c->wordStartColumn) |
+         ColumnsBackTo(instance, c->insertEndRow, c->insertEndColumn) << 16;
+}
 
 // The caption is always the editor's title, which is also the window's default.
 int Box(MacroHost* host, const char* text, const char*, UINT flags) {
@@ -303,16 +349,8 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       ResumeTextRenderer(view);
       return 1;
     }
-    case MACRO_ACT_COMPLETE: {
-      // A macro completes as the keys do; its word reading is allowed while it runs.
-      CompletionContext* c = &instance->completion;
-      c->macroAllowed = 1;
-      const int done = CompletionOnCommand(c, static_cast<uint16_t>(args->n[0]), 1, static_cast<int>(args->n[1]));
-      // A negative mode waits while the list is up: the user's keys work it.
-      if (args->n[4]) RunCompletionKeyLoop(instance);
-      c->macroAllowed = 0;
-      return done ? 1 : 0;
-    }
+    case MACRO_ACT_COMPLETE:
+      return MacroComplete(instance, args);
     case MACRO_ACT_COMPLETION_ITEM:
       return args->out && GetCompletionItemText(&instance->completion, static_cast<int>(args->n[0]), args->out,
                                                 args->outBytes);

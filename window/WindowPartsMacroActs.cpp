@@ -267,7 +267,6 @@ int64_t FindMarkedEscape(EditorInstance* instance, bool backward) {
 int64_t FindUnconvertible(EditorInstance* instance, int64_t encoding, bool backward) {
   TextView* caret = &instance->caret;
   if (!caret->text || !caret->text->store) return 0;
-  FillFileDialogHost(instance, &instance->fileDialogHost);
   uint32_t row = 0, column = 0;
   const uint32_t from = static_cast<uint32_t>(caret->nCol) + (backward ? 0 : 1);
   if (!FindUnconvertibleChar(&instance->fileDialog, static_cast<uint8_t>(encoding), caret->nRow, from, &row, &column,

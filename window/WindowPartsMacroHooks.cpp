@@ -201,7 +201,6 @@ void ShowCursorAgain(MacroHost* host) { ShowHiddenCursor(Instance(host)); }
 int FindInMacroSearchPath(EditorInstance* instance, char* path, int size) {
   if (!path[0] || GetFileAttributesText(path) != INVALID_FILE_ATTRIBUTES) return 0;
   FileDialogContext* fd = &instance->fileDialog;
-  FillFileDialogHost(instance, &instance->fileDialogHost);
   char kept[FD_PATH_BYTES];
   lstrcpynA(kept, fd->path, sizeof kept);
   lstrcpynA(fd->path, path, sizeof fd->path);

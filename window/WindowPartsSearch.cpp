@@ -970,64 +970,85 @@ void JumpOutputPaneBusy(TAGJUMP_HOST* host, int busy) {
   if (GREP_STATE* grep = WindowGrep(JumpInstance(host))) SetOutputPaneBusy(grep, busy);
 }
 
-struct JumpTexts {
-  char folder[TAGJUMP_FOLDER_BYTES];
-  char name[TAGJUMP_FOLDER_BYTES];
-  char tags[TAGJUMP_FOLDER_BYTES];
-  char program[TAGJUMP_FOLDER_BYTES];
-};
+EditorInstance* JumpInstanceOf(const TAGJUMP_HOST* host) { return static_cast<EditorInstance*>(host->context); }
+
+HWND JumpFrame(const TAGJUMP_HOST* host) { return JumpInstanceOf(host)->hwndFrame; }
+
+TAGJUMP_RECORD* JumpStack(const TAGJUMP_HOST* host) {
+  TarnwickShareMem2ex* v = JumpInstanceOf(host)->shared.link.view;
+  return v ? v->tagJumpStack : nullptr;
+}
+
+uint32_t* JumpLastLine(const TAGJUMP_HOST* host) {
+  TarnwickShareMem2ex* v = JumpInstanceOf(host)->shared.link.view;
+  return v ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(v) + SM_LAST_TAGJUMP_LINE) : nullptr;
+}
+
+int JumpMacroRunning(const TAGJUMP_HOST* host) {
+  TarnwickSharedMem* h = JumpInstanceOf(host)->shared.link.helper;
+  return h && h->macroState ? 1 : 0;
+}
+
+void JumpPlacement(const TAGJUMP_HOST* host, TAGJUMP_PLACEMENT* out) {
+  EditorInstance* instance = JumpInstanceOf(host);
+  RECT r;
+  if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) out->windowPosition = {r.left, r.top};
+  out->tabGroup = instance->nTabGroup;
+  out->tabMode = instance->nTabGroup >= 0;
+  out->newTabGroup = NewTabGroupWanted(instance, NEW_GROUP_TAG_JUMP);
+}
+
+// The document's folder (with its final backslash) and name, the tags setting.
+void JumpLookup(const TAGJUMP_HOST* host, TAGJUMP_LOOKUP* out) {
+  EditorInstance* instance = JumpInstanceOf(host);
+  const SettingsRecord& live = instance->config.live;
+  CopyTextBounded(out->documentFolder, instance->edit.docPath, sizeof out->documentFolder);
+  char* slash = strrchr(out->documentFolder, '\\');
+  if (slash) {
+    CopyTextBounded(out->documentName, slash + 1, sizeof out->documentName);
+    slash[1] = 0;
+  } else {
+    CopyTextBounded(out->documentName, out->documentFolder, sizeof out->documentName);
+    out->documentFolder[0] = 0;
+  }
+  ReadTagsFileName(out->tagsSetting, sizeof out->tagsSetting);
+  out->searchParentFolders = live.fields.env.TagsSearchRoot;
+  out->cMode = live.fields.env.TagsCmode[0] & 1;
+  out->ignoreCase = (live.fields.env.TagsCmode[0] & 2) != 0;
+}
+
+// Help goes through the resident process unless SpecialFlags bit 10 asks for it here.
+HWND JumpResident(const TAGJUMP_HOST* host) { return GetLiveResidentWindow(JumpInstanceOf(host)); }
+int JumpHelpHere(const TAGJUMP_HOST* host) {
+  return (JumpInstanceOf(host)->config.live.fields.env.SpecialFlags & 0x400) != 0;
+}
 
 }  // namespace
 
 TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
-  if (!instance->tagJumpHost) {
-    instance->tagJumpHost = static_cast<TAGJUMP_HOST*>(
-        TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(TAGJUMP_HOST) + sizeof(JumpTexts)));
-    if (!instance->tagJumpHost) return nullptr;
-  }
-  TAGJUMP_HOST* host = instance->tagJumpHost;
-  JumpTexts* texts = reinterpret_cast<JumpTexts*>(host + 1);
-  const SettingsRecord& live = instance->config.live;
-  *host = TAGJUMP_HOST{};
+  if (instance->tagJumpHost) return instance->tagJumpHost;
+  auto* host = static_cast<TAGJUMP_HOST*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(TAGJUMP_HOST) + TAGJUMP_FOLDER_BYTES));
+  if (!host) return nullptr;
   host->context = instance;
-  host->frame = instance->hwndFrame;
-  if (TarnwickShareMem2ex* v = instance->shared.link.view) {
-    host->stack = v->tagJumpStack;
-    host->lastJumpLine = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(v) + SM_LAST_TAGJUMP_LINE);
-  }
-  if (TarnwickSharedMem* h = instance->shared.link.helper) host->macroRunning = &h->macroState;
   host->savedFolder = instance->tagJumpFolder;
   host->messageResult = &instance->macroRun.lastResult;
   host->commandPrefix = "";
-  RECT r;
-  if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) host->windowPosition = {r.left, r.top};
-  host->tabGroup = instance->nTabGroup;
-  host->tabMode = instance->nTabGroup >= 0;
-  host->newTabGroup = NewTabGroupWanted(instance, NEW_GROUP_TAG_JUMP);
-  // The document's folder and name.
-  CopyTextBounded(texts->folder, instance->edit.docPath, sizeof texts->folder);
-  char* slash = strrchr(texts->folder, '\\');
-  if (slash) {
-    CopyTextBounded(texts->name, slash + 1, sizeof texts->name);
-    slash[1] = 0;
-  } else {
-    CopyTextBounded(texts->name, texts->folder, sizeof texts->name);
-    texts->folder[0] = 0;
+  char* program = reinterpret_cast<char*>(host + 1);
+  GetProgramFolder(program);
+  size_t n = strlen(program);
+  if (n && program[n - 1] != '\\' && n + 1 < TAGJUMP_FOLDER_BYTES) {
+    program[n] = '\\';
+    program[n + 1] = 0;
   }
-  host->documentFolder = texts->folder;
-  host->documentName = texts->name;
-  ReadTagsFileName(texts->tags, sizeof texts->tags);
-  host->tagsSetting = texts->tags;
-  host->searchParentFolders = live.fields.env.TagsSearchRoot;
-  host->cMode = live.fields.env.TagsCmode[0] & 1;
-  host->ignoreCase = (live.fields.env.TagsCmode[0] & 2) != 0;
-  GetProgramFolder(texts->program);
-  size_t n = strlen(texts->program);
-  if (n && texts->program[n - 1] != '\\' && n + 1 < sizeof texts->program) {
-    texts->program[n] = '\\';
-    texts->program[n + 1] = 0;
-  }
-  host->programFolder = texts->program;
+  host->programFolder = program;
+  host->Frame = JumpFrame;
+  host->Stack = JumpStack;
+  host->LastJumpLine = JumpLastLine;
+  host->MacroRunning = JumpMacroRunning;
+  host->Placement = JumpPlacement;
+  host->Lookup = JumpLookup;
+  host->ResidentWindow = JumpResident;
+  host->HelpHere = JumpHelpHere;
   host->Caret = JumpCaret;
   host->SaveCaretAndTop = JumpSaveCaret;
   host->EditorFilePath = JumpEditorPath;
@@ -1043,9 +1064,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->DispatchEditorMessage = JumpDispatch;
   host->SetOutputPaneBusy = JumpOutputPaneBusy;
   host->RefreshImeFocus = JumpRefreshImeFocus;
-  // Help through the resident process unless SpecialFlags bit 10 asks for it here.
-  host->residentWindow = GetLiveResidentWindow(instance);
-  host->helpHere = (live.fields.env.SpecialFlags & 0x400) != 0;
+  instance->tagJumpHost = host;
   return host;
 }
 

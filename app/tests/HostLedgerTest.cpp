@@ -227,11 +227,12 @@ constexpr Slot kEditHost[] = {
     TW_SLOT(EditHost, messageBox), TW_SLOT(EditHost, modifiedChanged), TW_SLOT(EditHost, editDone),
     TW_SLOT(EditHost, afterEditTimer), TW_SLOT(EditHost, getSearchArea), TW_SLOT(EditHost, setSearchArea),
     TW_SLOT(EditHost, scheduleRelayout), TW_SLOT(EditHost, undoStatesChanged), TW_SLOT(EditHost, askUndoReplaceAll),
-    TW_SLOT(EditHost, copySelection), TW_SLOT(EditHost, imeFollowCaret), TW_SLOT(EditHost, selectionMoved),
+    TW_SLOT(EditHost, copySelection), TW_SLOT(EditHost, imeFollowCaret), TW_SLOT(EditHost, imeReconvert),
+    TW_SLOT(EditHost, imeCancelComposition), TW_SLOT(EditHost, selectionMoved),
     TW_SLOT(EditHost, relayoutTimer), TW_SLOT(EditHost, noLayout), TW_SLOT(EditHost, pumpOneMessage),
     TW_SLOT(EditHost, progressTick), TW_SLOT(EditHost, updateEvent), TW_SLOT(EditHost, leaveRangeEdit),
 };
-static_assert(sizeof(EditHost) == 176, "EditHost changed: list its new callbacks here");
+static_assert(sizeof(EditHost) == 192, "EditHost changed: list its new callbacks here");
 
 // instance->clipHost
 constexpr Slot kClipHost[] = {
@@ -272,8 +273,14 @@ constexpr Slot kFileDialogHost[] = {
     TW_SLOT(FileDialogHost, loadAddinLibrary), TW_SLOT(FileDialogHost, setAddinDialogFont),
     TW_SLOT(FileDialogHost, netExAvailable),
     TW_SLOT(FileDialogHost, attachCompletion), TW_SLOT(FileDialogHost, netExAddressDialog),
+    TW_SLOT(FileDialogHost, frame), TW_SLOT(FileDialogHost, topWindow), TW_SLOT(FileDialogHost, textWindow),
+    TW_SLOT(FileDialogHost, filterPatterns), TW_SLOT(FileDialogHost, lastSettingsFile),
+    TW_SLOT(FileDialogHost, openDialogWords), TW_SLOT(FileDialogHost, dateSortState),
+    TW_SLOT(FileDialogHost, lostCharacterFlag), TW_SLOT(FileDialogHost, promptLevel),
+    TW_SLOT(FileDialogHost, macroRunning), TW_SLOT(FileDialogHost, folderHistory),
+    TW_SLOT(FileDialogHost, hasPreReadThread), TW_SLOT(FileDialogHost, noDialog),
 };
-static_assert(sizeof(FileDialogHost) == 432, "FileDialogHost changed: list its new callbacks here");
+static_assert(sizeof(FileDialogHost) == 440, "FileDialogHost changed: list its new callbacks here");
 
 // instance->histories
 constexpr Slot kHistoryAccess[] = {
@@ -352,9 +359,11 @@ constexpr Slot kTAGJUMPHOST[] = {
     TW_SLOT(TAGJUMP_HOST, StartEditor), TW_SLOT(TAGJUMP_HOST, ShowRunError), TW_SLOT(TAGJUMP_HOST, SetOutputPaneBusy),
     TW_SLOT(TAGJUMP_HOST, Beep), TW_SLOT(TAGJUMP_HOST, OpenLinkAtCaret), TW_SLOT(TAGJUMP_HOST, WordAtCaret),
     TW_SLOT(TAGJUMP_HOST, DispatchEditorMessage), TW_SLOT(TAGJUMP_HOST, BringToForeground),
-    TW_SLOT(TAGJUMP_HOST, RefreshImeFocus),
+    TW_SLOT(TAGJUMP_HOST, RefreshImeFocus), TW_SLOT(TAGJUMP_HOST, Frame), TW_SLOT(TAGJUMP_HOST, Stack),
+    TW_SLOT(TAGJUMP_HOST, LastJumpLine), TW_SLOT(TAGJUMP_HOST, MacroRunning), TW_SLOT(TAGJUMP_HOST, Placement),
+    TW_SLOT(TAGJUMP_HOST, Lookup), TW_SLOT(TAGJUMP_HOST, ResidentWindow), TW_SLOT(TAGJUMP_HOST, HelpHere),
 };
-static_assert(sizeof(TAGJUMP_HOST) == 312, "TAGJUMP_HOST changed: list its new callbacks here");
+static_assert(sizeof(TAGJUMP_HOST) == 272, "TAGJUMP_HOST changed: list its new callbacks here");
 
 // *instance->listHost
 constexpr Slot kListHost[] = {
@@ -369,9 +378,12 @@ constexpr Slot kListHost[] = {
     TW_SLOT(ListHost, saveListFlags), TW_SLOT(ListHost, showHelp), TW_SLOT(ListHost, runDialog),
     TW_SLOT(ListHost, dialogKeyFilter), TW_SLOT(ListHost, focusIfActiveTab), TW_SLOT(ListHost, documentReadOnly),
     TW_SLOT(ListHost, moveRows), TW_SLOT(ListHost, replaceInLine), TW_SLOT(ListHost, insertAtRow),
-    TW_SLOT(ListHost, refreshOutlineNow), TW_SLOT(ListHost, messageBox),
+    TW_SLOT(ListHost, refreshOutlineNow), TW_SLOT(ListHost, messageBox), TW_SLOT(ListHost, view),
+    TW_SLOT(ListHost, frame), TW_SLOT(ListHost, textWindow), TW_SLOT(ListHost, outlinePane),
+    TW_SLOT(ListHost, paneList), TW_SLOT(ListHost, paneControl), TW_SLOT(ListHost, windowState),
+    TW_SLOT(ListHost, lineNumberDigits),
 };
-static_assert(sizeof(ListHost) == 632, "ListHost changed: list its new callbacks here");
+static_assert(sizeof(ListHost) == 648, "ListHost changed: list its new callbacks here");
 
 // run host
 // The slot lists only look alike: each names the callbacks of its own record.

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
 
   ListHost host;
   memset(&host, 0, sizeof host);
-  host.view = &view;
+  host.context = &view;
+  host.view = [](ListHost* h) { return static_cast<ColorView*>(h->context); };
   HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
   CLIST clist;
   memset(&clist, 0, sizeof clist);

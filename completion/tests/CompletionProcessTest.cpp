@@ -318,6 +318,64 @@ TEST_F(CompletionEditor, AMacrosAutocompleteWaitsWhileTheKeysWorkTheList) {
   }
 }
 
+// The autocomplete statement's options, flags and word stand for the settings and the word
+// before the caret for the one call: the list shows the words they give, the chosen word
+// replaces the typed "al", the result holds the columns back to where the typed part began
+// (low 16 bits) and to the item's end (high 16 bits), and the completion settings read the
+// same before and after (options word 1: the current text only; flags word 0).
+TEST_F(CompletionEditor, AMacrosAutocompleteTakesItsOptionsFlagsAndWord) {
+  const std::wstring dictionary = TempFile(L"tw-complete-opts.dic", "alcove\r\nalder\r\n");
+  files_.push_back(dictionary);
+  // A dictionary named but not used: only the statement's options switch it on.
+  Completion().Dictionary(dictionary).Set(AC_DICTIONARY, 0).Write();
+  const struct {
+    const char* name;
+    const char* operands;            // after "autocomplete "
+    std::vector<std::string> list;   // what the list shows (empty: no list is waited for)
+    const char* key;                 // pressed on the list
+    std::string word;                // what then stands where "al" was typed
+    const char* result;              // low, high
+  } cases[] = {
+      {"options: the dictionary alone", "-1, 2, -1", {"alcove", "alder"}, "alt+2", "alder", "5,0"},
+      {"flags: alphabetical order", "-1, 0, 32", {"alpha", "alphabet", "alpine"}, "alt+3", "alpine", "6,0"},
+      {"a word of its own", "-1, 0, -1, \"alph\"", {"alphabet", "alpha"}, "alt+1", "alphabet", "8,0"},
+      {"closed without a choice", "-1", {"alpine", "alphabet", "alpha"}, "Escape", "al", "0,0"},
+      {"a positive mode with a word", "2, 0, -1, \"alph\"", {}, nullptr, "alpha", "5,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring document = TempFile(L"tw-complete-opts.txt", kWords);
+    const std::string flags = "getconfig(\"AutocompFlag1\") + \",\" + getconfig(\"AutocompFlag2\")";
+    const std::wstring macro = TempFile(
+        L"tw-complete-opts.mac",
+        "gofileend;\r\ninsert \"al\";\r\n$b = " + flags + ";\r\nautocomplete " + c.operands +
+            ";\r\n#r = result;\r\n$a = " + flags + ";\r\n"
+            "insert \"|\" + str(#r - (#r / 65536) * 65536) + \",\" + str(#r / 65536) + \"|\" + $b + \"|\" + $a;\r\n"
+            "save;\r\n");
+    files_.push_back(document);
+    files_.push_back(macro);
+    editors_.emplace_back();
+    RunningEditor& e = editors_.back();
+    ASSERT_TRUE(e.StartWith(L"/x \"" + macro + L"\" \"" + document + L"\""));
+    SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    if (!c.list.empty()) {
+      HWND popup = WaitShown(e, L"TarnwickAutocomp");
+      ASSERT_NE(popup, nullptr) << "the macro's list did not show";
+      std::vector<std::string> items;
+      EXPECT_TRUE(WaitItems(popup, c.list, &items)) << Joined(items);
+      ASSERT_TRUE(KeysInto(e.frame, c.key)) << c.key;
+      EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp")) << "the list stayed";
+    }
+    std::string got;
+    const std::string want = std::string(kWords) + c.word + "|" + c.result + "|1,0|1,0";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs && got != want; Sleep(100))
+      got = ReadFileText(document);
+    EXPECT_EQ(want, got);
+    e.Close();
+    editors_.pop_back();
+  }
+}
+
 // With the hint window the list stays hidden; Alt+2 chooses the second candidate from it.
 TEST_F(CompletionEditor, HintShowsAndAltTwoChoosesTheSecond) {
   Completion().Set(AC_HINT, 4).Write();
@@ -577,6 +635,12 @@ struct ImeProbe {
     return block->inlineInfo;
   }
   std::wstring Row() { return std::wstring(Inline().row, Inline().rowUnits); }
+  // The reading the program reads of the next results (empty: the input method's own).
+  bool AnswerReading(const wchar_t* reading) {
+    wcsncpy(block->imeReading, reading, 63);
+    block->imeReading[63] = 0;
+    return CallInProcess(process, L"WindowTextProbe.dll", local, "AnswerResultReading", nullptr) == 1;
+  }
   // The text window's composition form, read on its thread into block->imeForm.
   bool ReadForm() { return CallInProcess(process, L"WindowTextProbe.dll", local, "ReadIme", nullptr) == 1 && block->imeRead; }
   // Waits for the program's inline state to satisfy the condition.
@@ -711,6 +775,89 @@ TEST_F(CompletionEditor, TheInlineCompositionWindowsCloseWhenTheFocusGoes) {
   DestroyWindow(other);
   SetForegroundWindow(e.frame);
   ime.Do(IME_PROBE_CANCEL);
+}
+
+// Switched to leave the composition to the input method (another window saved the
+// environment), the window gives the composition window back to the input method's own
+// placing at the next caret move, and places it no more.
+TEST_F(CompletionEditor, ACompositionLeftToTheInputMethodGoesBackToItsDefaultPlace) {
+  ImeInputMode drawn(0);
+  RunningEditor& e = Open(L"tw-ime-default.txt", "one\r\ntwo\r\n");
+  ImeProbe ime;
+  ASSERT_TRUE(ime.Load(e));
+  e.Command(CMD_BOTTOM_OF_FILE);
+  const POINT caret = e.Caret();
+  EXPECT_TRUE(WaitFor([&] {
+    return ime.ReadForm() && ime.block->imeForm.dwStyle == CFS_RECT && ime.block->imeForm.ptCurrentPos.x == caret.x &&
+           ime.block->imeForm.ptCurrentPos.y == caret.y;
+  }, kBoundMs)) << "the composition window was not at the caret";
+  ImeInputMode left(2);
+  DWORD_PTR ignored = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(e.text, WMX_ENV_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored));
+  for (unsigned command : {CMD_TOP_OF_FILE, CMD_BOTTOM_OF_FILE}) {
+    e.Command(command);
+    EXPECT_TRUE(WaitFor([&] { return ime.ReadForm() && ime.block->imeForm.dwStyle == CFS_DEFAULT; }, kBoundMs))
+        << command << ": the composition window has style " << ime.block->imeForm.dwStyle;
+  }
+}
+
+// "Enable IME undo": a converted input whose reading the input method reports is undone in
+// one step with its reading, which goes back to the input method as the composition to
+// convert again; the next text undone cancels that composition. Off, the undo only takes
+// the text back. The input method is the system's own, driven by the probe on the window's
+// thread (a composition completed into a result); it reports no reading of a result, so the
+// probe answers the program's query of the reading in its place.
+TEST_F(CompletionEditor, ImeUndoOffersTheReadingForConversionAgain) {
+  ImeInputMode mode(2);   // the input method draws its composition, the text holds none
+  const struct {
+    const char* name;
+    DWORD kkcUndo;
+    const wchar_t* afterUndo;   // the composition after the first undo
+  } cases[] = {{"on", 1, L"\u304b\u3093\u3058"}, {"off", 0, L""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HKEY key = OpenSettingsKey("Env", 1);
+    const DWORD kept = ReadSettingDword(key, "KKCUndo", 0xFFFFFFFFu);
+    const bool had = kept != 0xFFFFFFFFu;
+    WriteSettingDword(key, "KKCUndo", c.kkcUndo);
+    CloseSettingsKey(key);
+    struct Restore {
+      bool had;
+      DWORD kept;
+      ~Restore() {
+        HKEY k = OpenSettingsKey("Env", 1);
+        if (had) WriteSettingDword(k, "KKCUndo", kept);
+        else RegistryApi.DeleteValue(k, "KKCUndo");
+        CloseSettingsKey(k);
+      }
+    } restore{had, kept};
+    RunningEditor& e = Open(L"tw-ime-undo.txt", "abc\r\n");
+    e.Command(CMD_GO_LOGICAL_LINE_END);
+    ImeProbe ime;
+    ASSERT_TRUE(ime.Load(e));
+    auto composition = [&] {
+      return ime.ReadForm() && ime.block->imeCompositionBytes > 0 ? std::wstring(ime.block->imeComposition) : L"";
+    };
+    ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"d"));
+    ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE));
+    ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"\u6f22\u5b57"));
+    ASSERT_TRUE(ime.AnswerReading(L"\u304b\u3093\u3058"));
+    ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE));
+    ASSERT_TRUE(ime.AnswerReading(L""));
+    EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abcd\u6f22\u5b57"; }))
+        << "the result did not go in";
+    EXPECT_EQ(L"", composition()) << "the completed composition stayed";
+    e.Command(CMD_UNDO);
+    EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abcd"; }))
+        << "one undo did not take the converted text back";
+    EXPECT_EQ(c.afterUndo, composition()) << "the reading offered again";
+    e.Command(CMD_UNDO);
+    EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abc"; }));
+    EXPECT_EQ(L"", composition()) << "the second undo left the reading's composition open";
+    ime.Do(IME_PROBE_CANCEL);
+    e.Close();
+    editors_.pop_back();
+  }
 }
 
 // Vertical writing: the composition windows stand down the caret's column from the caret,

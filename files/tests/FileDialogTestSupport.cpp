@@ -39,10 +39,10 @@ FakeHost::FakeHost() {
   host.messageBox = RecordMessage;
   host.document = FillDocument;
   host.openFile = OpenFile;
-  host.filterPatterns = filterPatterns;
-  host.lastSettingsFile = lastSettingsFile;
-  host.openDialogWords = dialogWords;
-  host.dateSortState = &dateSort;
+  host.filterPatterns = [](FileDialogHost* h) -> char* { return static_cast<FakeHost*>(h->context)->filterPatterns; };
+  host.lastSettingsFile = [](FileDialogHost* h) -> char* { return static_cast<FakeHost*>(h->context)->lastSettingsFile; };
+  host.openDialogWords = [](FileDialogHost* h) -> int32_t* { return static_cast<FakeHost*>(h->context)->dialogWords; };
+  host.dateSortState = [](FileDialogHost* h) -> uint8_t* { return &static_cast<FakeHost*>(h->context)->dateSort; };
   host.currentDirectory = currentDirectory;
   doc.name = "";
   doc.state = 1;

@@ -115,7 +115,7 @@ TEST(BinaryView, ClickMovesTheCaretByWords) {
   ASSERT_EQ(1u, f.calls.size());
   EXPECT_EQ("move 1 0 mode 0", f.calls[0]);
   EXPECT_EQ(4, f.wordRights);
-  EXPECT_EQ(0, f.host.beepSuppressed);
+  EXPECT_EQ(0, f.beepOff);
 }
 
 // With the caret on the view's last line the view scrolls so that two lines stay below it.

@@ -135,7 +135,10 @@ ListFixture::ListFixture(const char* extension, bool outline) {
     RescanTreeWords(d.settings);
   }
   host.context = this;
-  host.view = &d.view;
+  host.view = [](ListHost* h) -> ColorView* { return &Of(h)->d.view; };
+  host.paneList = [](ListHost* h) { return Of(h)->paneList; };
+  host.paneControl = [](ListHost* h) { return Of(h)->paneControl; };
+  host.beepSuppressed = &beepOff;
   host.caret = FakeCaret;
   host.moveCaret = FakeMoveCaret;
   host.selectRows = FakeSelectRows;
@@ -150,7 +153,7 @@ ListFixture::ListFixture(const char* extension, bool outline) {
   host.showHelp = FakeHelp;
   host.saveListFlags = FakeSaveFlags;
   parent = MakeParent();
-  host.frame = parent;
+  host.frame = [](ListHost* h) { return Of(h)->parent; };
   c.host = &host;
 }
 

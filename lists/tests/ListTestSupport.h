@@ -38,6 +38,9 @@ struct ListFixture {
   int searchHighlight = 0;
   int askAnswer = 0;                    // what the search-string question answers
   std::vector<std::string> calls;       // the host calls that act, in order
+  CLIST* paneList = nullptr;            // the outline pane's list and control the host shows
+  HWND paneControl = nullptr;
+  uint8_t beepOff = 0;                  // the window's beep suppression byte
 
   // The language of a file extension (".c"); with outline, the built-in outline
   // definitions of the extension too.

@@ -209,7 +209,7 @@ TEST(ListWindow, ConfigurationReopensTheWindow) {
   f.c.flags = CL_FUNCTIONS;
   f.host.openConfigDialog = [](ListHost* h, HWND, int page) {
     EXPECT_EQ(LIST_CONFIG_PAGE, page);
-    h->view->settings->fields.config.HilightList |= CL_NO_PARAMETERS;
+    ListView(h)->settings->fields.config.HilightList |= CL_NO_PARAMETERS;
     return 1;
   };
   std::vector<std::string> seen;
@@ -263,8 +263,8 @@ TEST(ListWindow, CopiesThePanesList) {
   ASSERT_NE(nullptr, paneList);
   ClistAppendItem(&pane, paneList, "    1 from the pane", CLIST_ENTRY{1, ENTRY_WHOLE_LINE});
   ClistAppendItem(&pane, paneList, "    8 also the pane", CLIST_ENTRY{8, ENTRY_WHOLE_LINE});
-  f.host.paneList = &pane;
-  f.host.paneControl = paneList;
+  f.paneList = &pane;
+  f.paneControl = paneList;
   struct Case {
     uint32_t flags;
     const char* items;

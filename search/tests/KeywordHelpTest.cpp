@@ -73,8 +73,8 @@ TEST_F(LookupTest, WhichLinesAreHits) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.word);
     FakeEditor editor;
-    editor.host.cMode = c.cMode;
-    editor.host.ignoreCase = c.ignoreCase;
+    editor.lookup.cMode = c.cMode;
+    editor.lookup.ignoreCase = c.ignoreCase;
     std::vector<std::string> shown;
     std::vector<BoxStep> steps;
     if (c.lines.size() > 1) steps.push_back(Choose([&](HWND dialog) {
@@ -127,8 +127,8 @@ TEST_F(LookupTest, SelectionPreselectsTheCurrentDocument) {
   File("b.c");
   File("tags", "a.c(1) : int twice(void)\nb.c(7) : int twice(int n)\n");
   FakeEditor editor;
-  editor.host.documentFolder = dir.c_str();
-  editor.host.documentName = "b.c";
+  CopyTextBounded(editor.lookup.documentFolder, dir.c_str(), sizeof editor.lookup.documentFolder);
+  CopyTextBounded(editor.lookup.documentName, "b.c", sizeof editor.lookup.documentName);
   int selected = -1;
   BOOL listShown = FALSE, viewShown = TRUE;
   BoxScript answering({Choose([&](HWND dialog) {
@@ -157,7 +157,7 @@ TEST_F(LookupTest, TabFormatGoesInTheListViewAndKeepsItsWidths) {
   WriteSettingInt(key, "HyperLinkCol2", 0x10000 + 300);   // kept as a 16-bit value
   CloseSettingsKey(key);
   FakeEditor editor;
-  editor.host.cMode = 1;
+  editor.lookup.cMode = 1;
   int widths[2] = {};
   BOOL viewShown = FALSE;
   BoxScript answering({Choose([&](HWND dialog) {
@@ -403,8 +403,8 @@ TEST(HelpLaunch, ResidentProcessShowsItUnlessAskedHere) {
     SCOPED_TRACE(c.helpHere * 10 + (int)c.answer);
     BoxAnswers boxes;
     FakeEditor editor;
-    editor.host.residentWindow = resident;
-    editor.host.helpHere = c.helpHere;
+    editor.resident = resident;
+    editor.helpHere = c.helpHere;
     editor.host.help = &kFakeLaunch;
     HelpCalls().clear();
     g_residentGot = {};

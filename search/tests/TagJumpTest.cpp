@@ -171,8 +171,8 @@ TEST_F(TagJumpTest, WindowOptionOfTheNewEditor) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.option);
     FakeEditor editor;
-    editor.host.tabMode = c.tabMode;
-    editor.host.newTabGroup = c.newGroup;
+    editor.place.tabMode = c.tabMode;
+    editor.place.newTabGroup = c.newGroup;
     editor.host.commandPrefix = "\"C:\\Vessa\\Vessa.exe\" ";
     EXPECT_EQ(1, TagJump(&editor.host, "a.c(2)", nullptr, c.request, 0, c.owner, nullptr, nullptr, 0));
     ASSERT_EQ(1u, editor.started.size());
@@ -198,7 +198,7 @@ TEST_F(TagJumpTest, OpenWindowIsMovedThere) {
   File("b.c");
   HWND other = JumpWindows::Make(), shower = JumpWindows::Make();
   FakeEditor editor;
-  editor.host.frame = other;
+  editor.frame = other;
   // An untitled window, one with another file, and the one that shows a.c (compared without case).
   editor.windows = {{other, ""}, {other, dir + "\\b.c"}, {shower, dir + "\\A.C"}};
   JumpWindows::Got().clear();
@@ -238,7 +238,7 @@ TEST_F(TagJumpTest, ResultWindowGetsTheFile) {
 TEST(TagJumpStack, KeepsThirtyAndGoesBack) {
   FakeEditor editor;
   HWND window = JumpWindows::Make();
-  editor.host.frame = window;
+  editor.frame = window;
   for (uint32_t i = 1; i <= 31; ++i) {
     editor.caretRow = i == 31 ? 70000 : i;   // a row above 65535 goes as row 0, column 0
     editor.caretColumn = i;
@@ -249,9 +249,9 @@ TEST(TagJumpStack, KeepsThirtyAndGoesBack) {
   EXPECT_EQ(30, editor.stack[1].line);
   EXPECT_EQ(2, editor.stack[TAGJUMP_STACK_DEPTH - 1].line);   // the first one is lost
 
-  int saved = 0;
-  editor.host.context = &saved;
-  editor.host.SaveCaretAndTop = [](TAGJUMP_HOST* c) { ++*static_cast<int*>(c->context); };
+  static int saved;
+  saved = 0;
+  editor.host.SaveCaretAndTop = [](TAGJUMP_HOST*) { ++saved; };
   editor.host.ActivateForJump = nullptr;
   JumpWindows::Got().clear();
   editor.stack[0].line = 5;
@@ -339,7 +339,7 @@ TEST_F(TagJumpTest, TagsFileNamesOfTheSetting) {
   Folder("up\\x\\y");
   FakeEditor editor;
   std::string setting = "Tags missing \"" + dir + "\\other\"";
-  editor.host.tagsSetting = setting.c_str();
+  CopyTextBounded(editor.lookup.tagsSetting, setting.c_str(), sizeof editor.lookup.tagsSetting);
   char path[TAGJUMP_FOLDER_BYTES], folder[TAGJUMP_FOLDER_BYTES];
   EXPECT_EQ(1, ResolveTagJumpPath(&editor.host, 0, path, folder));
   EXPECT_EQ(dir + "\\Tags", std::string(path));
@@ -352,10 +352,10 @@ TEST_F(TagJumpTest, TagsFileNamesOfTheSetting) {
 
   // From a folder below: only when parent folders may be searched.
   SetCurrentDirectoryA((dir + "\\up\\x\\y").c_str());
-  editor.host.tagsSetting = nullptr;   // "Tags"
+  editor.lookup.tagsSetting[0] = 0;   // "Tags"
   EXPECT_EQ(1, ResolveTagJumpPath(&editor.host, 0, path, folder));
   EXPECT_STREQ("", path);
-  editor.host.searchParentFolders = 1;
+  editor.lookup.searchParentFolders = 1;
   EXPECT_EQ(1, ResolveTagJumpPath(&editor.host, 0, path, folder));
   EXPECT_EQ(dir + "\\up\\Tags", std::string(path));
   EXPECT_EQ(dir + "\\up", std::string(folder));

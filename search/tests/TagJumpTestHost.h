@@ -10,6 +10,7 @@
 
 #include "platform/Messages.h"
 #include "config/tests/ConfigTestSupport.h"
+#include "platform/InternalText.h"
 #include "search/TagJump.h"
 
 struct JumpMessage {
@@ -37,15 +38,24 @@ struct FakeEditor {
   int busy = -1;                                       // what SetOutputPaneBusy was told last
   std::string word;                                    // what WordAtCaret answers
   int link = 0;                                        // OpenLinkAtCaret answers 1
+  // The window as the host's calls answer it.
+  HWND frame = nullptr;
+  HWND resident = nullptr;
+  int helpHere = 0;
+  TAGJUMP_PLACEMENT place = {{10, 20}, 0, 3, 0};
+  TAGJUMP_LOOKUP lookup = {};
 
   FakeEditor() {
     host.context = this;
-    host.stack = stack;
-    host.lastJumpLine = &lastLine;
     host.messageResult = &messageResult;
     host.commandPrefix = "";
-    host.windowPosition = {10, 20};
-    host.tabGroup = 3;
+    host.Frame = [](const TAGJUMP_HOST* c) { return Self(c)->frame; };
+    host.Stack = [](const TAGJUMP_HOST* c) -> TAGJUMP_RECORD* { return Self(c)->stack; };
+    host.LastJumpLine = [](const TAGJUMP_HOST* c) -> uint32_t* { return &Self(c)->lastLine; };
+    host.Placement = [](const TAGJUMP_HOST* c, TAGJUMP_PLACEMENT* out) { *out = Self(c)->place; };
+    host.Lookup = [](const TAGJUMP_HOST* c, TAGJUMP_LOOKUP* out) { *out = Self(c)->lookup; };
+    host.ResidentWindow = [](const TAGJUMP_HOST* c) { return Self(c)->resident; };
+    host.HelpHere = [](const TAGJUMP_HOST* c) { return Self(c)->helpHere; };
     host.Caret = [](TAGJUMP_HOST* c, uint32_t* row, uint32_t* column) {
       *row = Self(c)->caretRow;
       *column = Self(c)->caretColumn;
@@ -83,7 +93,7 @@ struct FakeEditor {
       return (int)Self(c)->word.size();
     };
   }
-  static FakeEditor* Self(TAGJUMP_HOST* c) { return static_cast<FakeEditor*>(c->context); }
+  static FakeEditor* Self(const TAGJUMP_HOST* c) { return static_cast<FakeEditor*>(c->context); }
 };
 
 // Top-level windows of this process that keep the messages of the jump's numbering.

@@ -27,6 +27,7 @@
 #include "config/MenuDef.h"
 #include "macrocompiler/MacroVocab.h"
 #include "platform/tests/Boxes.h"
+#include "text/TextLoad.h"
 #include "window/CommandTable.h"
 
 namespace {
@@ -231,6 +232,38 @@ int WayOut(const SeenBox& box) {
   }
 }
 
+// The item's state as the menu bar shows it once each of its popups has opened, as the
+// menu loop opens them: 1 enabled, 0 grey, -1 the bar has no such item.
+int MenuShows(HWND frame, HMENU menu, UINT command) {
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      SendMessageW(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
+      if (!IsMenu(sub)) return -1;   // the bar was built again meanwhile
+      const int state = MenuShows(frame, sub, command);
+      if (state >= 0) return state;
+    } else if (GetMenuItemID(menu, i) == command) {
+      return (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
+    }
+  }
+  return -1;
+}
+
+int MenuShows(HWND frame, UINT command) {
+  HMENU bar = GetMenu(frame);
+  return bar ? MenuShows(frame, bar, command) : -1;
+}
+
+// Numbers the sweep meets refused as "not now" in its plain window although the menu offers
+// them there (the reloads in Big-5 and in Vietnamese, Unfold all); why is not found yet.
+// Each goes from this list once it is mended.
+constexpr uint16_t kRefusedThoughOffered[] = {CMD_ENC_BIG5, CMD_ENC_VIETNAMESE, CMD_UNFOLD_ALL};
+
+bool KnownRefusal(uint16_t command) {
+  for (uint16_t c : kRefusedThoughOffered)
+    if (c == command) return true;
+  return false;
+}
+
 constexpr int8_t kNotReached = 99;   // the answer before a number is sent
 constexpr int kSlices = 12;          // the reachable numbers in twelve cases, each well under a minute
 
@@ -291,9 +324,18 @@ TEST_P(CommandAnswers, AFamilyTakesEveryReachableNumber) {
     if (static_cast<int>(index++ % kSlices) != GetParam()) continue;
     if (command == CMD_RELOAD_IN_ENCODING) continue;   // the frame's own, with the kind in lParam
     ASSERT_TRUE(Window()) << "no window for command " << command;
+    // In the plain state (no load running, the window open and active, no search dialog's
+    // loop, no button held) an item the menu offers is one its family must carry out.
+    const EditorInstance* i = local_->get();
+    const bool plain = !(i->pLoad && i->pLoad->loading) && !i->fClosing && !i->client.inactive &&
+                       !i->client.modalSearch && !GetCapture() && !i->keys.macroCaretOnly;
+    const int offered = plain ? MenuShows(i->hwndFrame, command) : -1;
     const int answer = Send(command);
     EXPECT_NE(answer, COMMAND_NOT_MINE) << "command " << command << " (" << where
                                         << ") has rows, but no family of them takes it";
+    if (offered == 1 && !KnownRefusal(command))
+      EXPECT_NE(answer, COMMAND_NOT_NOW) << "command " << command << " (" << where
+                                         << ") is enabled in the menu, but its family refused it as not now";
     EXPECT_NE(answer, kNotReached) << "command " << command << " (" << where << ") never reached the dispatcher";
   }
 }

@@ -264,6 +264,9 @@ TEST_F(MouseInput, WheelScrollsThreeRowsANotch) {
 
 // The drag-scroll timer runs only while a selection drag is held past the window's rows.
 TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
+  // The one-off timers of the window's start (the status bar's count after the load) end
+  // on their own.
+  SettleUntil([&] { return Timers().empty(); });
   std::vector<UINT> idle = Timers();
   EXPECT_EQ(idle.end(), std::find(idle.begin(), idle.end(), static_cast<UINT>(TIMER_DRAG_SCROLL)));
   EXPECT_EQ(std::vector<UINT>{}, idle) << "an idle window runs none of its own timers";

@@ -4,12 +4,14 @@
 // exports, ReadOwnCaret what its own-drawn caret layer holds, WaitForCaretPhase until
 // the layer's caret stands in a blink phase, ReadHeadline the headline the bar paints,
 // ReadShownMenu the state of items of the shown popup menu (menus are the process's own),
-// ReadCaption how a window's caption stands drawn (active or inactive colours).
+// ReadCaption how a window's caption stands drawn (active or inactive colours);
+// AnswerResultReading stands in for the input method's reading of a result.
 #include <windows.h>
 
 #include "platform/Messages.h"
 #include "app/tests/OwnFrame.h"
 #include "window/tests/TextProbe.h"
+#include "window/Ime.h"
 
 namespace {
 
@@ -251,6 +253,36 @@ extern "C" __declspec(dllexport) DWORD WINAPI ImeOnWindowThread(void*) {
   DWORD_PTR ignored = 0;
   SendMessageTimeoutW(text, ImeProbeMessage(), 0, 0, SMTO_NORMAL, 10000, &ignored);
   UnhookWindowsHookEx(hook);
+  return 1;
+}
+
+namespace {
+
+decltype(ImeResultCalls::getStringW) g_systemGetString;
+
+// The program's query of the result's reading answered from the block; every other query
+// goes to the input method.
+LONG WINAPI GetStringStandIn(HIMC imc, DWORD kind, LPVOID buffer, DWORD bytes) {
+  TextProbeBlock* block = Block();
+  if (kind != GCS_RESULTREADSTR || !block || !block->imeReading[0]) return g_systemGetString(imc, kind, buffer, bytes);
+  const DWORD need = static_cast<DWORD>(wcslen(block->imeReading) * sizeof(WCHAR));
+  if (buffer && bytes) memcpy(buffer, block->imeReading, need < bytes ? need : bytes);
+  return static_cast<LONG>(buffer && bytes && bytes < need ? bytes : need);
+}
+
+}  // namespace
+
+// The test bed's input method reports no reading of a result: from now on the program reads
+// the block's (imeReading) in its place.
+extern "C" __declspec(dllexport) DWORD WINAPI AnswerResultReading(void*) {
+  using Calls = ImeResultCalls* (*)();
+  auto calls = reinterpret_cast<Calls>(GetProcAddress(GetModuleHandleW(nullptr), "EditorImeResultCalls"));
+  ImeResultCalls* table = calls ? calls() : nullptr;
+  if (!Block() || !table) return 0;
+  if (table->getStringW != GetStringStandIn) {
+    g_systemGetString = table->getStringW;
+    table->getStringW = GetStringStandIn;
+  }
   return 1;
 }
 

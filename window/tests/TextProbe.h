@@ -38,6 +38,8 @@ struct TextProbeBlock {
   HWND captionWindow;    // ReadCaption: the window, as its frame stands drawn ...
   LONG captionActive;    // ... pixels of its caption's top rows in the active caption colours ...
   LONG captionInactive;  // ... and in the inactive ones (-1 both: not read)
+  WCHAR imeReading[64];       // AnswerResultReading: the reading of the input method's result the
+                              // program reads from now on (empty: the input method's own answer)
 };
 
 // What ImeOnWindowThread asks of the input context: imeComposition becomes the composition
