@@ -1,5 +1,7 @@
 #include "draw/SelectionRepaint.h"
 
+#include <utility>
+
 #include "draw/PainterInternal.h"
 #include "draw/ViewScroll.h"
 #include "draw/WidthCache.h"
@@ -178,19 +180,17 @@ void RepaintLineSelectionChange(ViewDrawState* v, const SelectionCaret* caret) {
 int IsPosInSelection(const ViewDrawState* view, uint32_t row, int32_t byteColumn) {
   if (!view->selectionShown || view->selectionBox) return 0;
   const ViewSelectionExtent& s = view->selection;
-  const uint32_t r0 = (uint32_t)s.startRow, r1 = (uint32_t)s.endRow;
-  if (r0 == r1) return row == r0 && s.startByte <= byteColumn && byteColumn < s.endByte;
-  if (row == r0) return byteColumn >= s.startByte;
-  if (row == r1) return byteColumn < s.endByte;
+  // The ends in text order: a selection made upwards has its start below its end.
+  uint32_t r0 = (uint32_t)s.startRow, r1 = (uint32_t)s.endRow;
+  int32_t c0 = s.startByte, c1 = s.endByte;
+  if (Before(r1, c1, r0, c0)) {
+    std::swap(r0, r1);
+    std::swap(c0, c1);
+  }
+  if (r0 == r1) return row == r0 && c0 <= byteColumn && byteColumn < c1;
+  if (row == r0) return byteColumn >= c0;
+  if (row == r1) return byteColumn < c1;
   return row > r0 && row < r1;
-}
-
-int IsSelectionEmpty(const ViewDrawState* view) {
-  if (!view->selectionShown) return 0;
-  const ViewSelectionExtent& s = view->selection;
-  if (s.startRow != s.endRow) return 0;
-  if (view->selectionBox) return Proportional(view) ? s.startX == s.endX : s.startColumn == s.endColumn;
-  return s.startByte == s.endByte;
 }
 
 void ActivateSelection(ViewDrawState* view, int box, const SelectionCaret* caret) {

@@ -18,8 +18,6 @@ struct SelectionCaret {
 
 // (row, byte column) lies inside the shown normal selection (end exclusive).
 int IsPosInSelection(const ViewDrawState* view, uint32_t row, int32_t byteColumn);
-// A selection is shown and its two ends meet.
-int IsSelectionEmpty(const ViewDrawState* view);
 // A selection (box or not) begins at the caret; an active one is cancelled first.
 void ActivateSelection(ViewDrawState* view, int box, const SelectionCaret* caret);
 // The caret moved: the moving end follows it (the ends swap roles when it crosses the

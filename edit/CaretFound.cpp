@@ -248,7 +248,7 @@ int HighlightMatchingBracket(TextView* v, uint32_t row, int32_t col) {
   v->pRow = Entry(v, row);
   v->nCol = col;
   v->nDispCol = ByteToDisplayColumn(v->text, row, col);
-  int found = SearchPartner(v, code == g_nOpenCode, 1);
+  int found = code == g_nOpenCode ? FindCloseBracket(v, 1) : FindOpenBracket(v, 1);
   uint32_t foundRow = v->nRow;
   int32_t foundCol = v->nCol;
   RestoreCaretState(v);
@@ -267,7 +267,7 @@ int MatchingCloseBracket(TextView* v, uint32_t row, int32_t col, uint32_t* outRo
   v->pRow = Entry(v, row);
   v->nCol = col;
   v->nDispCol = ByteToDisplayColumn(v->text, row, col);
-  const int found = SearchPartner(v, true, 0);
+  const int found = FindCloseBracket(v, 0);
   *outRow = v->nRow;
   *outCol = v->nCol;
   RestoreCaretState(v);
@@ -289,7 +289,7 @@ void JumpToMatchingBracket(TextView* v) {
   }
   v->nBracketClass = (uint32_t)LexerClassAt(v);
   SaveCaretState(v);
-  int found = SearchPartner(v, code == g_nOpenCode, 0);
+  int found = code == g_nOpenCode ? FindCloseBracket(v, 0) : FindOpenBracket(v, 0);
   uint32_t row = v->nRow;
   int32_t col = v->nCol;
   RestoreCaretState(v);
@@ -302,6 +302,8 @@ void JumpToMatchingBracket(TextView* v) {
   }
 }
 
+// The search starts from the caret itself: a bracket of another pair under the caret must
+// not take the place of the braces, as it would through FindOpenBracket/FindCloseBracket.
 static void JumpToBrace(TextView* v, bool forward) {
   g_nOpenCode = '{';
   g_nCloseCode = '}';
@@ -352,7 +354,7 @@ int ReadTagName(TextView* v, char* buffer, int max, int* outKind) {
   SaveCaretState(v);
   g_nOpenCode = '<';
   g_nCloseCode = '>';
-  if (SearchPartner(v, true, 0) && CaretLeft(v, 0) && BracketCharAt(v, v->nRow, v->nCol) == '/' && kind == TAG_START)
+  if (FindCloseBracket(v, 0) && CaretLeft(v, 0) && BracketCharAt(v, v->nRow, v->nCol) == '/' && kind == TAG_START)
     kind = TAG_EMPTY;
   RestoreCaretState(v);
   if (outKind) *outKind = kind;
@@ -385,6 +387,8 @@ void JumpToMatchingTag(TextView* v) {
     if (!InsideTag(v)) break;
     g_nOpenCode = '<';
     g_nCloseCode = '>';
+    // From inside the tag straight back to its "<": FindOpenBracket would step onto a "<"
+    // just before the caret and then look for the one enclosing it.
     if (BracketCharAt(v, v->nRow, v->nCol) != '<' && !SearchPartner(v, false, 0)) break;
     if (!CaretRight(v, 1)) break;
     char name[100], other[100];

@@ -75,15 +75,11 @@ void DeleteRangeCore(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t
     if ((uint32_t)c0 < len0) DeleteBytesInRow(t, r0, (uint32_t)c0, len0 - (uint32_t)c0);
     if (r1 - r0 > 1) DeleteRowRange(t, r0 + 1, r1 - r0 - 1);
     if (c1 > 0) DeleteBytesInRow(t, r0 + 1, 0, (uint32_t)c1);
-    // The first row now runs on into what was the last row: the line end between goes.
-    if (EndsLine(e, r0)) {
-      s->rows[r0].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
-      if (t->lineCacheLine && t->lineCacheRow > r0) t->lineCacheLine = 0;
-      InvalidateColorCache(t);
-    }
     e->pendingRepaint |= REPAINT_FROM_ROW;
   }
-  RewrapLine(t, r0 < s->lastRow ? r0 : s->lastRow);
+  // The first row now runs on into what was the last row: the line end between goes.
+  if (r0 != r1 && EndsLine(e, r0)) JoinWithNextLine(t, r0);
+  else RewrapLine(t, r0 < s->lastRow ? r0 : s->lastRow);
   uint32_t row;
   int32_t col;
   EditRowOf(t, line, offset, &row, &col);

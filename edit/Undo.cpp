@@ -353,17 +353,17 @@ void LineOffset(UndoState* u, uint32_t row, int32_t col, uint32_t* line, uint32_
 void MarkersAfterDelete(UndoState* u) {
   CText* t = Text(u);
   if (!t->markerLayersExist) return;
-  uint32_t l0, o0, l1, o1;
-  LineOffset(u, u->rangeStartRow, u->rangeStartCol, &l0, &o0);
-  LineOffset(u, u->rangeEndRow, u->rangeEndCol, &l1, &o1);
-  for (int k = 1; k < 16; k++)
-    if (t->markers[k] && t->markers[k]->count) ColorMarkersAfterDeleteLC(t->markers[k], l0, o0, l1, o1);
+  const uint32_t c0 = (uint32_t)(u->rangeStartCol < 0 ? 0 : u->rangeStartCol);
+  const uint32_t c1 = (uint32_t)(u->rangeEndCol < 0 ? 0 : u->rangeEndCol);
+  for (int k = 0; k < 16; k++)
+    if (t->markers[k] && t->markers[k]->count)
+      ColorMarkersAfterDelete(t->markers[k], u->rangeStartRow, c0, u->rangeEndRow, c1);
 }
 
 void MarkersAfterInsert(UndoState* u, uint32_t l0, uint32_t o0, uint32_t l1, uint32_t o1) {
   CText* t = Text(u);
   if (!t->markerLayersExist) return;
-  for (int k = 1; k < 16; k++)
+  for (int k = 0; k < 16; k++)
     if (t->markers[k] && t->markers[k]->count) ColorMarkersAfterInsertLC(t->markers[k], l0, o0, l1, o1);
 }
 
@@ -507,7 +507,7 @@ void SaveShortText(UndoState* u, const char* replaced, int overtype, const Searc
   rec[US_TEXT + len] = 0;
   CText* t = Text(u);
   if (t->markerLayersExist)
-    for (int k = 1; k < 16; k++)
+    for (int k = 0; k < 16; k++)
       if (t->markers[k] && t->markers[k]->count) {
         ColorMarkersAfterDeleteLC(t->markers[k], l0, o0, l0, o0 + len);
         ColorMarkersAfterInsertLC(t->markers[k], l0, o0, l1, o1);
@@ -732,22 +732,6 @@ void UndoBufferFree(UndoState* u) {
 void UndoMarkSaved(UndoState* u) {
   u->savedEnd = u->ringEnd;
   u->savedReachable = 1;
-}
-
-int UndoReserveForRange(UndoState* u) {
-  uint32_t L = RangeTextLength(u);
-  if (L > UNDO_TEXT_LIMIT) return 0;
-  uint64_t need = (uint64_t)L + RangeLines(u) + 88;
-  if (need < u->capacity) return 1;
-  if (need >= UNDO_TEXT_LIMIT) return 0;
-  uint8_t* fresh = BlockAlloc((uint32_t)need);
-  if (!fresh) return 0;
-  BlockFree(u->ringBlock);
-  u->ringBlock = fresh;
-  u->ringStart = fresh + 4;
-  u->capacity = (uint32_t)need;
-  UndoClear(u);
-  return 1;
 }
 
 void UndoMarkChangeMarksCleared(UndoState* u) {

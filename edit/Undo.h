@@ -171,7 +171,6 @@ void UndoClear(UndoState* u);
 int UndoBufferInit(UndoState* u, uint32_t bytes);
 void UndoBufferFree(UndoState* u);
 void UndoMarkSaved(UndoState* u);
-int UndoReserveForRange(UndoState* u);
 void UndoMarkChangeMarksCleared(UndoState* u);
 uint32_t UndoRecordSize(const uint8_t* record);
 // The four menu states (Undo, golastupdated, Redo, undelete) into menuStates; with a menu

@@ -406,7 +406,8 @@ INT_PTR RunDialog(ListHost* h, CLIST* c) {
 // --- sorting ---------------------------------------------------------------------------------------------
 
 struct SortItem {
-  const char* text;
+  const char* text;    // the item's whole text
+  int32_t noLineNumber;
   uint32_t line;
   int32_t param;
   int32_t order;       // position before the sort: equal items keep it
@@ -436,7 +437,7 @@ int CompareKeys(const char* a, const char* b) {
 int ByText(const void* a, const void* b) {
   const SortItem* x = static_cast<const SortItem*>(a);
   const SortItem* y = static_cast<const SortItem*>(b);
-  int d = CompareKeys(x->text, y->text);
+  int d = CompareListTexts(x->text, y->text, x->noLineNumber);
   return d ? d : x->order - y->order;
 }
 
@@ -488,7 +489,8 @@ void SortClistItems(CLIST* c, HWND list, int byText) {
     memcpy(narrow[i], text, (size_t)length);
     narrow[i][length] = 0;
     int param = ClistItemParam(c, list, i);
-    items[i].text = SortKey(narrow[i], noLineNumber);
+    items[i].text = narrow[i];
+    items[i].noLineNumber = noLineNumber;
     items[i].param = param;
     items[i].line = param >= 0 && (uint32_t)param < d->entries->count ? d->entries->entries[param].line : 0;
     items[i].order = i;

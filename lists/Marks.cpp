@@ -462,23 +462,6 @@ int DetachMarksFromWindow(MarkHost* h) {
   return had;
 }
 
-void UpdateMarkLines(MarkHost* h) {
-  const int n = Count(h);
-  for (int i = 0; i < n; i++) {
-    MARK_ENTRY& e = h->entries[i];
-    if (e.window == Own(h)) e.line = static_cast<int32_t>(LineOf(h, static_cast<uint32_t>(e.row)));
-  }
-}
-
-void UpdateMarkRows(MarkHost* h) {
-  const int n = Count(h);
-  for (int i = 0; i < n; i++) {
-    MARK_ENTRY& e = h->entries[i];
-    if (e.window == Own(h) && h->rowOfLine)
-      e.row = static_cast<int32_t>(h->rowOfLine(h, e.line > 0 ? static_cast<uint32_t>(e.line) : 1));
-  }
-}
-
 void RefreshMarkLines(MarkHost* h) {
   if (h->noMarks) return;
   const uint32_t last = LastRow(h);

@@ -126,10 +126,8 @@ void ShowMarkList(MarkHost* host);
 void RebindMarksToWindow(MarkHost* host);
 // When the window closes or its document is replaced: whether any mark belonged to it.
 int DetachMarksFromWindow(MarkHost* host);
-// The lines of this window's marks from their rows (only rows within the text), or the
-// rows from the lines (after re-wrapping).
-void UpdateMarkLines(MarkHost* host);
-void UpdateMarkRows(MarkHost* host);
+// The lines of this window's marks from their rows (only rows within the text; not in a
+// window without marks). A re-wrap keeps each mark on its own row (edit/Reflow.cpp).
 void RefreshMarkLines(MarkHost* host);
 
 // The file name without its folder, " - ", the line number, ": " and the label.

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "config/CommandNumbers.h"
+#include "macro/MacroHelpers.h"
 #include "macrocompiler/MacroCode.h"
 
 namespace {
@@ -181,17 +182,6 @@ void RecordRepeatKey(MACRO_RUN_STATE* rs, uint8_t key, int count) {
   Append(b, item, 3);
 }
 
-void RecordMoveToSelection(MACRO_RUN_STATE* rs, int toStart) {
-  if (!Live(rs)) return;
-  NoMerge(rs);
-  if (Buffer(rs)->length > kCodeBytes - 5) {
-    KeyMacroOverflow(rs);
-    return;
-  }
-  uint8_t item[5] = {OP_MOVETO, toStart ? VAL_SELTOPX : VAL_SELENDX, 0, toStart ? VAL_SELTOPY : VAL_SELENDY, 0};
-  Append(Buffer(rs), item, 5);
-}
-
 void RecordTypedText(MACRO_RUN_STATE* rs, uint16_t character) {
   if (!*rs->host->macroRunning) {
     rs->recentCommands[0] = rs->recentCommands[1] = 0;
@@ -243,7 +233,8 @@ void RecordExecMacro(MACRO_RUN_STATE* rs, const char* fileName) {
   NoMerge(rs);
   char recorded[1040];
   const char* slash = strrchr(fileName, '\\');
-  const char* folder = rs->host->macroFolder[0] ? rs->host->macroFolder : rs->host->programFolder;
+  char folder[1040];
+  MacroFolderPath(rs, folder, true);
   size_t folderBytes = strlen(folder);
   if (folderBytes && folder[folderBytes - 1] == '\\') --folderBytes;
   if (slash && static_cast<size_t>(slash - fileName) == folderBytes && _strnicmp(fileName, folder, folderBytes) == 0) {

@@ -25,7 +25,6 @@ void ToggleKeyRecording(MACRO_RUN_STATE* rs);
 void RecordCommand(MACRO_RUN_STATE* rs, uint16_t command);
 void RecordBareStatement(MACRO_RUN_STATE* rs, uint8_t opcode);
 void RecordRepeatKey(MACRO_RUN_STATE* rs, uint8_t virtualKey, int count);
-void RecordMoveToSelection(MACRO_RUN_STATE* rs, int toStart);
 // character: a byte, or a double-byte character with its lead byte in the low 8 bits.
 void RecordTypedText(MACRO_RUN_STATE* rs, uint16_t character);
 void RecordInsertText(MACRO_RUN_STATE* rs, const char* text, int length);

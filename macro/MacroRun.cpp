@@ -8,6 +8,7 @@
 
 #include "platform/Messages.h"
 #include "platform/ShareLock.h"
+#include "macro/KeyRecorder.h"
 #include "macro/MacroCom.h"
 #include "macro/MacroDll.h"
 #include "macro/MacroErrors.h"
@@ -515,6 +516,8 @@ int RunMacroFile(MACRO_RUN_STATE* rs, const char* path, const char* macroName, i
     return 0;
   }
   if (host->helper) lstrcpynA(host->helper->lastMacroPath, rs->fileName[0] ? rs->fileName : path, 260);
+  // A key macro being recorded runs the file again when it is played.
+  RecordExecMacro(rs, path);
   BeginMacroRun(rs);
   if (!rs->takenOver && !rs->handedOver) CloseMacroCode(rs);
   return 1;

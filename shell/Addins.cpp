@@ -215,9 +215,3 @@ bool CheckEditModeAddin(int show, const char* path) {
   PlatformMessageBoxW(nullptr, wide, L"Vessa", MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
   return false;
 }
-
-HGLOBAL MdocDecodeClipData(HGLOBAL) { return nullptr; }
-HGLOBAL MdocEncodeClipData(HGLOBAL) { return nullptr; }
-bool MdocPasteToEdit(HWND, UINT) { return false; }
-void MdocCopyFromEdit(HWND, UINT) {}
-void MdocClipReset() {}

@@ -49,11 +49,6 @@ constexpr int LINKSCOUT_VERSION_ENTRY = 8, LINKSCOUT_BUILD_ENTRY = 9, LINKSCOUT_
 // --- the Quirepad edit-mode add-in (never present in this edition) -------------------------
 // false: there is no add-in object. show: a topmost error box says so (start-up with the
 // edit-mode option then opens the document read-only).
+// With no add-in there is no edit mode: the clipboard, file and edit-control code never
+// hand their data to one.
 bool CheckEditModeAddin(int show, const char* path);
-// The wrappers the clipboard, file and edit-control code call; with no object they do
-// nothing and return null, 0 or false, so every caller takes its own path.
-HGLOBAL MdocDecodeClipData(HGLOBAL data);
-HGLOBAL MdocEncodeClipData(HGLOBAL data);
-bool MdocPasteToEdit(HWND edit, UINT message);
-void MdocCopyFromEdit(HWND edit, UINT message);
-void MdocClipReset();

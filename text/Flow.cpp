@@ -552,6 +552,15 @@ int RewrapLine(CText* t, uint32_t row) {
   return 1;
 }
 
+int JoinWithNextLine(CText* t, uint32_t row) {
+  TextPageStore* s = t->store;
+  if (row >= s->lastRow || !(s->rows[row].flags & ROW_LINE_END)) return 0;
+  s->rows[row].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+  if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
+  InvalidateColorCache(t);
+  return RewrapLine(t, row);
+}
+
 // Column separators in the bytes, 16 at a time: the matches subtracted from a byte
 // counter (-1 each), summed once at the end.
 static int CountSeparators(const char* p, int length, char separator) {

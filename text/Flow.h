@@ -50,6 +50,9 @@ void FlowHangFlags(CText* text, int* hangMode, int* lineEndHang);
 // (the line then keeps its rows). It starts at the row before when that row belongs to the
 // same line; text->reflowInsideLine stays 1 afterwards only when that earlier row changed.
 int RewrapLine(CText* text, uint32_t row);
+// Joins the row's logical line with the next one (the row loses its line end) and re-wraps
+// the joined line: RewrapLine's result, or 0 when the row ends no line or is the last row.
+int JoinWithNextLine(CText* text, uint32_t row);
 // Lays out a whole logical line as rows from firstRow on at the end of the table (while
 // loading or laying out anew). firstRow is the row after the last one, or the last row
 // itself when it is empty (a load's emptied "[EOF]" row). The rows go straight into pages

@@ -388,10 +388,6 @@ int32_t ColorMarkerFind(ColorMarkerList* list, uint32_t line, uint32_t offset, i
   if (i < 0) i = 0;
   while (i > 0 && StartCmp(&m[i], line, offset) > 0) i--;
   while (i + 1 < list->count && StartCmp(&m[i + 1], line, offset) <= 0) i++;
-  if (list->equalStart)
-    while (i > 0 && m[i].startLine == m[i - 1].startLine && m[i].startOffset == m[i - 1].startOffset) i--;
-  if (list->floorMode == 1 && i < list->floorIndex && list->floorIndex < list->count) i = list->floorIndex;
-  if (list->floorMode == 2 && list->floorIndex >= 0 && list->floorIndex < list->count) i = list->floorIndex;
   list->cursor = i;
   if (comparison) *comparison = -StartCmp(&m[i], line, offset);
   return i;
@@ -598,14 +594,9 @@ void ColorMarkersAfterDelete(ColorMarkerList* list, uint32_t row, uint32_t colum
 }
 
 void SetMarkerRepaintSuspended(ColorMarkerList* list, int flag) { list->repaintSuspended = flag; }
-void SetMarkerEqualStart(ColorMarkerList* list, int flag) { list->equalStart = flag; }
-void SetMarkerCursorFloor(ColorMarkerList* list, int mode, int32_t index) {
-  list->floorMode = mode;
-  list->floorIndex = index;
-}
 void SuspendAllLayerRepaint(CText* t, int flag) {
-  for (int i = 1; i < 16; i++)
-    if (t->markers[i]) t->markers[i]->repaintSuspended = flag;
+  for (int i = 0; i < 16; i++)
+    if (t->markers[i]) SetMarkerRepaintSuspended(t->markers[i], flag);
 }
 
 int AddColorMarkerFromMacro(CText* t, uint32_t color1, uint32_t color2, uint32_t style, uint32_t kind, uint32_t user,

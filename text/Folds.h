@@ -73,9 +73,6 @@ struct ColorMarkerList {
   int32_t cursor;            // index of the last lookup
   char* name;                // null for layers reached by number
   int32_t repaintSuspended;
-  int32_t equalStart;
-  int32_t floorMode;         // 1 lookups at or after floorIndex, 2 cursor fixed at it
-  int32_t floorIndex;
   int32_t noMerge;
   void* handle;
   COLORMARKER_INFO* entries;
@@ -107,8 +104,6 @@ void ColorMarkersAfterDelete(ColorMarkerList* list, uint32_t row, uint32_t colum
 void ColorMarkersAfterInsertLC(ColorMarkerList* list, uint32_t line, uint32_t offset, uint32_t endLine, uint32_t endOffset);
 void ColorMarkersAfterDeleteLC(ColorMarkerList* list, uint32_t line, uint32_t offset, uint32_t endLine, uint32_t endOffset);
 void SetMarkerRepaintSuspended(ColorMarkerList* list, int flag);
-void SetMarkerEqualStart(ColorMarkerList* list, int flag);
-void SetMarkerCursorFloor(ColorMarkerList* list, int mode, int32_t index);
 void SuspendAllLayerRepaint(CText* text, int flag);
 int AddColorMarkerFromMacro(CText* text, uint32_t color1, uint32_t color2, uint32_t style, uint32_t kind,
                             uint32_t user, const char* layerName, uint32_t startLine, uint32_t startOffset,

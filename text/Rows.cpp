@@ -105,16 +105,6 @@ uint32_t LineNumberToRow(CText* t, uint32_t line) {
   return r;
 }
 
-int JoinWithNextLine(CText* t, uint32_t row) {
-  RowEntry* rows = Rows(t);
-  if (row >= LastRow(t) || !(rows[row].flags & ROW_LINE_END)) return 0;
-  rows[row].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
-  if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
-  InvalidateColorCache(t);
-  TextHost* h = t->instance;
-  return (h && h->rewrapLine) ? h->rewrapLine(h, row) : 1;
-}
-
 void AdvanceBytePosition(CText* t, uint32_t* row, uint32_t* column, uint32_t count) {
   RowEntry* rows = Rows(t);
   uint32_t last = LastRow(t);

@@ -12,8 +12,6 @@ int IsLineStartRow(CText* text, uint32_t row);
 // Row past the last row counts as the last row. Uses and refreshes the line-number cache.
 uint32_t RowToLineNumber(CText* text, uint32_t row);
 uint32_t LineNumberToRow(CText* text, uint32_t line);
-// Joins the row's line with the next one and re-wraps (host); 0 when there is nothing to join.
-int JoinWithNextLine(CText* text, uint32_t row);
 void AdvanceBytePosition(CText* text, uint32_t* row, uint32_t* column, uint32_t count);
 int WalkCrossesLineEnd(CText* text, uint32_t row, uint32_t column, uint32_t count);
 // (row, byte column) <-> (1-based logical line, byte offset in the line).

@@ -220,7 +220,7 @@ int TextCheckStore(CText* t, char* why, size_t n) {
     for (int32_t i = 0; i < t->folds->count; i++)
       if (t->folds->entries[i].lastRow >= count) return Fail(why, n, "fold %d past the last row", i);
   }
-  for (int i = 1; i < 16; i++)
+  for (int i = 0; i < 16; i++)
     if (t->markers[i] && !ColorMarkerListCheck(t->markers[i], why, n)) return 0;
   return 1;
 }

@@ -45,8 +45,6 @@ struct TextHost {
   // The text base moved (ResetPageStore): the caret view, draw state, highlighter and search
   // keep copies of it. Null: only the document's own copy is kept.
   void (*textBaseChanged)(TextHost* host, char* textBase);
-  // Re-wrap from a row after a join (returns the re-wrap's result). Null: 1, rows stay as they are.
-  int (*rewrapLine)(TextHost* host, uint32_t row);
   // Width of a UTF-16 unit in the view font, in 1/128 cells (cell = 128). Null: 128 below
   // U+1100 and 256 above, the common case of a fixed-width Japanese font.
   int (*measureUnit)(TextHost* host, WCHAR unit);

@@ -13,6 +13,7 @@
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "config/KeyTable.h"
+#include "draw/SelectionRepaint.h"
 #include "draw/ViewScroll.h"
 #include "files/DragDrop.h"
 #include "edit/Clipboard.h"
@@ -154,16 +155,10 @@ HCURSOR OwnCursor(int id, HCURSOR fallback) {
 // Whether a text point lies inside a stream selection (a box selection has its own drag).
 bool IsPointInSelection(EditorInstance* instance, POINT p) {
   if (instance->edit.selection != 1) return false;
-  uint32_t s0, s1, row;
-  int32_t k0, k1, col;
-  if (!SelectionEnds(instance, &s0, &k0, &s1, &k1)) return false;
-  if (Before(s1, k1, s0, k0)) {
-    const uint32_t r = s0;
-    const int32_t k = k0;
-    s0 = s1, k0 = k1, s1 = r, k1 = k;
-  }
+  uint32_t row;
+  int32_t col;
   HitTest(instance, p, &row, &col);
-  return !Before(row, col, s0, k0) && Before(row, col, s1, k1);
+  return IsPosInSelection(&instance->view, row, col) != 0;
 }
 
 // Drag and drop editing: the environment's option, with OLE and the drop host standing.

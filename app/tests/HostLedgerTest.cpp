@@ -191,11 +191,11 @@ static_assert(sizeof(ViewDrawHost) == 152, "ViewDrawHost changed: list its new c
 constexpr Slot kTextHost[] = {
     TW_SLOT(TextHost, showOutOfMemory), TW_SLOT(TextHost, showFileError), TW_SLOT(TextHost, showMessage),
     TW_SLOT(TextHost, postLineLimitReached), TW_SLOT(TextHost, swapFileCountChanged),
-    TW_SLOT(TextHost, emptyTextReset), TW_SLOT(TextHost, textBaseChanged), TW_SLOT(TextHost, rewrapLine),
+    TW_SLOT(TextHost, emptyTextReset), TW_SLOT(TextHost, textBaseChanged),
     TW_SLOT(TextHost, measureUnit), TW_SLOT(TextHost, measureTextWidth), TW_SLOT(TextHost, fitTextToWidth),
     TW_SLOT(TextHost, rewrapStarting), TW_SLOT(TextHost, rewrapEnded),
 };
-static_assert(sizeof(TextHost) == 144, "TextHost changed: list its new callbacks here");
+static_assert(sizeof(TextHost) == 136, "TextHost changed: list its new callbacks here");
 
 // instance->caretHost
 constexpr Slot kCaretHost[] = {
@@ -523,7 +523,6 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "loadBuiltinHilight", kTestDouble},
     {"SettingsHost", "loadHilightResource", kDefaultServes},
     {"SettingsHost", "loadShippedHilight", kDefaultServes},
-    {"TextHost", "rewrapLine", "asked only by JoinWithNextLine, which the program never calls"},
     {"CaretHost", "caretUpdatesSuspended", kNoState},
     {"EditHost", "activateLockingWindow", kNoHandOverLock},
     {"EditHost", "pumpOneMessage", kDefaultServes},

@@ -693,6 +693,30 @@ TEST(MacroProcess, ExecuteMacroRunsTheFileChosenInItsDialog) {
   editor.Close();
 }
 
+// A macro file run while a key macro is recorded is part of the recording: playing the
+// recording runs the file again.
+TEST(MacroProcess, AMacroRunWhileRecordingRunsAgainWhenTheRecordingPlays) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("recorded.txt", "line\r\n");
+  const std::string macro = folder.Put("inner.mac", "gofileend;\r\ninsert \"ran\";\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(doc))) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.Loaded());
+  editor.Command(CMD_RECORD);
+  editor.Post(CMD_EXECUTE_MACRO);
+  ASSERT_TRUE(AnswerMacroFileDialog(editor, macro)) << "no macro-file dialog came: " << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(WaitFileHolds(doc, "line\r\nran")) << "the macro did not run: \"" << ReadFileBytes(doc) << "\"";
+  ASSERT_TRUE(WaitFor([&] { return FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0) == nullptr; },
+                      RunningEditor::kWaitMs));
+  editor.Command(CMD_RECORD);
+  editor.Post(CMD_PLAY);
+  EXPECT_TRUE(WaitFileHolds(doc, "line\r\nranran"))
+      << "the recording played \"" << ReadFileBytes(doc) << "\"; " << WindowsOfProcess(editor.editor);
+  editor.Close();
+}
+
 // Macro > Save record... after a hand-written macro ran: the dialog does not offer that
 // macro's name (OK would have written the recording over it), and a name that exists is
 // written over only after the question.

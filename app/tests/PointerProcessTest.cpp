@@ -8,8 +8,10 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
 #include "platform/tests/Boxes.h"
 #include "window/tests/RunningEditor.h"
 
@@ -57,6 +59,61 @@ TEST(Pointer, HidesWhileTypingAndComesBackOnAMove) {
   PostMessageW(frame, WM_CLOSE, 0, 0);
   AnswerBoxOf(editor.pi.dwProcessId, IDNO, {}, kWaitMs);
   EXPECT_EQ(editor.Wait(kWaitMs), 0u) << WindowsOfProcess(editor);
+  DeleteFileW(file.c_str());
+}
+
+// Over a selection the pointer tells that the text can be dragged: it is another pointer
+// than over the text beside it, whichever way the selection was made.
+TEST(Pointer, OverTheSelectionThePointerChanges) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const std::wstring file = WriteTempFile(L"tw_pointer_selection.txt", "one two three four\r\nfive\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(file)) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.Loaded());
+  editor.Measure();
+  const POINT top = editor.Caret();
+  editor.Command(CMD_CURSOR_RIGHT);
+  const int width = editor.Caret().x - top.x;
+  ASSERT_GT(width, 0);
+  ASSERT_GT(editor.pitch, 0);
+  auto onScreen = [&](int column) {
+    POINT p = {top.x + column * width + width / 2, top.y + editor.pitch / 2};
+    ClientToScreen(editor.text, &p);
+    return p;
+  };
+  auto shape = [] {
+    CURSORINFO info = {sizeof info};
+    return GetCursorInfo(&info) ? info.hCursor : nullptr;
+  };
+  // The pointer moved onto the column (from a pixel below, so that it moves even when it
+  // stood there), and whether its shape then passes the test.
+  auto pointerAt = [&](int column, auto test) {
+    POINT p = onScreen(column);
+    if (!MovePointerOnDisplay(POINT{p.x, p.y + 1}) || !MovePointerOnDisplay(p)) return false;
+    return WaitFor([&] { return test(shape()); }, kWaitMs);
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> commands;
+  } cases[] = {
+      {"made forwards", {CMD_TOP_OF_FILE, CMD_BEGIN_SELECTION, CMD_CURSOR_RIGHT, CMD_CURSOR_RIGHT, CMD_CURSOR_RIGHT}},
+      {"made backwards",
+       {CMD_TOP_OF_FILE, CMD_CURSOR_RIGHT, CMD_CURSOR_RIGHT, CMD_CURSOR_RIGHT, CMD_BEGIN_SELECTION, CMD_CURSOR_LEFT,
+        CMD_CURSOR_LEFT, CMD_CURSOR_LEFT}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A click beside the text gives the window the keys and takes any selection away.
+    const POINT beside = {top.x + 12 * width + width / 2, top.y + editor.pitch / 2};
+    ASSERT_TRUE(ClickInto(editor.text, beside));
+    HCURSOR overText = nullptr;
+    ASSERT_TRUE(pointerAt(12, [&](HCURSOR h) { return (overText = h) != nullptr; }));
+    for (uint16_t command : c.commands) editor.Command(command);
+    EXPECT_TRUE(pointerAt(1, [&](HCURSOR h) { return h && h != overText; })) << "over the selected \"one\"";
+    EXPECT_TRUE(pointerAt(5, [&](HCURSOR h) { return h == overText; })) << "over \"two\" beside the selection";
+  }
+  editor.Close();
   DeleteFileW(file.c_str());
 }
 

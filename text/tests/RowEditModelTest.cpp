@@ -5,6 +5,7 @@
 #include "TextTestSupport.h"
 #include "text/CharClass.h"
 #include "text/RowEdit.h"
+#include "text/Flow.h"
 #include "text/Rows.h"
 
 namespace {

@@ -124,8 +124,6 @@ TEST(Addins, EditModeAddinIsNeverThere) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_TRUE(boxes.Seen()[0].Holds(L"Quirepad\x7de8\x96c6\x30a2\x30c9\x30a4\x30f3"));
   EXPECT_EQ(boxes.Seen()[0].flags & (MB_ICONERROR | MB_TOPMOST), static_cast<UINT>(MB_ICONERROR | MB_TOPMOST));
-  EXPECT_FALSE(MdocPasteToEdit(nullptr, WM_PASTE));
-  EXPECT_EQ(MdocDecodeClipData(nullptr), nullptr);
 }
 
 }  // namespace

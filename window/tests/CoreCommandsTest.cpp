@@ -211,6 +211,29 @@ TEST_F(CoreCommands, AColourMarkerPaintsWalksAndGoes) {
   EXPECT_EQ(top.x, CaretAfter(CMD_NEXT_COLOR_MARKER).x) << "no marker left to walk to";
 }
 
+// A marker moves back with the text when text before it is deleted, and goes with the
+// text it marked.
+TEST_F(CoreCommands, AColourMarkerFollowsADeletion) {
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_SELECT_WORD);
+  ASSERT_EQ(L"three", Selection());
+  Command(CMD_COLOR_MARKER);
+  Command(CMD_TOP_OF_FILE);
+  for (int i = 0; i < 4; ++i) Command(CMD_DELETE);   // "one "
+  Command(CMD_SELECT_COLOR_MARKER);
+  EXPECT_EQ(L"three", Selection()) << "the marker moved back with its word";
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_GO_LOGICAL_LINE_END);
+  Command(CMD_DELETE);   // "two three four"
+  Command(CMD_TOP_OF_FILE);
+  const POINT top = Caret();
+  EXPECT_EQ(top.x, CaretAfter(CMD_NEXT_COLOR_MARKER).x) << "the marker went with its text";
+  EXPECT_EQ(0, PixelsOnceThey(kMarkerBack, [](int n) { return n == 0; }));
+  EXPECT_EQ(SavedBytes(), "\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n");
+}
+
 TEST_F(CoreCommands, FoldsAnIndentedBlockAndUnfoldsIt) {
   Command(CMD_CURSOR_DOWN);   // "head", whose next two lines are indented deeper
   const POINT head = Caret();
@@ -320,6 +343,43 @@ TEST_F(CoreCommandsMoves, TheMoveCommandsTakeTheCaretWhereTheirNamesSay) {
   EXPECT_EQ(L"one", Selection()) << "the view did not scroll";
 }
 
+class CoreCommandsBrackets : public CoreCommands {
+ protected:
+  std::string DocumentText() override { return "f(a, (b)) x\r\n{\r\n  g(1);\r\n}\r\n"; }
+};
+
+// "Jump to mached parenthesis" from a bracket, or from just after one, to its partner, over
+// nested pairs and across lines.
+TEST_F(CoreCommandsBrackets, TheJumpGoesToTheMatchingBracket) {
+  const POINT top = CaretAfter(CMD_TOP_OF_FILE);
+  const int pitch = CaretAfter(CMD_CURSOR_DOWN).y - top.y;
+  Command(CMD_TOP_OF_FILE);
+  const int width = CaretAfter(CMD_CURSOR_RIGHT).x - top.x;
+  ASSERT_GT(pitch, 0);
+  ASSERT_GT(width, 0);
+  struct Case {
+    const char* name;
+    int fromColumn, fromRow;
+    int column, row;
+  } cases[] = {
+      {"outer ( to its )", 1, 0, 8, 0},
+      {"inner ( to its )", 5, 0, 7, 0},
+      {"outer ) back to its (", 8, 0, 1, 0},
+      {"just after ) back to its (", 9, 0, 1, 0},
+      {"{ down to its }", 0, 1, 0, 3},
+      {"} up to its {", 0, 3, 0, 1},
+      {"( of a call inside the braces", 3, 2, 5, 2},
+  };
+  for (const Case& c : cases) {
+    Command(CMD_TOP_OF_FILE);
+    for (int r = 0; r < c.fromRow; ++r) Command(CMD_CURSOR_DOWN);
+    for (int k = 0; k < c.fromColumn; ++k) Command(CMD_CURSOR_RIGHT);
+    const POINT p = CaretAfter(CMD_JUMP_TO_PARENTHESIS);
+    EXPECT_EQ(p.x, top.x + c.column * width) << c.name;
+    EXPECT_EQ(p.y, top.y + c.row * pitch) << c.name;
+  }
+}
+
 TEST_F(CoreCommandsMoves, CutAfterCursorTakesTheRestOfTheLineAndCopyWithReferenceMarksIt) {
   const POINT top = CaretAfter(CMD_TOP_OF_FILE);
   const int width = CaretAfter(CMD_CURSOR_RIGHT).x - top.x;
@@ -352,6 +412,34 @@ TEST_F(CoreCommandsMoves, CutAfterCursorTakesTheRestOfTheLineAndCopyWithReferenc
   // Back to the file's text, so the close asks nothing.
   Command(CMD_UNDO);
   Command(CMD_UNDO);
+}
+
+// Deleting a line end joins the two lines, from either side and inside a selection over
+// them; undo gives the line end back.
+TEST_F(CoreCommands, DeletingALineEndJoinsTheLines) {
+  const std::string original = DocumentText();
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> before;
+    uint16_t command;
+    std::string saved;
+  } cases[] = {
+      {"Delete at a line's end", {CMD_GO_LOGICAL_LINE_END}, CMD_DELETE,
+       "one two three fourhead\r\n  inner a\r\n  inner b\r\nnext line\r\n"},
+      {"Backspace at a line's start", {CMD_CURSOR_DOWN}, CMD_BACKSPACE,
+       "one two three fourhead\r\n  inner a\r\n  inner b\r\nnext line\r\n"},
+      {"a selection over the line end",
+       {CMD_CURSOR_DOWN, CMD_CURSOR_RIGHT, CMD_CURSOR_RIGHT, CMD_BEGIN_SELECTION, CMD_CURSOR_DOWN}, CMD_DELETE,
+       "one two three four\r\nheinner a\r\n  inner b\r\nnext line\r\n"},
+  };
+  for (const Case& c : cases) {
+    Command(CMD_TOP_OF_FILE);
+    for (uint16_t b : c.before) Command(b);
+    Command(c.command);
+    EXPECT_EQ(SavedBytes(), c.saved) << c.name;
+    Command(CMD_UNDO);
+    EXPECT_EQ(SavedBytes(), original) << c.name << ", undone";
+  }
 }
 
 TEST_F(CoreCommands, AClickInTheFoldingStripFoldsAndUnfolds) {

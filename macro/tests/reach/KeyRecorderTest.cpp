@@ -138,7 +138,6 @@ TEST_F(Recorder, ItemsAsMacroText) {
   RecordTypedText(&rs, 'i');
   RecordedSearch search{0x02, "abc", "", RecordedSearchOptions(0, 0, 1, 0, 0, 0, 0)};
   RecordSearchDown(&rs, &search, 0);
-  RecordMoveToSelection(&rs, 1);
   RecordCopyWord(&rs);
   RecordCopyWord(&rs);
   RecordCopyWord(&rs);
@@ -151,7 +150,7 @@ TEST_F(Recorder, ItemsAsMacroText) {
   EXPECT_EQ(std::vector<uint8_t>(body.end() - 8, body.end()), std::vector<uint8_t>(counted, counted + 8));
   std::string text = Text();
   for (const char* piece : {"setcompatiblemode 0x0F", "down 2", "insert \"hi\"", "searchdown2 \"abc\"", "if( ! result )",
-                            "beep", "moveto seltopx , seltopy", "copyword 3"})
+                            "beep", "copyword 3"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
 }
 
