@@ -301,7 +301,11 @@ void QueryAndReconvert(EditorInstance* instance, RECONVERTSTRING* record, bool a
     if (adjust) AdjustSelectionToReconvertRange(instance, record);
     else SelectReconvertRange(instance, record);
     instance->client.imeReconvert = 1;
-    ImmSetCompositionStringW(context, SCS_SETRECONVERTSTRING, record, size, nullptr, 0);
+    // Commands wait while the input method reconverts, until its composition ends; one that
+    // takes the string without composing would leave the window refusing every command.
+    if (!ImmSetCompositionStringW(context, SCS_SETRECONVERTSTRING, record, size, nullptr, 0) ||
+        !instance->client.imeComposing)
+      instance->client.imeReconvert = 0;
   }
   ImmReleaseContext(instance->hwndClient, context);
 }

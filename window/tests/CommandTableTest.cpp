@@ -253,17 +253,6 @@ int MenuShows(HWND frame, UINT command) {
   return bar ? MenuShows(frame, bar, command) : -1;
 }
 
-// Numbers the sweep meets refused as "not now" in its plain window although the menu offers
-// them there (the reloads in Big-5 and in Vietnamese, Unfold all); why is not found yet.
-// Each goes from this list once it is mended.
-constexpr uint16_t kRefusedThoughOffered[] = {CMD_ENC_BIG5, CMD_ENC_VIETNAMESE, CMD_UNFOLD_ALL};
-
-bool KnownRefusal(uint16_t command) {
-  for (uint16_t c : kRefusedThoughOffered)
-    if (c == command) return true;
-  return false;
-}
-
 constexpr int8_t kNotReached = 99;   // the answer before a number is sent
 constexpr int kSlices = 12;          // the reachable numbers in twelve cases, each well under a minute
 
@@ -333,7 +322,7 @@ TEST_P(CommandAnswers, AFamilyTakesEveryReachableNumber) {
     const int answer = Send(command);
     EXPECT_NE(answer, COMMAND_NOT_MINE) << "command " << command << " (" << where
                                         << ") has rows, but no family of them takes it";
-    if (offered == 1 && !KnownRefusal(command))
+    if (offered == 1)
       EXPECT_NE(answer, COMMAND_NOT_NOW) << "command " << command << " (" << where
                                          << ") is enabled in the menu, but its family refused it as not now";
     EXPECT_NE(answer, kNotReached) << "command " << command << " (" << where << ") never reached the dispatcher";
