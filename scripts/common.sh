@@ -349,12 +349,10 @@ tw_lane_count() {
 # CPU to run on (or "" for any), the log file. Sets TW_XVFB_PID and TW_XVFB_DISPLAY.
 tw_xvfb() {
   local cpu="$1" log="$2" numberFile i
+  local pin=()
+  [ -n "$cpu" ] && pin=(taskset -c "$cpu")
   numberFile="$(mktemp)"
-  if [ -n "$cpu" ]; then
-    ( exec taskset -c "$cpu" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >"$log" 2>&1 </dev/null ) &
-  else
-    ( exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >"$log" 2>&1 </dev/null ) &
-  fi
+  ( exec "${pin[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >"$log" 2>&1 </dev/null ) &
   TW_XVFB_PID=$!
   for i in $(seq 1 600); do
     [ -s "$numberFile" ] && break

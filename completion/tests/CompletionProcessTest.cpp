@@ -164,6 +164,17 @@ class CompletionEditor : public ::testing::Test {
     EXPECT_TRUE(e.Loaded());
     return e;
   }
+  // An editor on the document with the macro as its start-up macro, shown and in front (the
+  // keys go to it through the display); null when it did not start.
+  RunningEditor* StartMacro(const std::wstring& document, const std::wstring& macro) {
+    files_.push_back(document);
+    files_.push_back(macro);
+    editors_.emplace_back();
+    RunningEditor& e = editors_.back();
+    if (!e.StartWith(L"/x \"" + macro + L"\" \"" + document + L"\"")) return nullptr;
+    SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    return &e;
+  }
   // Waits for the popup (or the hint window) of the editor to show; null when none came.
   HWND WaitShown(RunningEditor& e, const wchar_t* cls) { return FindWindowOf(e.editor.pi.dwProcessId, cls, kBoundMs); }
   bool WaitGone(RunningEditor& e, const wchar_t* cls) {
@@ -280,13 +291,9 @@ TEST_F(CompletionEditor, AMacrosAutocompleteWaitsWhileTheKeysWorkTheList) {
     const std::wstring document = TempFile(L"tw-complete-wait.txt", kWords);
     const std::wstring macro = TempFile(L"tw-complete-wait.mac", "gofileend;\r\ninsert \"al\";\r\nautocomplete -1;\r\n"
                                                                  "insert \"|\";\r\nsave;\r\n");
-    files_.push_back(document);
-    files_.push_back(macro);
-    editors_.emplace_back();
-    RunningEditor& e = editors_.back();
-    ASSERT_TRUE(e.StartWith(L"/x \"" + macro + L"\" \"" + document + L"\""));
-    // Shown and in front: the keys go to it through the display.
-    SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    RunningEditor* started = StartMacro(document, macro);
+    ASSERT_NE(started, nullptr);
+    RunningEditor& e = *started;
     HWND popup = WaitShown(e, L"TarnwickAutocomp");
     ASSERT_NE(popup, nullptr) << "the macro's list did not show";
     std::vector<std::string> items;
@@ -352,12 +359,9 @@ TEST_F(CompletionEditor, AMacrosAutocompleteTakesItsOptionsFlagsAndWord) {
             ";\r\n#r = result;\r\n$a = " + flags + ";\r\n"
             "insert \"|\" + str(#r - (#r / 65536) * 65536) + \",\" + str(#r / 65536) + \"|\" + $b + \"|\" + $a;\r\n"
             "save;\r\n");
-    files_.push_back(document);
-    files_.push_back(macro);
-    editors_.emplace_back();
-    RunningEditor& e = editors_.back();
-    ASSERT_TRUE(e.StartWith(L"/x \"" + macro + L"\" \"" + document + L"\""));
-    SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    RunningEditor* started = StartMacro(document, macro);
+    ASSERT_NE(started, nullptr);
+    RunningEditor& e = *started;
     if (!c.list.empty()) {
       HWND popup = WaitShown(e, L"TarnwickAutocomp");
       ASSERT_NE(popup, nullptr) << "the macro's list did not show";
