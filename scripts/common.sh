@@ -8,6 +8,8 @@ TW_PACKAGES="g++-mingw-w64-x86-64-posix cmake make wine64 xvfb x11-utils xdotool
 # What a minimal root lacks that the scripts call: pgrep (procps), python3 (the print
 # backend and the test scripts' small editors of settings files).
 TW_PACKAGES="$TW_PACKAGES procps python3"
+# A window manager on each display (tw_wm), plain and without compositing.
+TW_PACKAGES="$TW_PACKAGES openbox"
 # The tests' printer: the print server, Ghostscript and the font tables for its PDF
 # backend (scripts/print-backend), and poppler's pdftotext and pdftoppm to read the PDFs.
 TW_PACKAGES="$TW_PACKAGES cups ghostscript python3-fonttools poppler-utils"
@@ -158,6 +160,7 @@ tw_build() {
 }
 
 TW_STARTED_XVFB=""
+TW_STARTED_WM=""
 TW_STARTED_WINESERVER=""
 TW_STARTED_CUPSD=""
 
@@ -172,11 +175,20 @@ tw_stop() {
   local p
   for p in $TW_LANE_PREFIXES; do WINEPREFIX="$p" "$TW_ROOT/scripts/wine-run" --server -k >/dev/null 2>&1 || true; done  # tw-own-prefix
   TW_LANE_PREFIXES=""
+  # Each lane's window manager before its display (TW_LANE_XVFBS lists them so).
   for p in $TW_LANE_XVFBS; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   TW_LANE_XVFBS=""
   # The lanes are gone: ctest run by hand after this finds no list of them.
   if [ -n "${TW_LANES:-}" ]; then rm -f "$TW_LANES/resources.json"; fi
-  if [ -n "$TW_STARTED_XVFB" ]; then kill "$TW_STARTED_XVFB" 2>/dev/null || true; wait "$TW_STARTED_XVFB" 2>/dev/null || true; TW_STARTED_XVFB=""; fi
+  tw_stop_xvfb
+}
+
+# Ends the display tw_start_xvfb started and its window manager.
+tw_stop_xvfb() {
+  local p
+  for p in $TW_STARTED_WM $TW_STARTED_XVFB; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  TW_STARTED_WM=""
+  TW_STARTED_XVFB=""
 }
 
 # The face names a Japanese Windows gives its dialogs and bars, mapped to the installed
@@ -305,7 +317,7 @@ tw_start_lanes() {
     # lane's CPU too.
     echo "${cpus[$(( (i - 1) % ${#cpus[@]} ))]}" >"$dir/cpu"
     tw_xvfb "$(cat "$dir/cpu")" "$dir/xvfb.log" || return 1
-    TW_LANE_XVFBS="$TW_LANE_XVFBS $TW_XVFB_PID"
+    TW_LANE_XVFBS="$TW_LANE_XVFBS $TW_WM_PID $TW_XVFB_PID"
     echo ":$TW_XVFB_DISPLAY" >"$dir/display"
     echo "$dir/$TW_PREFIX_NAME" >"$dir/prefix"
     TW_LANE_PREFIXES="$TW_LANE_PREFIXES $dir/$TW_PREFIX_NAME"
@@ -346,7 +358,8 @@ tw_lane_count() {
 # the files in /tmp can be taken by another run starting at the same moment, or by a server
 # of another root on this machine (X's abstract sockets are shared past a chroot), and the
 # second server then fails while its lane draws on the first one's screen. Arguments: the
-# CPU to run on (or "" for any), the log file. Sets TW_XVFB_PID and TW_XVFB_DISPLAY.
+# CPU to run on (or "" for any), the log file. Sets TW_XVFB_PID and TW_XVFB_DISPLAY, and
+# TW_WM_PID to the display's window manager (tw_wm), which ends with the display.
 tw_xvfb() {
   local cpu="$1" log="$2" numberFile i
   local pin=()
@@ -365,11 +378,46 @@ tw_xvfb() {
     tw_log "Xvfb did not start (see $log)"
     return 1
   fi
+  tw_wm "$cpu" "$log"
+}
+
+# The display's window manager, as a desktop has one: Wine 10 hands a top-level window's
+# showing, hiding, moves and activation to it and waits for its answer (the window's
+# WM_STATE); with none on the display it holds back later hides and moves of that window.
+# Openbox, a plain stacking one without compositing, with a configuration of the tests'
+# own (scripts/openbox-rc.xml): a click gives a window the focus, and no key or click is
+# taken from the programs. It draws the title bars: Wine leaves a window's caption to the
+# window manager when there is one (a prefix's "Decorated"="N" would have Wine draw it,
+# over the top of the window's place on the display, where the screen tests look for the
+# menu bar). (evilwm, smaller, lost track of where a frame shown again in
+# top-level tab mode stood: Wine took clicks for another place than the one on the screen.)
+# Its own settings and a person's are not read (HOME names no folder). Under Wine 10
+# only: Wine 8 needs none, and with one its window tests did not all hold (a click into an
+# editor left a new window of the test program in front). Arguments: the CPU (or ""), the
+# log file. Sets TW_WM_PID ("" when there is none).
+tw_wm() {
+  local cpu="$1" log="$2" i
+  local pin=()
+  [ -n "$cpu" ] && pin=(taskset -c "$cpu")
+  TW_WM_PID=""
+  [ "$TW_WINE" = 10 ] || return 0
+  command -v openbox >/dev/null || { tw_log "no window manager (openbox is missing) on :$TW_XVFB_DISPLAY"; return 0; }
+  ( exec env HOME=/nonexistent XDG_CONFIG_HOME=/nonexistent XDG_CONFIG_DIRS=/nonexistent DISPLAY=":$TW_XVFB_DISPLAY" \
+      "${pin[@]}" openbox --config-file "$TW_ROOT/scripts/openbox-rc.xml" >>"$log" 2>&1 </dev/null ) &
+  TW_WM_PID=$!
+  # Ready once it has named itself on the display's root window (EWMH's check window).
+  for i in $(seq 1 100); do
+    DISPLAY=":$TW_XVFB_DISPLAY" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$TW_WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  tw_log "the window manager on :$TW_XVFB_DISPLAY did not start (see $log)"
 }
 
 tw_start_xvfb() {
   tw_xvfb "" "$TW_BUILD/xvfb.log" || return 1
   TW_STARTED_XVFB=$TW_XVFB_PID
+  TW_STARTED_WM=$TW_WM_PID
   export DISPLAY=":$TW_XVFB_DISPLAY"
 }
 

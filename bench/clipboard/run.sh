@@ -6,5 +6,5 @@ started=""
 if [ -z "$DISPLAY" ]; then tw_start_xvfb; started=1; fi
 "$WINE_RUN" "$TW_BUILD/bin/ClipboardBench.exe" "$@"
 rc=$?
-[ -n "$started" ] && { kill "$TW_STARTED_XVFB" 2>/dev/null; wait "$TW_STARTED_XVFB" 2>/dev/null; }
+[ -n "$started" ] && tw_stop_xvfb
 exit $rc
