@@ -60,10 +60,20 @@ export WINEPREFIX="$TW_BUILD/$TW_PREFIX_NAME"
 # display tools stay the host's.
 TW_WINE10_PACKAGES="wine wine64 fonts-ipafont locales xdotool libcups2t64"
 
-# The package source of the host (its first Debian source), for the root.
+# The package source of the host, for the root: the source that serves the host's own
+# release (its codename in /etc/os-release, "bookworm" on Debian 12), not one of another
+# maker's packages or the security updates; failing that, the first source.
 tw_debian_source() {
-  local u=""
-  u="$(grep -hsE '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2; exit}')"
+  local u="" codename=""
+  codename="$(. /etc/os-release 2>/dev/null; echo "${VERSION_CODENAME:-}")"
+  u="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v want="$codename" '
+    /^[ \t]*$/ { if (uri != "" && hit) { print uri; exit } uri = ""; hit = 0; next }
+    /^URIs:/ { uri = $2 }
+    /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == want) hit = 1 }
+    END { if (uri != "" && hit) print uri }' | head -1)"
+  [ -n "$u" ] || u="$(grep -hsE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    awk -v want="$codename" '{ for (i = 2; i < NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($(i + 1) == want) { print $i; exit } break } }')"
+  [ -n "$u" ] || u="$(grep -hsE '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2; exit}')"
   [ -n "$u" ] || u="$(grep -hsE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
     awk '{ for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }')"
   echo "$u"
@@ -181,6 +191,10 @@ tw_stop() {
   # The lanes are gone: ctest run by hand after this finds no list of them.
   if [ -n "${TW_LANES:-}" ]; then rm -f "$TW_LANES/resources.json"; fi
   tw_stop_xvfb
+  local sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  for p in $TW_SHARED_MOUNTS; do $sudo umount "$p" 2>/dev/null || true; done
+  TW_SHARED_MOUNTS=""
 }
 
 # Ends the display tw_start_xvfb started and its window manager.
@@ -237,8 +251,27 @@ tw_prefix_fonts() {
   touch "$prefix/$TW_FONTS_MARK"
 }
 
+# Under Wine 10 every Wine process, its server too, sees the host's files through a mount
+# namespace of its own (scripts/wine-run), a copy of the host's mounts when it started: a
+# file system mounted later (the full-disk tests' tmpfs) would not reach a server started
+# before it, which opens the files for its programs. The folders that tests mount on are
+# shared mounts of the host (a bind of the folder onto itself), whose later mounts reach
+# the namespaces too; tw_stop takes them down.
+TW_SHARED_MOUNTS=""
+tw_shared_mounts() {
+  [ "$TW_WINE" = 10 ] || return 0
+  local d="$TW_BUILD/fulldisk" sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  mkdir -p "$d"
+  mountpoint -q "$d" && return 0
+  $sudo mount --bind "$d" "$d" 2>/dev/null && $sudo mount --make-shared "$d" 2>/dev/null ||
+    { tw_log "could not share $d with the Wine 10 namespaces: the full-disk tests may fail"; return 0; }
+  TW_SHARED_MOUNTS="$TW_SHARED_MOUNTS $d"
+}
+
 # The prefix is made once; crashes must end the process instead of waiting in a dialog.
 tw_start_wine() {
+  tw_shared_mounts
   mkdir -p "$WINEPREFIX"
   # wineserver -p answers non-zero when a server for the prefix already runs (a person's
   # editors of scripts/run, say): that one is used, and left running at the end.

@@ -58,7 +58,16 @@ std::wstring Title(HWND frame) {
   return text;
 }
 
-// The editor frame whose title begins with prefix, waited for.
+// Whether a frame's title begins with the file's name (prefix), or with the name after its
+// folder: the title of an active window shows the folder too, and a window manager makes a
+// new window active.
+bool TitleBegins(const std::wstring& title, const std::wstring& prefix) {
+  if (title.compare(0, prefix.size(), prefix) == 0) return true;
+  const size_t name = title.find(L"\\" + prefix);
+  return name != std::wstring::npos && title.find(L' ') > name;
+}
+
+// The editor frame whose title begins with prefix (TitleBegins), waited for.
 HWND FrameTitled(const std::wstring& prefix, DWORD timeoutMs) {
   struct Search {
     const std::wstring* prefix;
@@ -72,7 +81,7 @@ HWND FrameTitled(const std::wstring& prefix, DWORD timeoutMs) {
           WCHAR cls[64];
           GetClassNameW(w, cls, 64);
           if (wcscmp(cls, L"Tarnwick32Class") != 0 || !IsWindowVisible(w)) return TRUE;
-          if (Title(w).compare(0, s->prefix->size(), *s->prefix) == 0) {
+          if (TitleBegins(Title(w), *s->prefix)) {
             s->found = w;
             return FALSE;
           }
@@ -227,7 +236,9 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
     HWND frame = FrameTitled(Wide(c.name), kWaitMs);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Title(frame), Wide(c.name) + L"  - Vessa");
+    // The name alone, or after its folder while the window is active; no mark.
+    const std::wstring title = Title(frame);
+    EXPECT_TRUE(title == Wide(c.name) + L"  - Vessa" || title == Wide(path) + L"  - Vessa") << BoxUtf8(title);
     PostMessageW(frame, WM_COMMAND, 5, 0);
     EXPECT_EQ(WaitSaved(path, before, c.bytes), c.bytes);
     EXPECT_NE(WriteTime(path), before) << "saved";
@@ -536,7 +547,7 @@ TEST_F(DocumentProcess, ANameInAFolderThatIsNotThereIsRefusedWithTheFolder) {
     EXPECT_TRUE(IsWindow(dialog)) << "the rename dialog stays for another name";
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, kWaitMs));
-    EXPECT_EQ(Title(frame).rfind(L"tw-doc-renamed-nowhere.txt", 0), 0u) << "the name is kept";
+    EXPECT_TRUE(TitleBegins(Title(frame), L"tw-doc-renamed-nowhere.txt")) << "the name is kept";
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
@@ -553,7 +564,7 @@ TEST_F(DocumentProcess, AFileNamedInAnotherCaseShowsItsStoredName) {
   ASSERT_TRUE(editor.Start(L"\"" + Wide(typed) + L"\""));
   HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
   ASSERT_NE(frame, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return Title(frame).rfind(L"tw-Stored-Case.txt", 0) == 0; }, kWaitMs))
+  EXPECT_TRUE(WaitFor([&] { return TitleBegins(Title(frame), L"tw-Stored-Case.txt"); }, kWaitMs))
       << "given as " << typed << ", the title is " << BoxUtf8(Title(frame));
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));

@@ -728,16 +728,22 @@ TEST_F(DocumentWindow, PagesThroughAFileOpenedInParts) {
   EXPECT_FALSE(SaveCommand(instance, 3)) << "a part is only ever saved over itself";
 }
 
+// The name alone while the window is not the active one, the whole path while it is (a
+// window manager makes a new window active).
 TEST_F(DocumentWindow, TheFrameShowsTheTitle) {
   std::string path = File("titled.txt", "text\r\n");
   Open(path);
+  auto head = [&] {
+    const std::string named = GetForegroundWindow() == instance->hwndFrame ? path : std::string("titled.txt");
+    return std::wstring(named.begin(), named.end());
+  };
   WCHAR title[256];
   GetWindowTextW(instance->hwndFrame, title, 256);
-  EXPECT_STREQ(title, L"titled.txt  - Vessa");
+  EXPECT_EQ(std::wstring(title), head() + L"  - Vessa");
   Type("x");
   UpdateWindowTitle(instance);
   GetWindowTextW(instance->hwndFrame, title, 256);
-  EXPECT_STREQ(title, L"titled.txt (updated) - Vessa");
+  EXPECT_EQ(std::wstring(title), head() + L" (updated) - Vessa");
 }
 
 // A shortcut to a folder opens no file: the window stays empty and the load dialog is

@@ -487,15 +487,20 @@ TEST(DragProcess, TheDocumentsIconDraggedDropsItsFileOnAnotherProcess) {
   SendMessageTimeoutW(a.frame, WM_NCHITTEST, 0, MAKELPARAM(icon.x, icon.y), SMTO_ABORTIFHUNG, 10000, &hit);
   ASSERT_EQ(hit, static_cast<DWORD_PTR>(HTSYSMENU)) << "no window icon at " << icon.x << "," << icon.y;
 
-  // Under Wine on a display without a window manager the caption is the manager's part:
-  // it is outside the frame's visible area, and a press there reaches the desktop. The
-  // press on the icon is given as the system gives it to the frame; the button held, the
-  // moves and the release are the pointer's own.
-  PointerTo(icon);
+  // Under Wine the caption is the window manager's part: outside the frame's window on
+  // the display, a press there reaches the desktop when there is no window manager, and
+  // the manager's own title bar when there is one. The press on the icon is given as the
+  // system gives it to the frame; the button held and the first move are the pointer's
+  // own over the text (inside the frame's window on the display either way), the moves
+  // to the target and the release too.
+  RECT t;
+  GetWindowRect(a.text, &t);
+  const POINT held = {t.left + 40, t.top + 40};
+  PointerTo(held);
   PostMessageW(a.frame, WM_NCLBUTTONDOWN, HTSYSMENU, MAKELPARAM(icon.x, icon.y));
   ASSERT_TRUE(WaitFor([&] { return ThreadInfo(a.frame).hwndCapture == a.frame; })) << "the press on the icon is taken";
-  PointerTo(icon, MOUSEEVENTF_LEFTDOWN);
-  PointerTo({icon.x + 8, icon.y + 8});
+  PointerTo(held, MOUSEEVENTF_LEFTDOWN);
+  PointerTo({held.x + 8, held.y + 8});
   ASSERT_TRUE(WaitFor([&] {
     HWND capture = ThreadInfo(a.frame).hwndCapture;
     return capture && capture != a.frame;

@@ -851,7 +851,10 @@ TEST(SettingsDialogsProcess, TheCommonPrintDialogNamesItsPrinter) {
   PressKey({VK_CONTROL}, 'P');
   const SeenBox dialog = WaitForBoxOf(e.editor.pi.dwProcessId, BoxMatch{L"Print", nullptr, 1088});
   ASSERT_NE(nullptr, dialog.window) << "Ctrl+P opened no print dialog: " << WindowsOfProcess(e.editor);
-  EXPECT_EQ(std::string("Printer: ") + device, ItemText(dialog.window, 1088));
+  // The label names the printer: after the template's "Printer: ", or alone where the
+  // system's dialog writes the name into the label itself (Wine 10 does).
+  const std::string label = ItemText(dialog.window, 1088);
+  EXPECT_TRUE(label == std::string("Printer: ") + device || label == device) << "the label says \"" << label << "\"";
   DismissBox(dialog.window);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog.window); }, 5000)) << "Cancel closed the dialog";
 }
