@@ -416,18 +416,19 @@ tw_xvfb() {
 
 # The display's window manager, as a desktop has one: Wine 10 hands a top-level window's
 # showing, hiding, moves and activation to it and waits for its answer (the window's
-# WM_STATE); with none on the display it holds back later hides and moves of that window.
-# Openbox, a plain stacking one without compositing, with a configuration of the tests'
-# own (scripts/openbox-rc.xml): a click gives a window the focus, and no key or click is
-# taken from the programs. It draws the title bars: Wine leaves a window's caption to the
-# window manager when there is one (a prefix's "Decorated"="N" would have Wine draw it,
-# over the top of the window's place on the display, where the screen tests look for the
-# menu bar). (evilwm, smaller, lost track of where a frame shown again in
-# top-level tab mode stood: Wine took clicks for another place than the one on the screen.)
-# Its own settings and a person's are not read (HOME names no folder). Under Wine 10
-# only: Wine 8 needs none, and with one its window tests did not all hold (a click into an
-# editor left a new window of the test program in front). Arguments: the CPU (or ""), the
-# log file. Sets TW_WM_PID ("" when there is none).
+# WM_STATE, a configure notice); with none on the display it holds back later hides and
+# moves of that window (the screen test's tab-mode steps failed on that). Openbox, a plain
+# stacking one without compositing, with a configuration of the tests' own
+# (scripts/openbox-rc.xml): a click gives a window the focus, and no key or click is taken
+# from the programs. It draws the title bars: Wine leaves a window's caption to the window
+# manager when there is one ("Decorated"="N" in a prefix would have Wine draw it at the top
+# of the window's place on the display, where the screen tests look for the menu bar).
+# What it changes besides is in the README (full screen, new windows made active). evilwm,
+# smaller, lost track of where a tab's frame shown again stood (Wine took clicks for
+# another place than the one on the screen). Its own settings and a person's are not read
+# (HOME names no folder). Under Wine 10 only: Wine 8 needs none, and with one its window
+# tests did not all hold (a click into an editor left a new window of the test program in
+# front). Arguments: the CPU (or ""), the log file. Sets TW_WM_PID ("" when there is none).
 tw_wm() {
   local cpu="$1" log="$2" i
   local pin=()
