@@ -299,6 +299,13 @@ void OnFind(HWND dialog, CLIST* c) {
 }
 
 BOOL OnNotify(HWND dialog, CLIST* c, NMHDR* n) {
+  if (n->idFrom == IDC_CLIST && c->kind == CLIST_TREE && n->code == NM_DBLCLK) {
+    // A group header of the grouping view is no place to jump to.
+    TreeInfoCtrl* s = TreeInfoFromHwnd(ListControl(dialog));
+    if (!s || !TreeInfoGroupHeaderSelected(s)) OnJump(dialog, c, 0);
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+    return TRUE;
+  }
   if (n->idFrom != IDC_CLIST || c->kind != CLIST_LIST_VIEW) return FALSE;
   ListHost* h = c->host;
   switch (n->code) {

@@ -333,6 +333,7 @@ TreeInfoCtrl* CopyState(const TreeInfoCtrl* source, CLIST* list, TreeInfoWindow*
   s->ownedImageList = nullptr;
   s->resourcesBorrowed = 1;
   s->inKeyHandling = 0;
+  s->swallowClick = 0;
   s->clicked = 0;
   s->contextItem = -1;
   s->foundMarkOn = 0;

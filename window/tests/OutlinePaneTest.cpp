@@ -1083,9 +1083,9 @@ TEST_F(OutlinePane, TheHeadlineBarFollowsTheListFontOfTheSettings) {
 }
 
 // The list window ("Out&line...") opened while the pane shows the tree takes a copy of
-// the pane's tree: the same rows, the caret's heading selected. What is done to the copy
-// stays in it: the pane keeps its selection, its rows and its drawing when the copy's
-// selection moves and when the window closes.
+// the pane's tree: the same rows, the caret's heading selected, a double click on one
+// jumps to its line. What is done to the copy stays in it: the pane keeps its selection,
+// its rows and its drawing when the copy's selection moves and when the window closes.
 class OutlineListWindow : public OutlinePane {
  protected:
   // The list window keeps its place and size and its sort flag in the settings.
@@ -1147,12 +1147,23 @@ TEST_F(OutlineListWindow, OpensWithACopyOfThePanesTreeThatChangesAlone) {
   EXPECT_EQ(2, Ask(paneTree, LB_GETCURSEL)) << "the pane's selection moved with the copy's";
   EXPECT_EQ("[alpha] [beta] [gamma] ", Headings(paneTree));
 
-  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  // A double click on the copy's second heading jumps to its line (the copy's items are
+  // the list's) and closes the window.
+  const LPARAM at = MAKELPARAM(3 * 14 + 10, copyRow + copyRow / 2);
+  PostMessageW(copy, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(copy, WM_LBUTTONUP, 0, at);
+  PostMessageW(copy, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(copy, WM_LBUTTONUP, 0, at);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "the list window stayed";
+  EXPECT_TRUE(WaitFor([&] { return CaretRow() == 2; })) << "caret row " << CaretRow();
   // The pane's tree lives on with its own font and bitmaps: the same rows, drawn as before.
   ASSERT_EQ(paneTree, Tree());
   EXPECT_EQ("[alpha] [beta] [gamma] ", Headings(paneTree));
-  EXPECT_EQ(2, Ask(paneTree, LB_GETCURSEL));
+  // The pane's selection follows the caret to the second heading, which leaves the row
+  // that is measured: select the last one again.
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  EXPECT_TRUE(WaitFor([&] { return Ask(paneTree, LB_GETCURSEL) == 2; })) << Ask(paneTree, LB_GETCURSEL);
   SetForegroundWindow(top_);
   InvalidateRect(paneTree, nullptr, TRUE);
   EXPECT_TRUE(WaitFor([&] { return InkReach(Take(paneTree), rowHeight, false) == paneInk; }))
