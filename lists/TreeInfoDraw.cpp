@@ -88,7 +88,8 @@ bool FoundMarked(TreeInfoCtrl* s, int64_t slot, const char* text, int length) {
 // Vertical text through the text output: in the tree's turned font and its companions,
 // with the vertical switches of the configuration, and, unless the font is proportional,
 // every character one cell of the width table on from the last (a double-byte character,
-// or a unit that is one in the tree's code page, two cells).
+// or a unit that is one in the tree's code page, two cells). A wide run is cut at 512
+// units, which no window's column holds.
 void DrawTateText(TreeInfoCtrl* s, HDC dc, int x, int y, const char* text, int bytes, const WCHAR* wide, int units,
                   int useWide) {
   const TateConvTree* c = s->converter;
