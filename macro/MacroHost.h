@@ -248,19 +248,26 @@ enum MacroCharKind {
   MACRO_CHAR_CONTROL = 3,   // a control character other than line feed
 };
 
+// The window fills the record once, when it first runs a macro, and frees it with itself.
+// What changes while the window lives is a call the engine makes each time it needs it
+// (a null call answers null); what stays a plain field is fixed from then on, for the
+// reason written beside it.
 struct MacroHost {
   void* context;            // the owner's pointer, untouched by the engine
 
-  // --- windows ---------------------------------------------------------------------
-  HWND frame;               // the editor frame: commands (WM_COMMAND) and keys go here
-  HWND topWindow;           // the top-level window (the common frame while tabbed)
-  HWND textWindow;
+  // --- the windows (calls: the frame and text window are made after the instance, and
+  // --- tab mode puts the window into a common frame and takes it out again) -------------
+  HWND (*frame)(MacroHost* host);       // the editor frame: commands (WM_COMMAND) and keys go here
+  HWND (*topWindow)(MacroHost* host);   // the top-level window (the common frame while tabbed)
+  HWND (*textWindow)(MacroHost* host);
 
-  // --- the shared blocks (null when not linked) ---------------------------------------
-  TarnwickSharedMem* helper;
-  TarnwickShareMem2ex* shared;
+  // --- the shared blocks (calls: linked and unlinked while the window lives; null when
+  // --- not linked) ----------------------------------------------------------------------
+  TarnwickSharedMem* (*helper)(MacroHost* host);
+  TarnwickShareMem2ex* (*shared)(MacroHost* host);
 
-  // --- the window's command context (never null) ----------------------------------------
+  // --- the window's command context (never null; fixed: they point into the window's own
+  // --- record, which lives as long as the host) -----------------------------------------
   int32_t* result;          // statement result word: 1 done, 0 nothing happened, -3 end the macro
   uint8_t* macroRunning;    // a macro runs in this window (keeps the recorder silent)
   uint8_t* errorsOff;       // disableerrormsg is in force
@@ -430,6 +437,13 @@ struct MacroHost {
   char* (*filterText)(MacroHost* host, const char* library, const char* function, const char* parameter,
                       const char* text);
 };
+
+// The window as it stands now, through the calls above.
+inline HWND MacroHostFrame(MacroHost* host) { return host->frame ? host->frame(host) : nullptr; }
+inline HWND MacroHostTopWindow(MacroHost* host) { return host->topWindow ? host->topWindow(host) : nullptr; }
+inline HWND MacroHostTextWindow(MacroHost* host) { return host->textWindow ? host->textWindow(host) : nullptr; }
+inline TarnwickSharedMem* MacroHostHelper(MacroHost* host) { return host->helper ? host->helper(host) : nullptr; }
+inline TarnwickShareMem2ex* MacroHostShared(MacroHost* host) { return host->shared ? host->shared(host) : nullptr; }
 
 // Host fall-backs and the small services every module of the engine uses.
 // The window routine `action` with the arguments (null: none); 0 without the callback.

@@ -309,11 +309,11 @@ int LoadMacroFile(MACRO_RUN_STATE* rs, const char* path, const char* name, int u
                      snprintf(cachePath, sizeof cachePath, "%s.cache", path) < static_cast<int>(sizeof cachePath);
   if (cacheWanted) {
     length = ReadCache(rs, cachePath, &source);
-    if (length > 0) CallLoadMacro(rs, host->frame, nullptr, nullptr, 0, nullptr, 0);
+    if (length > 0) CallLoadMacro(rs, MacroHostFrame(host), nullptr, nullptr, 0, nullptr, 0);
   }
   // 5. Compile when the cache gave nothing.
   if (length <= 0) {
-    length = CompileMacroFile(rs, host->frame, name, file, rs->codeView, MACRO_CODE_BYTES);
+    length = CompileMacroFile(rs, MacroHostFrame(host), name, file, rs->codeView, MACRO_CODE_BYTES);
     if (cacheWanted && length > 0) WriteCache(rs, cachePath, &source, length);
   }
   CloseHandle(file);

@@ -406,6 +406,8 @@ static_assert(sizeof(AccHost) == 56, "AccHost changed: list its new callbacks he
 
 // macro host
 constexpr Slot kMacroHost[] = {
+    TW_SLOT(MacroHost, frame), TW_SLOT(MacroHost, topWindow), TW_SLOT(MacroHost, textWindow),
+    TW_SLOT(MacroHost, helper), TW_SLOT(MacroHost, shared),
     TW_SLOT(MacroHost, messageBox), TW_SLOT(MacroHost, showFileError), TW_SLOT(MacroHost, beep),
     TW_SLOT(MacroHost, switchingTab), TW_SLOT(MacroHost, tabMode), TW_SLOT(MacroHost, viewState),
     TW_SLOT(MacroHost, suspendViewModes), TW_SLOT(MacroHost, resumeViewModes), TW_SLOT(MacroHost, viewCleanup),
