@@ -38,7 +38,7 @@ int GetShared(MACRO_RUN_STATE* rs, uint32_t offset) {
 inline int Bit(uint32_t w, int n) { return (w >> n) & 1; }
 
 unsigned TextCodePage(MACRO_RUN_STATE* rs) {
-  return rs->host->textCodePage ? rs->host->textCodePage : (rs->host->codePage ? rs->host->codePage : 932);
+  return MacroHostCodePage(rs->host);
 }
 
 }  // namespace
@@ -255,11 +255,17 @@ void FolderPath(MACRO_RUN_STATE* rs, const char* setting, char* out, bool addPro
 }  // namespace
 
 void MacroFolderPath(MACRO_RUN_STATE* rs, char* buffer1040, bool addProgramFolder) {
-  FolderPath(rs, rs->host->macroFolder, buffer1040, addProgramFolder);
+  char setting[260] = "";
+  if (rs->host->macroFolder) rs->host->macroFolder(rs->host, setting);
+  setting[259] = 0;
+  FolderPath(rs, setting, buffer1040, addProgramFolder);
 }
 
 void SettingFolderPath(MACRO_RUN_STATE* rs, char* buffer1040, bool addProgramFolder) {
-  FolderPath(rs, rs->host->settingFolder, buffer1040, addProgramFolder);
+  char setting[260] = "";
+  if (rs->host->settingFolder) rs->host->settingFolder(rs->host, setting);
+  setting[259] = 0;
+  FolderPath(rs, setting, buffer1040, addProgramFolder);
 }
 
 bool IsLegacyIniName(const char* name) {

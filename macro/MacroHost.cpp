@@ -51,7 +51,6 @@ int64_t MacroHostAction1(MacroHost* host, int action, int64_t n0, int64_t n1, co
 }
 
 unsigned MacroHostCodePage(MacroHost* host) {
-  if (host->textCodePage) return host->textCodePage;
-  if (host->codePage) return host->codePage;
-  return 932;
+  const UINT codePage = host->codePage ? host->codePage(host) : 0;
+  return codePage ? codePage : 932;
 }

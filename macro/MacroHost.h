@@ -278,15 +278,21 @@ struct MacroHost {
   uint8_t* ddeBusy;         // set while a DDE transaction waits, the window refusing input (may be null)
 
   // --- settings values ----------------------------------------------------------------
+  // Fixed: the folder the program was started from.
   char programFolder[260];  // with its trailing backslash
-  char macroFolder[260];    // the macro folder setting (may be empty)
-  char settingFolder[260];  // the settings folder setting (may be empty)
-  uint16_t codePage;        // the editor's current code page (internal text)
-  uint16_t textCodePage;    // the document's text code page
-  int32_t varMemory;        // macro variable memory in units of 2 MB
-  uint8_t mixWarningOff;    // the environment turns the and/or/not warning off
+  // The folder settings as stored (may be empty: the program folder), into a 260-byte
+  // buffer: calls, since the environment dialog and the macros change them. Null: empty.
+  void (*macroFolder)(MacroHost* host, char* out260);
+  void (*settingFolder)(MacroHost* host, char* out260);
+  // The window's text code page (internal text; its font's character set decides it): a
+  // call, since a configuration or a font change moves it. Null or 0: 932.
+  UINT (*codePage)(MacroHost* host);
+  // Fixed at 0 in the window (no setting of this editor holds them; tests set them):
+  int32_t varMemory;        // macro variable memory in units of 2 MB (0: the 2 MB default)
+  uint8_t mixWarningOff;    // the and/or/not warning is off
   uint8_t keepSelectionAfterCopy;
-  uint8_t* foundHighlight;  // the window's found-string highlighting switch (may be null)
+  // Fixed: points into the window's record (may be null).
+  uint8_t* foundHighlight;  // the window's found-string highlighting switch
 
   // --- callbacks ----------------------------------------------------------------------
   // The editor's message box (honours the quiet modes of a running macro). Flags 0 is the
@@ -449,7 +455,7 @@ inline TarnwickShareMem2ex* MacroHostShared(MacroHost* host) { return host->shar
 // The window routine `action` with the arguments (null: none); 0 without the callback.
 int64_t MacroHostAction(MacroHost* host, int action, MacroActionArgs* args = nullptr);
 int64_t MacroHostAction1(MacroHost* host, int action, int64_t n0, int64_t n1 = 0, const char* s0 = nullptr);
-// The window's text code page for conversions: the document's, else the editor's, else 932.
+// The window's text code page for conversions, else 932.
 unsigned MacroHostCodePage(MacroHost* host);
 int MacroHostBox(MacroHost* host, const char* text, const char* caption, UINT flags);
 void MacroHostBeep(MacroHost* host);

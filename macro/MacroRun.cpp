@@ -269,7 +269,7 @@ void BeginMacroRun(MACRO_RUN_STATE* rs) {
     return;
   }
   MacroEngine* e = rs->engine;
-  if (e->SetCodePage) e->SetCodePage(rs->sourceUtf16 ? (host->codePage ? host->codePage : 932) : 932);
+  if (e->SetCodePage) e->SetCodePage(rs->sourceUtf16 ? MacroHostCodePage(host) : 932);
   if (e->InitMacroEx) {
     INITMACROEX init = {8, host->varMemory};
     e->InitMacroEx(&init);

@@ -325,7 +325,7 @@ const uint8_t* OverwriteStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   const uint8_t* p = cursor + 1;
   int ok = EvaluateString(rs, &p);
   if (ok && editable && host->typeChar) {
-    unsigned cp = host->textCodePage ? host->textCodePage : host->codePage;
+    unsigned cp = MacroHostCodePage(host);
     const unsigned char* s = reinterpret_cast<const unsigned char*>(rs->string);
     while (*s) {
       if (*s == ESCAPE_LEAD && s[1] && s[2] && s[3] && IsEscapeSequence(s)) {

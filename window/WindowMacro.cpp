@@ -22,6 +22,12 @@ MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
     return nullptr;
   }
   FillMacroHost(instance, host);
+  if (!host->openRequest || !host->runState) {
+    // Filled once: a part it could not make would stay missing for the window's life.
+    TW_FREE(host);
+    TW_FREE(run);
+    return nullptr;
+  }
   MacroRunInit(run, host);
   instance->macroHost = host;
   instance->macroRunState = run;

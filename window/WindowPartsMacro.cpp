@@ -542,6 +542,10 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->messageShown = &run->boxShown;
   host->ddeBusy = &instance->client.ddeBusy;
   GetProgramFolder(host->programFolder);
+  host->macroFolder = [](MacroHost* h, char* out260) { GetMacroPathSetting(&Instance(h)->config, out260, 260); };
+  host->settingFolder = [](MacroHost*, char* out260) { ReadSettingPath(out260, 260); };
+  // The text's code page is its font's, as the search and the lists take it.
+  host->codePage = [](MacroHost* h) -> UINT { return Instance(h)->fontSet.codePage; };
   host->messageBox = Box;
   host->showFileError = FileError;
   host->beep = Beep;

@@ -195,9 +195,8 @@ FakeEditor::FakeEditor() {
   host.messageShown = &messageShown;
   host.fromMacroSearch = &fromSearch;
   lstrcpynA(host.programFolder, ProgramFolder().c_str(), sizeof host.programFolder);
-  lstrcpynA(host.macroFolder, folder.c_str(), sizeof host.macroFolder);
-  host.codePage = 932;
-  host.textCodePage = 932;
+  lstrcpynA(macroFolder, folder.c_str(), sizeof macroFolder);
+  codePage = 932;
   host.messageBox = Box;
   host.beep = Beep;
   host.viewState = View;
