@@ -287,11 +287,11 @@ struct MacroHost {
   // The window's text code page (internal text; its font's character set decides it): a
   // call, since a configuration or a font change moves it. Null or 0: 932.
   UINT (*codePage)(MacroHost* host);
-  // Fixed at 0 in the window (no setting of this editor holds them; tests set them):
+  // Fixed at 0 in the window, which has no field for them; tests set them:
   int32_t varMemory;        // macro variable memory in units of 2 MB (0: the 2 MB default)
   uint8_t mixWarningOff;    // the and/or/not warning is off
   uint8_t keepSelectionAfterCopy;
-  // Fixed: points into the window's record (may be null).
+  // Fixed: would point into the window's record; the window leaves it null.
   uint8_t* foundHighlight;  // the window's found-string highlighting switch
 
   // --- callbacks ----------------------------------------------------------------------
@@ -334,7 +334,8 @@ struct MacroHost {
 
   // Search. The UTF-16 search and replace buffers of the window (4096 units each), and
   // the search run itself; the result word tells what happened. Null buffers: the shared
-  // block's current search strings. Null run: nothing is searched (result 0).
+  // block's current search strings (the window leaves them null: fixed, the shared block
+  // is read through `shared` each time). Null run: nothing is searched (result 0).
   uint16_t* searchBuffer;
   uint16_t* replaceBuffer;
   void (*runSearch)(MacroHost* host, const MacroSearchRequest* request);
@@ -344,6 +345,7 @@ struct MacroHost {
   void (*resetSearchBox)(MacroHost* host);
 
   // The open request and the open routine's steps. Null: the file statements open nothing.
+  // The request is fixed: made with the host, freed with the window.
   MacroOpenRequest* openRequest;
   int (*askSaveModified)(MacroHost* host);           // 0 when the user cancelled
   void (*openHere)(MacroHost* host);                 // reset the document and open openRequest->path here
@@ -391,8 +393,9 @@ struct MacroHost {
   // --- settings -----------------------------------------------------------------------
   // The window's settings (the live record is what `config` and `getconfig` work on).
   // Null: the settings values read as zero and `config` fails.
-  struct SettingsPart* settings;
-  // Screen dots per inch for the point sizes of fonts. 0: the screen's.
+  struct SettingsPart* settings;   // fixed: the window's own record
+  // Screen dots per inch for the point sizes of fonts. 0: the screen's. Fixed: the window
+  // leaves it 0 (the screen is asked each time); a test gives its own.
   int32_t dpi;
   // The key-assignment file routines (the settings layer's .KEY reader and writer on
   // the key table of the helper block). 1 on success. Null: 0.
@@ -400,7 +403,7 @@ struct MacroHost {
   int (*writeKeyFile)(MacroHost* host, const char* path, int withMacros, uint8_t cuaByte);
   // Reloads the menu bar and broadcasts WMX_MENU_CHANGED; the not-CUA byte of the window.
   void (*reloadMenus)(MacroHost* host);
-  uint8_t* notCua;          // may be null
+  uint8_t* notCua;          // may be null (fixed: a pointer into the window's record)
   // The clipboard history of the resident process is switched on. Null: off.
   int (*clipboardHistoryOn)(MacroHost* host);
   // A request to the resident window, sent so that it knows an editor asks (the history
@@ -426,7 +429,7 @@ struct MacroHost {
 
   // --- what the run, runex and the periphery statements reach ---------------------------
   // The window's program runs (RunHost.h). Null: a run with no document behind it (no
-  // "%" codes, output captured nowhere but files).
+  // "%" codes, output captured nowhere but files). Fixed: made once with the host.
   struct RunState* runState;
 
   // --- the grep statements (macro/MacroGrep.cpp) ----------------------------------------
