@@ -343,7 +343,7 @@ const uint8_t* InputPosition(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   const uint8_t* next = o.End();
   WCHAR title[1040];
   ToWideText(rs, title, 1040, prompt.c_str(), nullptr);
-  SetWindowTextW(MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host), title);
+  SetWindowTextW(MacroHostOuter(host), title);
   HWND target = MacroHostTextWindow(host) ? MacroHostTextWindow(host) : MacroHostFrame(host);
   rs->waitingForInput = 1;
   const UINT closeBefore = GreyCloseItem(rs, 1);
@@ -453,7 +453,8 @@ const uint8_t* ClearClipHistory(MACRO_RUN_STATE* rs, unsigned op, Operands& o) {
   int64_t n = 0;
   if (op == OP_CLEARCLIPHIST && !o.Number(&n, -1)) return nullptr;
   *host->result = 0;
-  HWND resident = MacroHostHelper(host) ? reinterpret_cast<HWND>(static_cast<uintptr_t>(MacroHostHelper(host)->residentWindow)) : nullptr;
+  TarnwickSharedMem* helper = MacroHostHelper(host);
+  HWND resident = helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(helper->residentWindow)) : nullptr;
   if (resident && IsWindow(resident) && host->clipboardHistoryOn && host->clipboardHistoryOn(host)) {
     *host->result = 1;
     const WPARAM which = op == OP_CLEARCLIPHIST_BARE ? 0 : static_cast<WPARAM>(n + 1);

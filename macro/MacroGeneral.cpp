@@ -307,7 +307,7 @@ HistoryRef MacroStaticList(MACRO_RUN_STATE* rs, bool shared) {
 
 int WaitForProcessEnd(MACRO_RUN_STATE* rs, HANDLE process, bool minimise) {
   MacroHost* host = rs->host;
-  HWND top = MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host);
+  HWND top = MacroHostOuter(host);
   if (minimise) SendMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   rs->waitedProcess = process;
   rs->waitDone = 0;
@@ -337,7 +337,8 @@ int RunAndWaitProcess(MACRO_RUN_STATE* rs, const char* commandLine, bool minimis
   int ended = WaitForProcessEnd(rs, pi.hProcess, minimise);
   DWORD code = 0;
   // A process the user stopped waiting for is still running: its exit code is not known.
-  if (ended && GetExitCodeProcess(pi.hProcess, &code) && MacroHostShared(rs->host)) MacroHostShared(rs->host)->macroResults[9] = static_cast<int32_t>(code);
+  TarnwickShareMem2ex* shared = MacroHostShared(rs->host);
+  if (ended && GetExitCodeProcess(pi.hProcess, &code) && shared) shared->macroResults[9] = static_cast<int32_t>(code);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   rs->waitedProcess = nullptr;
@@ -457,7 +458,7 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       SetClipboardText(rs, s, o == OP_ADDCLIPBOARD);
       return After(rs, p, more);
     case OP_SETSEARCH: {
-      uint16_t* search = host->searchBuffer ? host->searchBuffer : MacroHostShared(host) ? MacroHostShared(host)->searchW : nullptr;
+      uint16_t* search = MacroHostSearchBuffer(host);
       if (search) {
         const char* was = rs->string;
         rs->string = s;
@@ -476,7 +477,7 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       return After(rs, p, more);
     }
     case OP_SETREPLACE: {
-      uint16_t* replace = host->replaceBuffer ? host->replaceBuffer : MacroHostShared(host) ? MacroHostShared(host)->replaceW : nullptr;
+      uint16_t* replace = MacroHostReplaceBuffer(host);
       if (replace) {
         rs->string = s;
         StoreWideText(rs, replace);
@@ -484,12 +485,12 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       return After(rs, p, more);
     }
     case OP_SETGREPFILE: {
-      if (MacroHostShared(host)) {
+      if (TarnwickShareMem2ex* shared = MacroHostShared(host)) {
         uint8_t rec[600];
         WCHAR w[260];
         int n = ToWideText(rs, w, 260, s, nullptr);
         if (HistoryMakeStringRecord(rec, reinterpret_cast<uint16_t*>(w), n, 0))
-          HistoryInsert({MacroHostShared(host)->grepFileHistory, sizeof MacroHostShared(host)->grepFileHistory}, rec, 0, 20, 0, 1);
+          HistoryInsert({shared->grepFileHistory, sizeof shared->grepFileHistory}, rec, 0, 20, 0, 1);
       }
       return After(rs, p, more);
     }
@@ -696,7 +697,8 @@ const uint8_t* ExecuteHistoryStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
         else index -= 1;
       } else if (n == -1) {
         HistoryInsert(list, rec, 0, 20, 0, 0);
-        if (MacroHostHelper(host)) memmove(&MacroHostHelper(host)->recent[1], &MacroHostHelper(host)->recent[0], sizeof(RECENT_FILE_RECORD) * 19);
+        if (TarnwickSharedMem* helper = MacroHostHelper(host))
+          memmove(&helper->recent[1], &helper->recent[0], sizeof(RECENT_FILE_RECORD) * 19);
         index = 0;
       } else {
         uint8_t filler[FREC_FIXED_BYTES + 8] = {};

@@ -19,14 +19,14 @@ namespace {
 constexpr int kGrepTargetBytes = 260;   // the shared grep target: 259 bytes and its end
 
 void PutSharedByte(MACRO_RUN_STATE* rs, uint32_t offset, int value) {
-  if (MacroHostShared(rs->host)) reinterpret_cast<uint8_t*>(MacroHostShared(rs->host))[offset] = static_cast<uint8_t>(value);
+  if (TarnwickShareMem2ex* shared = MacroHostShared(rs->host))
+    reinterpret_cast<uint8_t*>(shared)[offset] = static_cast<uint8_t>(value);
 }
 
 // The string register as the window's search (or replace) text.
 void StoreText(MACRO_RUN_STATE* rs, bool replace) {
   MacroHost* host = rs->host;
-  uint16_t* buffer = replace ? (host->replaceBuffer ? host->replaceBuffer : MacroHostShared(host) ? MacroHostShared(host)->replaceW : nullptr)
-                             : (host->searchBuffer ? host->searchBuffer : MacroHostShared(host) ? MacroHostShared(host)->searchW : nullptr);
+  uint16_t* buffer = replace ? MacroHostReplaceBuffer(host) : MacroHostSearchBuffer(host);
   if (buffer) StoreWideText(rs, buffer);
 }
 

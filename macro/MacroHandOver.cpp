@@ -37,7 +37,7 @@ void ForgetNewWindowEvent() {
 bool AskToWaitAgain(MACRO_RUN_STATE* rs) {
   MacroHost* host = rs->host;
   if (MacroHostShared(host) && MacroHostShared(host)->macroSwitchFlagInverted) return true;
-  HWND top = MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host);
+  HWND top = MacroHostOuter(host);
   if (top) {
     FLASHWINFO flash = {sizeof flash, top, FLASHW_ALL, 5, 0};
     LateFlashWindowEx(&flash);
@@ -243,7 +243,7 @@ const uint8_t* FollowSearchWindow(MACRO_RUN_STATE* rs, const uint8_t* next) {
   SetForegroundWindow(top);
   // The activation may come a moment later (it crosses to another process and, under some
   // window systems, to the display server): the macro stays here only when it does not come.
-  HWND own = MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host);
+  HWND own = MacroHostOuter(host);
   for (const DWORD start = GetTickCount(); GetForegroundWindow() == own;) {
     if (GetTickCount() - start > kActivationWaitMs) return next;
     MSG m;

@@ -426,8 +426,8 @@ uint32_t PackSharedSearchOptions(MACRO_RUN_STATE* rs) {
 void SaveSearchStateToVariables(MACRO_RUN_STATE* rs) {
   if (GetNumberVariable(rs, "@_ss") != 0) return;
   MacroHost* host = rs->host;
-  const uint16_t* search = host->searchBuffer ? host->searchBuffer : (MacroHostShared(host) ? MacroHostShared(host)->searchW : nullptr);
-  const uint16_t* replace = host->replaceBuffer ? host->replaceBuffer : (MacroHostShared(host) ? MacroHostShared(host)->replaceW : nullptr);
+  const uint16_t* search = MacroHostSearchBuffer(host);
+  const uint16_t* replace = MacroHostReplaceBuffer(host);
   static char text[16384];
   text[0] = 0;
   if (search) InternalFromWide(rs, text, reinterpret_cast<const WCHAR*>(search), sizeof text);

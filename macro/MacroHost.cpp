@@ -36,6 +36,18 @@ void MacroHostSendCommand(MacroHost* host, unsigned command) {
   *host->inCommand = was;
 }
 
+uint16_t* MacroHostSearchBuffer(MacroHost* host) {
+  if (host->searchBuffer) return host->searchBuffer;
+  TarnwickShareMem2ex* shared = MacroHostShared(host);
+  return shared ? shared->searchW : nullptr;
+}
+
+uint16_t* MacroHostReplaceBuffer(MacroHost* host) {
+  if (host->replaceBuffer) return host->replaceBuffer;
+  TarnwickShareMem2ex* shared = MacroHostShared(host);
+  return shared ? shared->replaceW : nullptr;
+}
+
 int64_t MacroHostAction(MacroHost* host, int action, MacroActionArgs* args) {
   MacroActionArgs none = {};
   if (!host->editorAction) return 0;

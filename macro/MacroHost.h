@@ -451,8 +451,17 @@ struct MacroHost {
 inline HWND MacroHostFrame(MacroHost* host) { return host->frame ? host->frame(host) : nullptr; }
 inline HWND MacroHostTopWindow(MacroHost* host) { return host->topWindow ? host->topWindow(host) : nullptr; }
 inline HWND MacroHostTextWindow(MacroHost* host) { return host->textWindow ? host->textWindow(host) : nullptr; }
+// The top window, else the frame (a host that names no top window).
+inline HWND MacroHostOuter(MacroHost* host) {
+  HWND top = MacroHostTopWindow(host);
+  return top ? top : MacroHostFrame(host);
+}
 inline TarnwickSharedMem* MacroHostHelper(MacroHost* host) { return host->helper ? host->helper(host) : nullptr; }
 inline TarnwickShareMem2ex* MacroHostShared(MacroHost* host) { return host->shared ? host->shared(host) : nullptr; }
+// The window's search and replace buffers, else the shared block's current strings (null
+// when neither is there).
+uint16_t* MacroHostSearchBuffer(MacroHost* host);
+uint16_t* MacroHostReplaceBuffer(MacroHost* host);
 
 // Host fall-backs and the small services every module of the engine uses.
 // The window routine `action` with the arguments (null: none); 0 without the callback.

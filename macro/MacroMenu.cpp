@@ -92,7 +92,7 @@ const uint8_t* ExecuteMenuStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
 
   HWND focus = GetFocus();
   if (!focus || GetWindowThreadProcessId(focus, nullptr) != GetCurrentThreadId()) SetFocus(MacroHostTextWindow(host));
-  HWND outer = MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host);
+  HWND outer = MacroHostOuter(host);
   MONITORINFO monitor = {sizeof monitor};
   GetMonitorInfoW(MonitorFromWindow(outer, MONITOR_DEFAULTTONEAREST), &monitor);
   MenuBuild b = {rs, CreatePopupMenu(), GetSystemMetrics(SM_CYMENU),

@@ -88,7 +88,7 @@ int64_t LineOf(MacroHost* host, uint32_t r) {
 
 int64_t WindowRectValue(MacroHost* host, int which) {
   RECT r = {0, 0, 0, 0};
-  GetWindowRect(MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host), &r);
+  GetWindowRect(MacroHostOuter(host), &r);
   switch (which) {
     case 0: return r.left;
     case 1: return r.top;
@@ -116,7 +116,8 @@ BOOL CALLBACK CountMonitor(HMONITOR m, HDC, LPRECT, LPARAM p) {
 }
 
 int64_t MonitorValue(MacroHost* host, bool count) {
-  int64_t f[3] = {0, static_cast<int64_t>(reinterpret_cast<intptr_t>(MonitorFromWindow(MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host), MONITOR_DEFAULTTONEAREST))), 0};
+  HMONITOR monitor = MonitorFromWindow(MacroHostOuter(host), MONITOR_DEFAULTTONEAREST);
+  int64_t f[3] = {0, static_cast<int64_t>(reinterpret_cast<intptr_t>(monitor)), 0};
   EnumDisplayMonitors(nullptr, nullptr, CountMonitor, reinterpret_cast<LPARAM>(f));
   return count ? f[0] : f[2];
 }

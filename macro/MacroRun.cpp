@@ -515,7 +515,8 @@ int RunMacroFile(MACRO_RUN_STATE* rs, const char* path, const char* macroName, i
     ClearMacroRunGuard(rs);
     return 0;
   }
-  if (MacroHostHelper(host)) lstrcpynA(MacroHostHelper(host)->lastMacroPath, rs->fileName[0] ? rs->fileName : path, 260);
+  if (TarnwickSharedMem* helper = MacroHostHelper(host))
+    lstrcpynA(helper->lastMacroPath, rs->fileName[0] ? rs->fileName : path, 260);
   // A key macro being recorded runs the file again when it is played.
   RecordExecMacro(rs, path);
   BeginMacroRun(rs);
@@ -556,8 +557,8 @@ void ExecuteMacroCommand(MACRO_RUN_STATE* rs) {
   if (!RunMacroFileDialog(rs, 4, path)) return;
   if (!MacroRunGuard(rs)) return;
   char name[260];
-  lstrcpynA(name, MacroHostHelper(rs->host) && MacroHostHelper(rs->host)->lastMacroPath[0] ? MacroHostHelper(rs->host)->lastMacroPath : path,
-            sizeof name);
+  const TarnwickSharedMem* helper = MacroHostHelper(rs->host);
+  lstrcpynA(name, helper && helper->lastMacroPath[0] ? helper->lastMacroPath : path, sizeof name);
   RunMacroFile(rs, path, name, 0);
 }
 

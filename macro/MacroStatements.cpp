@@ -508,10 +508,11 @@ const uint8_t* SearchStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   unsigned flags = cursor[1];
   const uint8_t* p = cursor + 2;
   TakeStatementSnapshot(rs, true);
-  if (MacroHostHelper(host)) MacroHostHelper(host)->lastSearchWindow = reinterpret_cast<uint64_t>(MacroHostFrame(host));
+  if (TarnwickSharedMem* helper = MacroHostHelper(host))
+    helper->lastSearchWindow = reinterpret_cast<uint64_t>(MacroHostFrame(host));
   *host->result = 1;
-  uint16_t* search = host->searchBuffer ? host->searchBuffer : (MacroHostShared(host) ? MacroHostShared(host)->searchW : nullptr);
-  uint16_t* replace = host->replaceBuffer ? host->replaceBuffer : (MacroHostShared(host) ? MacroHostShared(host)->replaceW : nullptr);
+  uint16_t* search = MacroHostSearchBuffer(host);
+  uint16_t* replace = MacroHostReplaceBuffer(host);
   if (!EvaluateString(rs, &p)) return nullptr;
   if (search) StoreWideText(rs, search);
   if ((flags & SF_REPLACE) && p[-1] != TOK_CONTINUE) {
@@ -572,7 +573,8 @@ const uint8_t* FindStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   MacroSearchRequest request = {};
   request.fromCurrent = 1;
   if (o == OP_FIND2) {
-    if (MacroHostHelper(host)) MacroHostHelper(host)->lastSearchWindow = reinterpret_cast<uint64_t>(MacroHostFrame(host));
+    if (TarnwickSharedMem* helper = MacroHostHelper(host))
+      helper->lastSearchWindow = reinterpret_cast<uint64_t>(MacroHostFrame(host));
     *host->result = 1;
     request.kind = MACRO_SEARCH_DIALOG;
     if (host->runSearch) host->runSearch(host, &request);

@@ -265,12 +265,12 @@ int WideBufferText(MACRO_RUN_STATE* rs, const uint16_t* w) {
 
 int SearchBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   MacroHost* host = rs->host;
-  return WideBufferText(rs, host->searchBuffer ? host->searchBuffer : MacroHostShared(host) ? MacroHostShared(host)->searchW : nullptr);
+  return WideBufferText(rs, MacroHostSearchBuffer(host));
 }
 
 int ReplaceBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   MacroHost* host = rs->host;
-  return WideBufferText(rs, host->replaceBuffer ? host->replaceBuffer : MacroHostShared(host) ? MacroHostShared(host)->replaceW : nullptr);
+  return WideBufferText(rs, MacroHostReplaceBuffer(host));
 }
 
 // The grep's file pattern: the newest entry of the shared grep-file history, which
@@ -278,8 +278,8 @@ int ReplaceBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
 int GrepFileBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   MacroHost* host = rs->host;
   uint16_t text[260] = {};
-  if (MacroHostShared(host)) {
-    const uint8_t* first = HistoryGetAt({MacroHostShared(host)->grepFileHistory, sizeof MacroHostShared(host)->grepFileHistory}, 0);
+  if (TarnwickShareMem2ex* shared = MacroHostShared(host)) {
+    const uint8_t* first = HistoryGetAt({shared->grepFileHistory, sizeof shared->grepFileHistory}, 0);
     if (first) HistoryRecordText(first, text, 260);
   }
   return WideBufferText(rs, text);
@@ -324,7 +324,7 @@ int ActionTextArg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
                                                               : MACRO_ACT_MARKER_LAYER_NAME;
   if (t == FN_GETTITLE && n == 0) {
     WCHAR title[2049];
-    GetWindowTextW(MacroHostTopWindow(rs->host) ? MacroHostTopWindow(rs->host) : MacroHostFrame(rs->host), title, 2049);
+    GetWindowTextW(MacroHostOuter(rs->host), title, 2049);
     char out[4098];
     InternalFromWide(rs, out, title, sizeof out);
     return StringResult(rs, out);
@@ -591,7 +591,8 @@ int GetHistory(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   TarnwickShareMem2ex* sh = MacroHostShared(rs->host);
   if (t == FN_GETPATHHIST) {
     char out[260] = "";
-    if (MacroHostHelper(rs->host) && n >= 0 && n < FOLDER_HISTORY_ENTRIES) lstrcpynA(out, MacroHostHelper(rs->host)->folders[n].text, 256);
+    const TarnwickSharedMem* helper = MacroHostHelper(rs->host);
+    if (helper && n >= 0 && n < FOLDER_HISTORY_ENTRIES) lstrcpynA(out, helper->folders[n].text, 256);
     return StringResult(rs, out);
   }
   HistoryRef list = {nullptr, 0};
@@ -845,7 +846,7 @@ int InputChar(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   MacroTempText prompt(rs);
   if (!MacroArgString(rs, c, &prompt)) return 0;
   MacroHost* host = rs->host;
-  HWND top = MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host);
+  HWND top = MacroHostOuter(host);
   WCHAR title[1040];
   ToWideText(rs, title, 1040, prompt.c_str(), nullptr);
   SetWindowTextW(top, title);
@@ -910,7 +911,7 @@ int InputValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   InputDialogText local = {promptWide, initialWide, {}};
   MacroHost* host = rs->host;
   const INT_PTR answer = RunModalDialog(ProgramModule, MAKEINTRESOURCEW(MACRO_INPUT_DIALOG),
-                                        MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host), InputDialogProc,
+                                        MacroHostOuter(host), InputDialogProc,
                                         reinterpret_cast<LPARAM>(&local));
   char typed[1040] = "";
   if (answer == IDOK) {

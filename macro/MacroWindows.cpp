@@ -39,7 +39,7 @@ int WindowOrder(MACRO_RUN_STATE* rs, HWND* out, int capacity) {
   }
   int n = 0;
   out[n++] = MacroHostFrame(host);
-  HWND outer = MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host);
+  HWND outer = MacroHostOuter(host);
   for (HWND w = GetWindow(outer, GW_HWNDNEXT); w && n < capacity; w = GetWindow(w, GW_HWNDNEXT))
     if (w != MacroHostFrame(host) && IsEditorFrame(w)) out[n++] = w;
   for (HWND w = GetTopWindow(nullptr); w && w != outer && n < capacity; w = GetWindow(w, GW_HWNDNEXT))
@@ -209,7 +209,7 @@ int64_t EditorWindowOrder(MACRO_RUN_STATE* rs, int64_t v, bool visibleOnly) {
 
 namespace {
 
-HWND Outer(MacroHost* host) { return MacroHostTopWindow(host) ? MacroHostTopWindow(host) : MacroHostFrame(host); }
+HWND Outer(MacroHost* host) { return MacroHostOuter(host); }
 
 void MoveCaretStatement(MACRO_RUN_STATE* rs, unsigned o, int64_t a, int64_t b) {
   MacroHost* host = rs->host;
