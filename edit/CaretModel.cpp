@@ -768,8 +768,6 @@ uint32_t RowColToLineOffset(TextView* v, uint32_t row, int32_t col) {
   return offset;
 }
 
-int32_t CaretLineByteOffset(TextView* v) { return (int32_t)RowColToLineOffset(v, v->nRow, v->nCol); }
-
 uint32_t RowColToLineDisplayColumn(TextView* v, uint32_t row, int32_t col) {
   uint32_t first = row;
   LineStartRow(v->text, &first);

@@ -175,7 +175,6 @@ void TreeInfoSetFoundMode(TreeInfoCtrl* s, int mode);
 int TreeInfoGetFoundMode(const TreeInfoCtrl* s);
 int TreeInfoGroupHeaderSelected(TreeInfoCtrl* s);
 void TreeInfoSetColors(TreeInfoCtrl* s, int own, COLORREF text, COLORREF back);
-void TreeInfoSetProcessing(TreeInfoCtrl* s, HWND window, int on);
 void TreeInfoSetImageList(TreeInfoCtrl* s, HIMAGELIST list);
 // The owner's list of fixed icons that items choose with iconSelector.
 void TreeInfoSetFixedIcons(TreeInfoCtrl* s, HIMAGELIST list);

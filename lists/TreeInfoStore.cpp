@@ -517,17 +517,6 @@ void TreeInfoSetColors(TreeInfoCtrl* s, int own, COLORREF text, COLORREF back) {
   s->backColor = back;
 }
 
-void TreeInfoSetProcessing(TreeInfoCtrl* s, HWND window, int on) {
-  s->processing = on;
-  if (!window) return;
-  if (on) {
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
-  } else if (s->count == 0) {
-    InvalidateRect(window, nullptr, FALSE);
-  }
-}
-
 void TreeInfoSetImageList(TreeInfoCtrl* s, HIMAGELIST list) {
   s->imageList = list;
   int w = 0, h = 0;

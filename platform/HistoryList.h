@@ -73,9 +73,6 @@ uint8_t* HistoryGetAt(HistoryRef list, int n);
 uint8_t* HistoryFind(HistoryRef list, const uint16_t* name, int* index);
 // Same with exact (unit by unit) comparison.
 uint8_t* HistoryFindExact(HistoryRef list, const uint16_t* name, int* index);
-// 1 for the terminator or a record with a correct check word that lies inside the area;
-// otherwise cuts the list at rec and returns 0.
-int IsRecordValid(HistoryRef list, uint8_t* rec);
 // 1 when the whole list is sound: every record valid and inside the area, at most 256
 // records, a terminator. Never changes the list (a test and stress check).
 int HistoryCheck(HistoryRef list);

@@ -110,9 +110,6 @@ LRESULT LateLresultFromObject(REFIID iid, WPARAM wParam, IUnknown* object);   //
 void LateNotifyWinEvent(DWORD event, HWND window, LONG object, LONG child);   // nothing
 BOOL LateAddClipboardFormatListener(HWND window);                              // 0 unless Vista
 BOOL LateRemoveClipboardFormatListener(HWND window);                           // 0 unless Vista
-// AllowSetForegroundWindow for the process that owns the window; 1 without doing anything
-// while grep writes to standard output.
-BOOL AllowForegroundToWindow(HWND window);
 
 // The id of the process that started this one; 0 when unknown, when it has ended or when
 // it is the editor's launcher "vessa.exe".

@@ -83,8 +83,6 @@ const int32_t* FindInt(const int32_t* values, int count, int32_t value) {
   return nullptr;
 }
 
-const char* StrChrForward(const char* text, int c) { return strchr(text, c); }
-
 void LowerAsciiDbcs(char* buffer, int length) {
   for (int i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(buffer[i]);

@@ -307,14 +307,6 @@ BOOL InsertMenuItemText(HMENU menu, UINT item, BOOL byPosition, const MENUITEMIN
   return InsertMenuItemW(menu, item, byPosition, &copy);
 }
 
-BOOL WinHelpText(HWND window, const char* helpFile, UINT command, ULONG_PTR data) {
-  if (command == HELP_MULTIKEY || command == HELP_SETWINPOS) return WinHelpA(window, helpFile, command, data);
-  WIDETEXT f, d;
-  if (command == HELP_KEY || command == HELP_COMMAND || command == HELP_PARTIALKEY)
-    data = reinterpret_cast<ULONG_PTR>(W(d, reinterpret_cast<const char*>(data)));
-  return WinHelpW(window, W(f, helpFile), command, data);
-}
-
 namespace {
 
 LRESULT SendListViewItem(HWND list, UINT narrow, UINT wide, const LVITEMA* item) {
@@ -766,27 +758,14 @@ LONG_PTR SetWindowLongPtrAW(HWND window, int index, LONG_PTR value) {
                                  : ApiPointerTable.SetWindowLongPtrA(window, index, value);
 }
 
-LONG_PTR GetWindowLongPtrAW(HWND window, int index) {
-  return IsWindowUnicode(window) ? GetWindowLongPtrW(window, index) : GetWindowLongPtrA(window, index);
-}
-
 LRESULT CallWindowProcAW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return IsWindowUnicode(window) ? CallWindowProcW(proc, window, message, wParam, lParam)
                                  : ApiPointerTable.CallWindowProcA(proc, window, message, wParam, lParam);
 }
 
-LRESULT DefWindowProcAW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
-                                 : ApiPointerTable.DefWindowProcA(window, message, wParam, lParam);
-}
-
 DWORD FormatMessageText(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* out,
                         DWORD capacity, va_list* arguments) {
   return FormatMessageA(flags, source, messageId, languageId, out, capacity, arguments);
-}
-
-LRESULT ToolbarAddButtonsU(HWND toolbar, UINT count, const TBBUTTON* buttons) {
-  return ApiPointerTable.SendMessageA(toolbar, TB_ADDBUTTONSA, count, reinterpret_cast<LPARAM>(buttons));
 }
 
 LRESULT StatusBarSetTextU(HWND status, WPARAM partAndFlags, const char* text) {

@@ -729,10 +729,3 @@ int IsRecentFileInSync(SharedMemLink* link, const uint8_t* fileRecord, int n) {
   int pinnedRecent = (r.flags & RECENT_FLAG_PINNED) ? 1 : 0;
   return pinnedRecord == pinnedRecent;
 }
-
-const REGISTERED_MACRO* GetRegisteredMacro(SharedMemLink* link, int n) {
-  if (!link->helper || n < 0 || n >= REGISTERED_MACROS) return nullptr;
-  return &link->helper->macros[n];
-}
-
-int IsGrepUnmatch(SharedMemLink* link) { return link->view ? link->view->searchEx[SM_GREP_UNMATCH - 58512] : 0; }

@@ -98,8 +98,6 @@ int GetFolderHistoryPinned(SharedMemLink* link, int n);
 int IsFolderHistoryNameShort(SharedMemLink* link, int n);
 int HasShortKeptSwapName(SharedMemLink* link, int n);
 int IsRecentFileInSync(SharedMemLink* link, const uint8_t* fileRecord, int n);
-const REGISTERED_MACRO* GetRegisteredMacro(SharedMemLink* link, int n);
-int IsGrepUnmatch(SharedMemLink* link);
 
 // Builds a file record for name (UTF-16) with no kept swap data into out (at least
 // 2n + 96 bytes). Returns len.
