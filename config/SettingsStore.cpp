@@ -191,7 +191,6 @@ DWORD QuerySettingDword(HKEY key, const char* name, DWORD def) {
 
 DWORD ReadSettingDword(HKEY key, const char* name, DWORD def) { return QuerySettingDword(key, name, def); }
 DWORD ReadSettingDwordOr0(HKEY key, const char* name) { return QuerySettingDword(key, name, 0); }
-DWORD ReadSettingDwordOr1(HKEY key, const char* name) { return QuerySettingDword(key, name, 1); }
 
 int WriteSettingDword(HKEY key, const char* name, DWORD value) {
   if (!key) return 0;

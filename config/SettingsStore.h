@@ -45,7 +45,6 @@ int WriteSettingStringWide(HKEY key, const char* name, const char* text);
 DWORD QuerySettingDword(HKEY key, const char* name, DWORD def);
 DWORD ReadSettingDword(HKEY key, const char* name, DWORD def);
 DWORD ReadSettingDwordOr0(HKEY key, const char* name);
-DWORD ReadSettingDwordOr1(HKEY key, const char* name);
 int WriteSettingDword(HKEY key, const char* name, DWORD value);
 int WriteSettingInt(HKEY key, const char* name, int value);
 int WriteSettingBool(HKEY key, const char* name, int flag);

@@ -261,7 +261,6 @@ uint32_t RowColToLineDisplayColumn(TextView* v, uint32_t row, int32_t col);
 int32_t CaretLineDisplayColumn(TextView* v);
 // The 1-based column users see (99999 at most); 0 for an empty store.
 int32_t CaretColumnFromLineStart(TextView* v);
-int32_t CountLineEnds(TextView* v, uint32_t firstRow, uint32_t endRow);
 // To the start of the next logical line (1), or before "[EOF]" when there is none (0).
 int StepToNextLineStart(TextView* v);
 // UTF-16 code of the character at the caret; 10 at a line end; 0 at the text end.

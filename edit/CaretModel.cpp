@@ -797,10 +797,6 @@ int32_t CaretColumnFromLineStart(TextView* v) {
   return column > 99999 ? 99999 : (int32_t)column;
 }
 
-int32_t CountLineEnds(TextView* v, uint32_t firstRow, uint32_t endRow) {
-  return 1 + CountLineEndsBetween(v, firstRow, endRow);
-}
-
 int StepToNextLineStart(TextView* v) {
   uint32_t r = v->nRow;
   while (r < LastRow(v) && !EndsLine(v, r)) r++;

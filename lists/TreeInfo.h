@@ -169,7 +169,6 @@ int64_t TreeInfoPrevItem(TreeInfoCtrl* s, int64_t slot, int alsoHidden);
 int64_t TreeInfoParentItem(TreeInfoCtrl* s, int64_t slot, int alsoHidden);
 int64_t TreeInfoFirstChild(TreeInfoCtrl* s, int64_t slot, int alsoHidden);
 int64_t TreeInfoNextSibling(TreeInfoCtrl* s, int64_t slot, int n, int cross);
-int64_t TreeInfoPrevSibling(TreeInfoCtrl* s, int64_t slot, int cross);
 // The item's text (internal text, NUL-terminated, cut to size - 1); its length.
 int TreeInfoGetItemText(TreeInfoCtrl* s, int64_t slot, char* buffer, int size);
 void TreeInfoSetItemText(TreeInfoCtrl* s, int64_t slot, const char* text);

@@ -161,13 +161,6 @@ int HistoryCount(HistoryRef l) {
   return Walk(l, nullptr, &end);
 }
 
-uint32_t HistoryUsedBytes(HistoryRef l) {
-  if (!AreaUsable(l)) return 0;
-  uint32_t end;
-  Walk(l, nullptr, &end);
-  return end + 2;
-}
-
 uint8_t* HistoryGetAt(HistoryRef l, int n) {
   if (!AreaUsable(l) || n < 0 || n >= HISTORY_MAX_RECORDS) return nullptr;
   uint32_t offsets[HISTORY_MAX_RECORDS];

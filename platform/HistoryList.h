@@ -65,8 +65,6 @@ uint32_t HistoryMakeStringRecord(uint8_t* out, const uint16_t* text, int n, uint
 // --- walks ---------------------------------------------------------------------------
 void HistoryInit(HistoryRef list);
 int HistoryCount(HistoryRef list);
-// 4 + the records + 2.
-uint32_t HistoryUsedBytes(HistoryRef list);
 uint8_t* HistoryGetAt(HistoryRef list, int n);
 // First record whose string equals name, ASCII case-insensitively; index -1 and null
 // when none. index may be null.

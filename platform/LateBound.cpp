@@ -166,9 +166,6 @@ HMONITOR LateMonitorFromWindow(HWND window, DWORD flags) {
 BOOL LateEnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) {
   return g_LateUser32Api.enumDisplayMonitors ? g_LateUser32Api.enumDisplayMonitors(dc, clip, proc, data) : 0;
 }
-HANDLE LateLoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
-  return g_LateUser32Api.loadImage ? g_LateUser32Api.loadImage(module, name, type, cx, cy, flags) : nullptr;
-}
 BOOL LateFlashWindowEx(PFLASHWINFO info) {
   return g_LateUser32Api.flashWindowEx ? g_LateUser32Api.flashWindowEx(info) : 0;
 }

@@ -85,7 +85,6 @@ HMONITOR LateMonitorFromPoint(POINT point, DWORD flags);                       /
 HMONITOR LateMonitorFromRect(LPCRECT rect, DWORD flags);                       // null
 HMONITOR LateMonitorFromWindow(HWND window, DWORD flags);                      // null
 BOOL LateEnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);  // 0
-HANDLE LateLoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags);  // null
 BOOL LateFlashWindowEx(PFLASHWINFO info);                                      // 0
 BOOL LateGetCPInfoEx(UINT codePage, DWORD flags, LPCPINFOEXA info);            // 0
 BOOL LateSetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);  // 0

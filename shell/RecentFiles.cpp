@@ -655,11 +655,6 @@ int GetFolderHistoryPinned(SharedMemLink* link, int n) {
   return e.text[FOLDER_FLAG_OFFSET] & 1;
 }
 
-int IsFolderHistoryNameShort(SharedMemLink* link, int n) {
-  if (!link->helper || n < 0 || n >= FOLDER_HISTORY_ENTRIES) return 0;
-  return BoundedLength(link->helper->folders[n].text, 260) < 255;
-}
-
 int AddFolderHistory(SharedMemLink* link, const char* folder) {
   if (!link->helper || !folder || MacroSuppresses(link, HISTORY_SWITCH_FOLDER)) return 0;
   int length = (int)strlen(folder);

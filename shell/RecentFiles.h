@@ -95,7 +95,6 @@ int AddFolderHistory(SharedMemLink* link, const char* folder);
 int AddDesktopHistory(SharedMemLink* link, const char* path);
 void RemoveFolderHistoryAt(SharedMemLink* link, int n);
 int GetFolderHistoryPinned(SharedMemLink* link, int n);
-int IsFolderHistoryNameShort(SharedMemLink* link, int n);
 int HasShortKeptSwapName(SharedMemLink* link, int n);
 int IsRecentFileInSync(SharedMemLink* link, const uint8_t* fileRecord, int n);
 

@@ -44,7 +44,6 @@ TEST_P(SettingsStoreTest, NumbersReadFromEveryStoredShape) {
   };
   for (const Case& c : cases) EXPECT_EQ(QuerySettingDword(key, c.name, 99), c.expected) << c.name;
   EXPECT_EQ(QuerySettingDword(nullptr, "Dw", 42u), 42u);
-  EXPECT_EQ(ReadSettingDwordOr1(key, "Missing"), 1u);
 }
 
 TEST_P(SettingsStoreTest, StringsAreNeverTruncated) {
