@@ -333,8 +333,6 @@ int HexByteAt(const char* text, int n) {
   return h * 16 + l;
 }
 
-void SetHexByteAt(char* text, int n, int byte) { sprintf(text + 2 * n, "%02X", byte & 0xFF); }
-
 // --- configuration names -----------------------------------------------------------------------
 
 static int NoCaseEqual(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }

@@ -75,7 +75,6 @@ void FormatRgbTriple(char* buffer, DWORD colour);
 int FlagStringTest(const char* text, int n);        // char n (mod 64) is not '0'
 void FlagStringSet(char* text, int n, int on);
 int HexByteAt(const char* text, int n);             // 0 for "", -256 for a bad pair
-void SetHexByteAt(char* text, int n, int byte);
 
 // --- configuration names ---------------------------------------------------------------
 // Renames references from old to new in every extension subkey (name beginning with

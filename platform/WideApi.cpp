@@ -290,12 +290,6 @@ BOOL InsertMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, const ch
   return InsertMenuW(menu, position, flags, id, W(t, item));
 }
 
-BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* item) {
-  if (!IsStringMenuItem(flags)) return ApiPointerTable.ModifyMenuA(menu, position, flags, id, item);
-  WIDETEXT t;
-  return ModifyMenuW(menu, position, flags, id, W(t, item));
-}
-
 BOOL InsertMenuItemText(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info) {
   static_assert(sizeof(MENUITEMINFOA) == 80 && sizeof(MENUITEMINFOW) == 80, "menu item records are 80 bytes");
   bool typeString = (info->fMask & MIIM_TYPE) && !(info->fType & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW));

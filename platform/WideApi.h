@@ -118,7 +118,6 @@ HINSTANCE ShellExecuteText(HWND owner, const char* operation, const char* file, 
 // function unchanged (their "text" is a value, not a string).
 BOOL AppendMenuText(HMENU menu, UINT flags, UINT_PTR id, const char* item);
 BOOL InsertMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* item);
-BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* item);
 BOOL InsertMenuItemText(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info);
 LRESULT ListViewInsertItemText(HWND list, const LVITEMA* item);
 LRESULT ListViewSetItemText(HWND list, const LVITEMA* item);

@@ -260,9 +260,6 @@ TEST(SettingsStrings, FlagAndHexStrings) {
     int expected;
   } cases[] = {{"", 0, 0}, {"0aFF", 0, 10}, {"0aFF", 1, 255}, {"0G", 0, -256}, {"01", 3, -256}, {"1", 0, -256}};
   for (const HexCase& c : cases) EXPECT_EQ(HexByteAt(c.text, c.n), c.expected) << c.text << " " << c.n;
-  char hex[8] = "0000";
-  SetHexByteAt(hex, 1, 0xAB);
-  EXPECT_STREQ(hex, "00AB");
 }
 
 TEST(SettingsStrings, RgbTriples) {
