@@ -155,7 +155,6 @@ int SendSwitchInfo(MACRO_RUN_STATE* rs, HWND target, HANDLE mapping) {
 }  // namespace
 
 void SetMacroFollowWindow(HWND window) { g_followWindow = window; }
-HWND MacroFollowWindow() { return g_followWindow; }
 
 void PrepareNewWindowWait(MacroHost* host) {
   if (!g_newWindowEvent) g_newWindowEvent = CreateEventW(nullptr, TRUE, FALSE, L"TarnwickStartMainLoopEvent");

@@ -370,8 +370,6 @@ bool AskStopMacro(MACRO_RUN_STATE* rs) {
   return true;
 }
 
-bool IsKeyDownNow(int virtualKey) { return GetKeyState(virtualKey) < 0; }
-
 int64_t SetMacroErrorMode(MACRO_RUN_STATE* rs, int kind, int64_t value) {
   TarnwickShareMem2ex* shared = MacroHostShared(rs->host);
   switch (kind) {
