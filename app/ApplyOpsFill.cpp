@@ -27,6 +27,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellPaths.h"
+#include "shell/WindowWrappers.h"
 #include "text/Rows.h"
 #include "bars/FunctionKeyBar.h"
 #include "bars/HeadlineBar.h"
@@ -159,10 +160,6 @@ void LayoutFuncKeys(EditorInstance* instance) {
 
 void InvalidateFrame(EditorInstance* instance) {
   if (instance->hwndFrame) InvalidateRect(instance->hwndFrame, nullptr, FALSE);
-}
-
-void InvalidateEditor(EditorInstance* instance) {
-  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
 void RelayoutCaret(EditorInstance* instance) {
@@ -338,7 +335,7 @@ const ApplyOps* ProgramApplyOps() {
     o.layoutFuncKeyBar = LayoutFuncKeys;
     o.invalidateFrame = InvalidateFrame;
     o.rewrap = ReflowDocument;
-    o.invalidateEditor = InvalidateEditor;
+    o.invalidateEditor = InvalidateEditorWindow;
     o.relayoutCaret = RelayoutCaret;
     o.reflowDocument = ReflowDocument;
     o.moveCaretToColumn = MoveCaretToItsColumn;

@@ -6,6 +6,7 @@
 #include "shell/AppShell.h"
 #include "app/Document.h"
 #include "window/DocumentConfig.h"
+#include "window/Ime.h"
 #include "app/DocumentIds.h"
 #include "window/WindowParts.h"
 #include "app/StartDocument.h"
@@ -94,8 +95,11 @@ INT_PTR CALLBACK RenameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
+// The input method is closed while the dialog asks, and left as it was afterwards.
 void RenameCommand(EditorInstance* instance) {
-  AppDialogBoxParam(instance, IDD_RENAME, RenameDialogProc, reinterpret_cast<LPARAM>(instance));
+  SaveImeStateAndClose(instance);
+  AppDialogBoxW(instance, IDD_RENAME, RenameDialogProc);
+  RestoreImeState(instance);
 }
 
 bool RenameDocumentFile(EditorInstance* instance, const char* newName, int renameRealFile, int fromSaveDialog) {

@@ -87,12 +87,6 @@ int SwitchDocumentConfig(SettingsPart* part, int code, const char* extension, in
   return 1;
 }
 
-int SwitchDocumentConfigAndRedraw(SettingsPart* part, int code, const char* extension) {
-  SwitchDocumentConfig(part, code, extension, 0);
-  if (part->host.applyViewConfig) part->host.applyViewConfig(&part->host);
-  return 1;
-}
-
 void DocumentConfigTitle(SettingsPart* part, char* title, char* name) {
   const char* ext;
   int code = DocumentConfigCode(part, &ext);

@@ -15,9 +15,6 @@ void DocumentConfigName(SettingsPart* part, char* name);
 // use. An empty name when there is none.
 void ConfigKeyForDocument(SettingsPart* part, int code, const char* extension, char* name);
 int SwitchDocumentConfig(SettingsPart* part, int code, const char* extension, int keepOverrides);
-// SwitchDocumentConfig, then the host recreates the view fonts and applies the view
-// configuration (applyViewConfig).
-int SwitchDocumentConfigAndRedraw(SettingsPart* part, int code, const char* extension);
 // title receives at most 80 bytes, name CONFIG_NAME_BYTES.
 void DocumentConfigTitle(SettingsPart* part, char* title, char* name);
 // The name of the index-th configuration; 1 when it exists, 0 after the last.

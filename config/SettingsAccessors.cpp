@@ -61,10 +61,6 @@ void WriteMacroPath(SettingsPart* part, const char* path) {
   CloseSettingsKey(key);
 }
 
-void GetMacroPathSetting(SettingsPart* part, char* buffer, int size) {
-  snprintf(buffer, size, "%s", part->live.fields.env.MacroPath);
-}
-
 void WriteSettingPathValue(SettingsPart*, const char* path) {
   HKEY key = OpenSettingsKey("Env", 1);
   WriteSettingStringWide(key, "SettingPath", path);
@@ -483,15 +479,6 @@ static void WriteEnvDword(const char* name, DWORD value) {
   CloseSettingsKey(key);
 }
 
-// "NotCUA" is written only when it changed since the last write of this process.
-static int g_lastNotCua = -1;
-void SaveNotCua(SettingsPart* part) {
-  int v = part->live.fields.env.NotCUA ? 1 : 0;
-  if (v == g_lastNotCua) return;
-  g_lastNotCua = v;
-  WriteEnvDword("NotCUA", (DWORD)v);
-}
-
 void SaveBrowserMailer(SettingsPart* part) {
   const EnvFields& e = part->live.fields.env;
   HKEY key = OpenSettingsKey("Env", 1);
@@ -512,7 +499,6 @@ void SaveToolbarEnv(SettingsPart* part) {
   CloseSettingsKey(key);
 }
 
-void SaveEnableMarkMessage(SettingsPart* part) { WriteEnvDword("EnableMarkMessage", part->live.fields.env.EnableMarkMessage); }
 void SaveSortByName(SettingsPart* part) { WriteEnvDword("SortByName", part->SortByName); }
 
 void SaveGrepDlg(SettingsPart* part, HKEY key) {

@@ -15,7 +15,6 @@ void ReadHelpFileSetting(int index, char* buffer, int size);
 void WriteTagsFileName(const char* name);
 void ReadTagsFileName(char* buffer, int size);                 // "Tags" when missing
 void WriteMacroPath(SettingsPart* part, const char* path);
-void GetMacroPathSetting(SettingsPart* part, char* buffer, int size);
 void WriteSettingPathValue(SettingsPart* part, const char* path);
 void ReadSettingPath(char* buffer, int size);                  // trailing backslash cut, roots kept
 // 1 when "Env" already held DosCaret or CursorBreakCR (nothing written), 0 when it wrote.
@@ -119,10 +118,8 @@ int DefaultCustomSpecRow(int index, struct FilterRow* out);
 void SaveCustomSpecs(SettingsPart* part);
 
 // --- toolbar, tab mode, status bar and single values ------------------------------------------
-void SaveNotCua(SettingsPart* part);
 void SaveBrowserMailer(SettingsPart* part);
 void SaveToolbarEnv(SettingsPart* part);
-void SaveEnableMarkMessage(SettingsPart* part);
 void SaveGrepDlg(SettingsPart* part, HKEY key);
 void SaveSortByName(SettingsPart* part);
 // The regular-expression library's name ("JreDll64"; empty: the default library) into the

@@ -191,7 +191,6 @@ DWORD QuerySettingDword(HKEY key, const char* name, DWORD def) {
 
 DWORD ReadSettingDword(HKEY key, const char* name, DWORD def) { return QuerySettingDword(key, name, def); }
 DWORD ReadSettingDwordOr0(HKEY key, const char* name) { return QuerySettingDword(key, name, 0); }
-DWORD ReadSettingDwordOr1(HKEY key, const char* name) { return QuerySettingDword(key, name, 1); }
 
 int WriteSettingDword(HKEY key, const char* name, DWORD value) {
   if (!key) return 0;
@@ -333,8 +332,6 @@ int HexByteAt(const char* text, int n) {
   if (h < 0 || l < 0) return -256;
   return h * 16 + l;
 }
-
-void SetHexByteAt(char* text, int n, int byte) { sprintf(text + 2 * n, "%02X", byte & 0xFF); }
 
 // --- configuration names -----------------------------------------------------------------------
 

@@ -45,7 +45,6 @@ int WriteSettingStringWide(HKEY key, const char* name, const char* text);
 DWORD QuerySettingDword(HKEY key, const char* name, DWORD def);
 DWORD ReadSettingDword(HKEY key, const char* name, DWORD def);
 DWORD ReadSettingDwordOr0(HKEY key, const char* name);
-DWORD ReadSettingDwordOr1(HKEY key, const char* name);
 int WriteSettingDword(HKEY key, const char* name, DWORD value);
 int WriteSettingInt(HKEY key, const char* name, int value);
 int WriteSettingBool(HKEY key, const char* name, int flag);
@@ -76,7 +75,6 @@ void FormatRgbTriple(char* buffer, DWORD colour);
 int FlagStringTest(const char* text, int n);        // char n (mod 64) is not '0'
 void FlagStringSet(char* text, int n, int on);
 int HexByteAt(const char* text, int n);             // 0 for "", -256 for a bad pair
-void SetHexByteAt(char* text, int n, int byte);
 
 // --- configuration names ---------------------------------------------------------------
 // Renames references from old to new in every extension subkey (name beginning with

@@ -330,14 +330,6 @@ void ToggleListItemFlag(HWND list) {
 }
 
 // --- page rules -----------------------------------------------------------------------------------------
-void EnableFunctionKeyDetail(HWND page) { EnableDlgItem(page, 1708, IsDlgButtonChecked(page, 335) == BST_CHECKED); }
-
-void EnableToolbarControls(HWND page) {
-  const BOOL on = IsDlgButtonChecked(page, 211) == BST_CHECKED;
-  EnableDlgItem(page, 302, on);
-  EnableDlgItem(page, 360, on);
-  EnableDlgItem(page, 1240, on);
-}
 
 int ConfirmSearchBoxMultiline(SettingsContext* context, HWND owner) {
   return AppMessageBox(context ? context->instance : nullptr, owner,

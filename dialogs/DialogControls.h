@@ -116,9 +116,6 @@ enum MirrorPageTemplate : int32_t {
   PAGE_TEMPLATE_FOLDING = 1601,
 };
 
-// --- enabling rules of single pages ------------------------------------------------------------
-void EnableFunctionKeyDetail(HWND page);     // 1708 follows 335
-void EnableToolbarControls(HWND page);       // 302, 360, 1240 follow 211
 // Yes/No, No the default; the pressed button.
 int ConfirmSearchBoxMultiline(SettingsContext* context, HWND owner);
 // Yes/No; on Yes the shared forced-fixed tab order is cleared, 2181 and 2182 enabled and

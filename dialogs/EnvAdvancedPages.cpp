@@ -311,16 +311,6 @@ INT_PTR EncodingPage1Proc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM 
   return RunEnvPage(kEncode1Routines, c, w, m, wp, lp);
 }
 
-const ControlBinding* EnvAdvancedPageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_ADVANCED_EDIT1: return kAdvancedEdit1Page;
-    case IDD_ENV_ADVANCED_EDIT2: return kAdvancedEdit2Page;
-    case IDD_ENV_DISPLAY: return kDisplayPage;
-    case IDD_ENV_ENCODE1: return kEncode1Page;
-    default: return nullptr;
-  }
-}
-
 // --- Debug ---------------------------------------------------------------------------------------
 // Five troubleshooting levels (row 0 at the slider's top, "MAX"); each also turns safety
 // scrolling on. A stored combination that is no row shows as "User customized".

@@ -162,17 +162,6 @@ INT_PTR MarkPageProc(SettingsContext* context, HWND page, UINT message, WPARAM w
   return BoundPageDefault(context, page, message, wParam, lParam, kMarkPage);
 }
 
-const ControlBinding* EnvSearchDialogPageBindings(int templateId);
-
-const ControlBinding* EnvEditPageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_EDIT: return kEditPage;
-    case IDD_ENV_SEARCH: return kSearchPage;
-    case IDD_ENV_MARK: return kMarkPage;
-    default: return EnvSearchDialogPageBindings(templateId);
-  }
-}
-
 // --- IME, search dialog, Find marker -------------------------------------------------------------
 namespace {
 
@@ -308,17 +297,6 @@ INT_PTR FindMarkerPageProc(SettingsContext* context, HWND page, UINT message, WP
   return result;
 }
 
-const ControlBinding* EnvCompletionPageBindings(int templateId);
-
-const ControlBinding* EnvSearchDialogPageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_IME: return kImePage;
-    case IDD_ENV_SEARCH_DIALOG: return kSearchDialogPage;
-    case IDD_ENV_FIND_MARKER: return kFindMarkerPage;
-    default: return EnvCompletionPageBindings(templateId);
-  }
-}
-
 // --- Auto complete ---------------------------------------------------------------------------------
 namespace {
 
@@ -367,10 +345,4 @@ INT_PTR EnvCompletionPageProc(SettingsContext* context, HWND page, UINT message,
     return TRUE;
   }
   return BoundPageDefault(context, page, message, wParam, lParam, kAutoCompletePage);
-}
-
-const ControlBinding* EnvOtherPageBindings(int templateId);
-
-const ControlBinding* EnvCompletionPageBindings(int templateId) {
-  return templateId == IDD_ENV_AUTO_COMPLETE ? kAutoCompletePage : EnvOtherPageBindings(templateId);
 }

@@ -33,12 +33,6 @@
 #include "shell/NetExClient.h"
 #include "shell/WindowWrappers.h"
 
-const ControlBinding* EnvWindowPageBindings(int templateId);
-const ControlBinding* EnvEditPageBindings(int templateId);
-const ControlBinding* EnvHistoryPageBindings(int templateId);
-const ControlBinding* EnvAdvancedPageBindings(int templateId);
-const ControlBinding* EnvSelectPageBindings(int templateId);
-
 namespace {
 
 const char kDefaultSpec[] = "*.txt;*.log;*.htm*;*.mac;*.cpp;*.c;*.h";

@@ -378,13 +378,3 @@ INT_PTR ExecuteProgramPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LP
 INT_PTR PrivacyPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return RunEnvPage(kPrivacyRoutines, c, w, m, wp, lp);
 }
-
-const ControlBinding* EnvHistoryPageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_HISTORY: return kHistoryPage;
-    case IDD_ENV_GREP_DIALOG: return kGrepDialogPage;
-    case IDD_ENV_EXECUTE: return kExecutePage;
-    case IDD_ENV_PRIVACY: return kPrivacyPage;
-    default: return nullptr;
-  }
-}

@@ -278,17 +278,6 @@ INT_PTR UserInterfacePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPA
   return RunEnvPage(kUserInterfaceRoutines, c, w, m, wp, lp);
 }
 
-const ControlBinding* EnvMorePageBindings(int templateId);
-
-const ControlBinding* EnvOtherPageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_READER: return kReaderPage;
-    case IDD_ENV_COMPARE: return kComparePage;
-    case IDD_ENV_USER_INTERFACE: return kUserInterfacePage;
-    default: return EnvMorePageBindings(templateId);
-  }
-}
-
 // --- Cursor operation -------------------------------------------------------------------------------
 namespace {
 
@@ -869,17 +858,6 @@ INT_PTR CharacterDrawingPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, 
     return TRUE;
   }
   return RunEnvPage(kCharacterDrawingRoutines, c, w, m, wp, lp);
-}
-
-const ControlBinding* EnvMorePageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_CURSOR: return kCursorPage;
-    case IDD_ENV_ADVANCED_ENV: return kAdvancedEnvPage;
-    case IDD_ENV_TAGS: return kTagsPage;
-    case IDD_ENV_64BIT: return kX64Page;
-    case IDD_ENV_CHARACTER_DRAWING: return kCharacterDrawingPage;
-    default: return nullptr;
-  }
 }
 
 // --- Bookmark: the menu bar's "&Bookmark" in the shared menu-bar record -----------------------------

@@ -246,14 +246,6 @@ INT_PTR MultiSelectPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARA
   return RunEnvPage(kMultiSelectRoutines, c, w, m, wp, lp);
 }
 
-const ControlBinding* EnvSelectPageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_RESIDENT: return kResidentPage;
-    case IDD_ENV_KINSOKU: return kKinsokuPage;
-    default: return nullptr;
-  }
-}
-
 // --- Link ----------------------------------------------------------------------------------------
 // UrlClick: 0 when the mouse does nothing with a coloured address, else 1 + the radio.
 namespace {

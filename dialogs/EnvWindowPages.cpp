@@ -793,14 +793,3 @@ INT_PTR OpenGrepLimitDialog(SettingsContext* context, HWND owner) {
   if (!context) return 0;
   return AppDialogBoxOwner(context->instance, IDD_GREP_LIMIT, owner, PageWrapper<GrepLimitProc>);
 }
-
-const ControlBinding* EnvWindowPageBindings(int templateId) {
-  switch (templateId) {
-    case IDD_ENV_WINDOW: return kWindowPage;
-    case IDD_ENV_ARRANGEMENT: return kArrangementPage;
-    case IDD_ENV_ADVANCED_WINDOW: return kAdvancedWindowPage;
-    case IDD_ENV_ENVIRONMENT: return kEnvironmentPage;
-    case IDD_ENV_GREP_BEHAVIOR: return kGrepBehaviorPage;
-    default: return nullptr;
-  }
-}

@@ -315,25 +315,9 @@ int SelectionKindFromCombo(HWND page, int combo) {
   return at >= 0 && at < n ? kSelectionKinds[at].value : 2;
 }
 
-void SetupEditField(HWND page, int edit, HFONT font, const char* text, int maximum) {
-  SendDlgItemMessageW(page, edit, EM_LIMITTEXT, maximum, 0);
-  if (font) SendDlgItemMessageW(page, edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SetDlgItemTextText(page, edit, text ? text : "");
-}
-
 void ShowHistoryRecordButton(HWND page, int stopped) {
   ShowEnableDlgItem(page, 2332, stopped ? TRUE : FALSE);
   SetDlgItemTextA(page, 2330, stopped ? "Resume his&tory record !" : "S&top history record !");
-}
-
-void DrawOwnerText(const DRAWITEMSTRUCT* item, COLORREF colour) {
-  RECT r = item->rcItem;
-  ExtTextOutW(item->hDC, 0, 0, ETO_OPAQUE, &r, L"", 0, nullptr);
-  char text[1040] = "";
-  GetWindowTextText(item->hwndItem, text, sizeof text);
-  const COLORREF old = SetTextColor(item->hDC, colour);
-  DrawTextText(item->hDC, text, -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-  SetTextColor(item->hDC, old);
 }
 
 // --- performance presets --------------------------------------------------------------------------------
@@ -388,16 +372,6 @@ void ShowPerformanceCustom(HWND page, int custom) {
 }
 
 int IsPerformanceCustom(HWND page) { return !IsWindowEnabled(GetDlgItem(page, 1054)); }
-
-void ShowDebugCustom(HWND page, int custom) {
-  EnableDlgItem(page, 1054, !custom);
-  EnableDlgItem(page, 1396, !custom);
-  EnableDlgItem(page, 1397, !custom);
-  ShowDlgItem(page, 1413, custom ? TRUE : FALSE);
-  for (int id = 1406; id <= 1412; ++id) ShowDlgItem(page, id, !custom);
-}
-
-int IsDebugCustom(HWND page) { return IsPerformanceCustom(page); }
 
 int ReadEnvPreSelect() { return static_cast<int>(GetEnvDword("PreSelect")); }
 void WriteEnvPreSelect(int page) { SetEnvDword("PreSelect", static_cast<DWORD>(page)); }

@@ -54,10 +54,8 @@ void NormalizeTypedExtension(const char* typed, char* out, int capacity);
 // selection end" 6, "Multi select" 3, "Multi selected box" 5, "Multi selected box end" 7.
 void SelectionKindCombo(HWND page, int combo, int value);       // unknown values show "None"
 int SelectionKindFromCombo(HWND page, int combo);               // 2 when nothing is selected
-void SetupEditField(HWND page, int edit, HFONT font, const char* text, int maximum);
 // The History page's stop/resume button and its "Now stop history" indicator.
 void ShowHistoryRecordButton(HWND page, int stopped);
-void DrawOwnerText(const DRAWITEMSTRUCT* item, COLORREF colour);
 
 // --- performance presets (trackbar 1054, positions 0..5) ---------------------------------------------
 struct PerformanceValues {
@@ -72,8 +70,6 @@ void WritePerformanceValues(SettingsRecord* record, const PerformanceValues* val
 int MatchPerformancePreset(const PerformanceValues* values);
 void ShowPerformanceCustom(HWND page, int custom);
 int IsPerformanceCustom(HWND page);
-void ShowDebugCustom(HWND page, int custom);
-int IsDebugCustom(HWND page);
 
 // The environment dialog's first page, Env "PreSelect" (default 0).
 int ReadEnvPreSelect();

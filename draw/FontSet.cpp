@@ -277,13 +277,6 @@ int CharWidthA(HDC dc, unsigned char character) {
   return width;
 }
 
-int TextWidthA(HDC dc, unsigned char character) {
-  SIZE size = {};
-  char text = static_cast<char>(character);
-  if (!dc || !GetTextExtentPoint32A(dc, &text, 1, &size)) return 0;
-  return size.cx;
-}
-
 BOOL GetTextMetricsSafe(HDC dc, TEXTMETRICA* metrics) {
   memset(metrics, 0, sizeof *metrics);
   if (dc && GetTextMetricsA(dc, metrics)) return TRUE;

@@ -165,6 +165,5 @@ void ClearCellWidths(FontCellState* cells);
 int UpdateCellLayoutWidth(CFontSet* fontSet);
 
 int CharWidthA(HDC dc, unsigned char character);
-int TextWidthA(HDC dc, unsigned char character);
 // GetTextMetricsA, or 8 x 16 defaults when the DC has no font.
 BOOL GetTextMetricsSafe(HDC dc, TEXTMETRICA* metrics);

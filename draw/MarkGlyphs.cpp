@@ -227,16 +227,3 @@ void DotRect(HDC dc, int x, int y, int width, int height, int white) {
   for (int row = 0; row < height; ++row)
     for (int col = (row & 1); col < width; col += 2) PatBlt(dc, x + col, y + row, 1, 1, white ? WHITENESS : BLACKNESS);
 }
-
-void DotFill(HDC dc, int x, int y, int width, int height, HBRUSH brush) {
-  for (int row = 0; row < height; ++row)
-    for (int col = (row & 1); col < width; col += 2) {
-      RECT dot = {x + col, y + row, x + col + 1, y + row + 1};
-      FillRect(dc, &dot, brush);
-    }
-}
-
-void ReleaseGdiObject(HGDIOBJ* handle) {
-  if (*handle) DeleteObject(*handle);
-  *handle = nullptr;
-}

@@ -55,6 +55,3 @@ int BuildMarkGlyphs(MarkGlyphStrip* strip, HDC glyphDc, HBITMAP* bitmap, HDC dc,
 void RotateBitmap(HDC dc, HBITMAP* bitmap);
 // Every second pixel of each line (the phase alternating by line) set white or black.
 void DotRect(HDC dc, int x, int y, int width, int height, int white);
-void DotFill(HDC dc, int x, int y, int width, int height, HBRUSH brush);
-// DeleteObject and clear the handle when it is set.
-void ReleaseGdiObject(HGDIOBJ* handle);

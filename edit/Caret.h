@@ -257,12 +257,10 @@ uint32_t LineToRow(TextView* v, uint32_t line, int byLogical, int* outBeyond);
 void RowColToLineCol(TextView* v, uint32_t* row, uint32_t* col);   // -> (line, offset)
 void LineColToRowCol(TextView* v, uint32_t* line, uint32_t* offset);  // -> (row, col)
 uint32_t RowColToLineOffset(TextView* v, uint32_t row, int32_t col);
-int32_t CaretLineByteOffset(TextView* v);
 uint32_t RowColToLineDisplayColumn(TextView* v, uint32_t row, int32_t col);
 int32_t CaretLineDisplayColumn(TextView* v);
 // The 1-based column users see (99999 at most); 0 for an empty store.
 int32_t CaretColumnFromLineStart(TextView* v);
-int32_t CountLineEnds(TextView* v, uint32_t firstRow, uint32_t endRow);
 // To the start of the next logical line (1), or before "[EOF]" when there is none (0).
 int StepToNextLineStart(TextView* v);
 // UTF-16 code of the character at the caret; 10 at a line end; 0 at the text end.

@@ -82,20 +82,6 @@ int RunCaretCommand(TextView* v, int command, int count) {
   return 1;
 }
 
-int CaretKeyCommand(UINT virtualKey, int ctrl) {
-  switch (virtualKey) {
-    case VK_UP: return CMD_CURSOR_UP;
-    case VK_DOWN: return CMD_CURSOR_DOWN;
-    case VK_RIGHT: return CMD_CURSOR_RIGHT;
-    case VK_LEFT: return CMD_CURSOR_LEFT;
-    case VK_NEXT: return CMD_NEXT_PAGE;
-    case VK_PRIOR: return CMD_PREVIOUS_PAGE;
-    case VK_HOME: return ctrl ? CMD_TOP_OF_FILE : CMD_TO_TOP_OF_LINE;
-    case VK_END: return ctrl ? CMD_BOTTOM_OF_FILE : CMD_TO_BOTTOM_OF_LINE;
-    default: return 0;
-  }
-}
-
 void CaretOnSetFocus(TextView* v) {
   if (!v) return;
   v->fFocus = 1;

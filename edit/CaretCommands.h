@@ -12,10 +12,6 @@
 // 0 without a view to move; COMMAND_NOT_MINE for any other command, the view untouched.
 int RunCaretCommand(TextView* v, int command, int count);
 
-// The built-in meaning of a caret key that the key assignment left free: the command of
-// the arrows, PageUp/PageDown and Home/End (with Ctrl: the file's start and end), or 0.
-int CaretKeyCommand(UINT virtualKey, int ctrl);
-
 // The text window got the focus: the caret is created and placed (with no document shown
 // yet, the window makes it when one is: UpdateCaret); losing it destroys the caret
 // (CaretOnKillFocus).

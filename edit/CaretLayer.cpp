@@ -289,14 +289,6 @@ void HideViewCaret(TextView* v) {
   SysCaretHide(v->view->textWindow);
 }
 
-void InvalidateCaretRect(TextView* v) {
-  if (!v->view->textWindow) return;
-  const bool turned = v->fCaretVertical != 0;
-  RECT r = {v->xCaretSet, v->yCaretSet, v->xCaretSet + (turned ? v->cyCaret : v->cxCaret),
-            v->yCaretSet + (turned ? v->cxCaret : v->cyCaret)};
-  InvalidateRect(v->view->textWindow, &r, TRUE);
-}
-
 void CaretOnKillFocus(TextView* v) {
   // The ruler's mark goes with the focus (it comes back with the caret).
   if (v->text && v->view && v->host) RedrawRulerMark(v, 0);

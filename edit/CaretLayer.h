@@ -55,6 +55,5 @@ void PositionViewCaret(TextView* v, int x, int y);
 // and no draw session is open.
 void ShowViewCaret(TextView* v);
 void HideViewCaret(TextView* v);
-void InvalidateCaretRect(TextView* v);
 // Focus lost: hidden and destroyed.
 void CaretOnKillFocus(TextView* v);

@@ -768,8 +768,6 @@ uint32_t RowColToLineOffset(TextView* v, uint32_t row, int32_t col) {
   return offset;
 }
 
-int32_t CaretLineByteOffset(TextView* v) { return (int32_t)RowColToLineOffset(v, v->nRow, v->nCol); }
-
 uint32_t RowColToLineDisplayColumn(TextView* v, uint32_t row, int32_t col) {
   uint32_t first = row;
   LineStartRow(v->text, &first);
@@ -797,10 +795,6 @@ int32_t CaretColumnFromLineStart(TextView* v) {
       column += ByteToDisplayColumnEx(v->text, r, RowLen(v, r), 0);
   }
   return column > 99999 ? 99999 : (int32_t)column;
-}
-
-int32_t CountLineEnds(TextView* v, uint32_t firstRow, uint32_t endRow) {
-  return 1 + CountLineEndsBetween(v, firstRow, endRow);
 }
 
 int StepToNextLineStart(TextView* v) {

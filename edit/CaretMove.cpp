@@ -818,13 +818,6 @@ void GotoLine(TextView* v, uint32_t line, int mode, uint32_t column) {
   JumpCaretTo(v, row, col);
 }
 
-void GotoLineOffset(TextView* v, uint32_t line, uint32_t bytes) {
-  uint32_t row = LineToRow(v, line, 1, nullptr);
-  uint32_t col = 0;
-  AdvanceBytePosition(v->text, &row, &col, bytes);
-  MoveCaretTo(v, row, (int32_t)col, PLACE_SCROLL);
-}
-
 namespace {
 
 bool Changed(const TextView* v, uint32_t row) { return (Entry(v, row)->flags & ROW_CHANGED) != 0; }

@@ -68,7 +68,6 @@ enum GotoLineMode { GOTO_ROWS = 0, GOTO_LINES = 1, GOTO_LINES_BYTES = 2 };
 // column is 1-based (0: none): characters in modes 0 and 1 (a wide escape counts two),
 // bytes in mode 2. A line past the end asks before going to the last row.
 void GotoLine(TextView* v, uint32_t line, int mode, uint32_t column);
-void GotoLineOffset(TextView* v, uint32_t line, uint32_t bytes);
 void NextChangedLine(TextView* v);
 void PrevChangedLine(TextView* v);
 void TabStopStep(TextView* v, int forward);

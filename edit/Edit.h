@@ -296,8 +296,6 @@ void CaretToRange(EditState* e, int32_t index);
 // line's start), not past the line of limitRow nor the end of the text; ranges that come
 // to overlap join. The number of ranges left.
 int WidenRangesToLines(EditState* e, uint32_t limitRow);
-// '\'' moves every range's start to its end, '%' every end to its start.
-void CollapseRanges(EditState* e, char which);
 // The text of every range goes (one undo group); the ranges stay, empty.
 void DeleteAllRanges(EditState* e, int noFinalRepaint);
 // Delete (0) or Backspace (1) at every range.

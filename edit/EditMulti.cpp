@@ -396,23 +396,6 @@ int WidenRangesToLines(EditState* e, uint32_t limitRow) {
   return kept;
 }
 
-void CollapseRanges(EditState* e, char which) {
-  if (!IsSelectionActive(e, 0)) SelectionToMarkers(e, 0);
-  RangeSet set;
-  if (!set.Load(e)) return;
-  for (int32_t i = 0; i < set.count; i++) {
-    COLORMARKER_INFO& m = set.items[i];
-    if (which == '\'') m.startLine = m.endLine, m.startOffset = m.endOffset;
-    else m.endLine = m.startLine, m.endOffset = m.startOffset;
-  }
-  set.Store(e);
-  CaretToRange(e, -1);
-  e->rangesEmpty = 1;
-  InvalidateColorCache(e->text);
-  e->pendingRepaint |= REPAINT_ALL;
-  if (e->caret) FlushEditRedraw(e, e->caret->nRow, e->caret->nCol);
-}
-
 void DeleteAllRanges(EditState* e, int noFinalRepaint) {
   if (AreRangesEmpty(e)) return;
   RangeSet set;

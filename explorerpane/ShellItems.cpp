@@ -255,38 +255,6 @@ bool ChildName(IShellFolder* folder, const ITEMIDLIST* child, DWORD how, WCHAR* 
 
 }  // namespace
 
-bool PidlSameByName(const ITEMIDLIST* a, const ITEMIDLIST* b) {
-  if (!a) return false;
-  if (PidlItemCount(a) != PidlItemCount(b)) return false;
-  IShellFolder* folder = BindFolder(nullptr);
-  if (!folder) return false;
-  bool same = true;
-  const ITEMIDLIST* p = a;
-  const ITEMIDLIST* q = b;
-  while (same && p && ItemBytes(p)) {
-    ITEMIDLIST* first = PidlCloneFirst(p);
-    ITEMIDLIST* other = PidlCloneFirst(q);
-    WCHAR x[260], y[260];
-    same = first && other && ChildName(folder, first, SHGDN_NORMAL, x) && ChildName(folder, other, SHGDN_NORMAL, y) &&
-           CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, x, -1, y, -1) == CSTR_EQUAL;
-    p = PidlNext(p);
-    q = PidlNext(q);
-    if (same && ItemBytes(p)) {
-      IShellFolder* deeper = nullptr;
-      if (FAILED(folder->BindToObject(first, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&deeper))) || !deeper)
-        same = false;
-      else {
-        folder->Release();
-        folder = deeper;
-      }
-    }
-    PidlFree(first);
-    PidlFree(other);
-  }
-  folder->Release();
-  return same;
-}
-
 void ItemDisplayName(const ITEMIDLIST* list, char* out, int size) {
   out[0] = 0;
   ITEMIDLIST* parent = nullptr;

@@ -37,9 +37,6 @@ int PidlItemCount(const ITEMIDLIST* list);
 // The desktop's parse of a display name (UTF-16), or null.
 ITEMIDLIST* PidlFromPath(const WCHAR* path);
 ITEMIDLIST* PidlFromInternalPath(const char* path);
-// Both lists name the same items level by level by their normal display names (ASCII case
-// aside); false for a null a.
-bool PidlSameByName(const ITEMIDLIST* a, const ITEMIDLIST* b);
 // The text of a display name into 260 units (at most 259 and a zero).
 void StrRetToWide(STRRET* name, const ITEMIDLIST* item, WCHAR* out);
 void FreeStrRet(STRRET* name);

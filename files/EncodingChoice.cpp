@@ -162,12 +162,6 @@ void TallyAllEncodings(const uint8_t* order, EncodingTally* t) {
   t->kinds[t->count++] = 26;
 }
 
-int AskEncoding(const EncodingChoiceInput* in) {
-  EncodingTally tally;
-  TallyAllEncodings(in->detectOrder, &tally);
-  return AskThroughDialog(in, &tally);
-}
-
 // --- conversion reports -------------------------------------------------------------
 
 void PlanConversionReport(const ConversionReportRequest* r, int nullCharConv, int lineEndsShown,

@@ -72,7 +72,6 @@ int EncodingDecidedByCommonCharacters(const EncodingAnalyserView* reader, const 
 
 // The tally of the "Specify encoding" answer: every kind of the detection order and binary.
 void TallyAllEncodings(const uint8_t* detectOrder, EncodingTally* tally);
-int AskEncoding(const EncodingChoiceInput* input);
 
 // --- conversion reports -------------------------------------------------------------
 

@@ -305,7 +305,6 @@ int CheckSaveNameWithType(FileDialogContext* fd, HWND owner, char* name, const c
 
 // --- services ------------------------------------------------------------------------------------
 int BrowseForFolder(FileDialogContext* fd, HWND owner, char* out);   // out of 1040 bytes
-int BrowseIntoDialogItem(FileDialogContext* fd, HWND dialog, int item);
 // 6 found (path and the shown dialog's buffer updated), 2 cancelled, 7 not found.
 int FindInSearchPath(FileDialogContext* fd, HWND dialog);
 // itemBits: 1 the part-of-file item, 2 folder history, 4 macro (and settings) folder.

@@ -239,20 +239,6 @@ int BrowseForFolder(FileDialogContext* fd, HWND owner, char* out) {
   return out[0] != 0;
 }
 
-int BrowseIntoDialogItem(FileDialogContext* fd, HWND dialog, int item) {
-  char text[FD_PATH_BYTES], saved[FD_PATH_BYTES] = "", chosen[FD_PATH_BYTES];
-  GetDlgItemTextText(dialog, item, text, sizeof text);
-  GetCurrentDirectoryText(sizeof saved, saved);
-  if (text[0]) SetCurrentDirectoryText(text);
-  int result = BrowseForFolder(fd, dialog, chosen);
-  if (result) {
-    SetDlgItemTextText(dialog, item, chosen);
-    SetFocus(GetDlgItem(dialog, item));
-  }
-  if (saved[0]) SetCurrentDirectoryText(saved);
-  return result;
-}
-
 // --- search folders --------------------------------------------------------------------------
 
 int FindInSearchPath(FileDialogContext* fd, HWND dialog) {

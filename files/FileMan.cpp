@@ -13,16 +13,6 @@ void ClearFileIoError() { memset(&g_FileIoError, 0, sizeof g_FileIoError); }
 
 // --- tracked wrappers ---------------------------------------------------------------
 
-DWORD SeekFileTracked(HANDLE file, LONG distance, DWORD method, int line) {
-  DWORD at = SetFilePointer(file, distance, nullptr, method);
-  if (at == INVALID_SET_FILE_POINTER) {
-    g_FileIoError.step = 1;
-    g_FileIoError.seekError = GetLastError();
-    g_FileIoError.seekLine = line;
-  }
-  return at;
-}
-
 int64_t SeekFile64Tracked(HANDLE file, int64_t distance, DWORD method, int line) {
   LARGE_INTEGER d, now;
   d.QuadPart = distance;

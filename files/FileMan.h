@@ -252,7 +252,6 @@ void FileManSettleReadAhead(FileMan* man);
 void StopReadAhead(FileMan* man);
 
 // --- tracked wrappers: the caller's source line goes into g_FileIoError on failure ---
-DWORD SeekFileTracked(HANDLE file, LONG distance, DWORD method, int line);   // INVALID_SET_FILE_POINTER on failure
 int64_t SeekFile64Tracked(HANDLE file, int64_t distance, DWORD method, int line);   // -1 on failure
 DWORD WriteFileTracked(HANDLE file, const void* data, DWORD bytes, int line);   // a short write is a failure
 BOOL SetEndOfFileTracked(HANDLE file, int line);

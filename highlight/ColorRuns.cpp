@@ -124,11 +124,6 @@ void InitColorLine(COLOR_LINE* line) {
   line->markerRefs[0] = 0;
 }
 
-void CopyColorLineHeader(COLOR_LINE* dst, const COLOR_LINE* src) {
-  memcpy(dst, src, offsetof(COLOR_LINE, markerRefs));
-  dst->markerRefs[0] = src->markerRefs[0];
-}
-
 void FreeColorLine(COLOR_LINE* line) {
   UnlockRunBlock(line);
   if (line->runBlock) TW_FREE(line->runBlock);

@@ -104,7 +104,6 @@ struct COLOR_LINE {
 
 // --- the run array -------------------------------------------------------------------------
 void InitColorLine(COLOR_LINE* line);
-void CopyColorLineHeader(COLOR_LINE* dst, const COLOR_LINE* src);
 void FreeColorLine(COLOR_LINE* line);
 void ResetColorLine(COLOR_LINE* line, ColorView* owner, int32_t length);
 // 1 when count + 3 runs fit (growing when needed); 0 after the out-of-memory handling.

@@ -107,14 +107,6 @@ int SkipBlanks(const char** p, const char* end) {
   return moved;
 }
 
-int SkipBlanksBack(const char** p, const char* begin) {
-  const char* q = *p;
-  while (q > begin && (*q == ' ' || *q == '\t')) q--;
-  int moved = q != *p;
-  *p = q;
-  return moved;
-}
-
 int SkipIdentifier(CText* text, const char** p, const char* end) {
   const char* q = *p;
   while (q < end && *q != '$' && IsIdentCharByte(text, (unsigned char)*q)) q++;

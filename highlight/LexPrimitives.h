@@ -70,7 +70,6 @@ inline int IsNestedState(uint32_t state) { return (state & 0x80) != 0; }
 
 // --- scanners ----------------------------------------------------------------------------------
 int SkipBlanks(const char** p, const char* end);          // space, TAB, full-width space
-int SkipBlanksBack(const char** p, const char* begin);    // space, TAB
 int SkipIdentifier(CText* text, const char** p, const char* end);
 int IsNonIdentAt(CText* text, const char* p, const char* begin, const char* end);
 int EndsWithNumber(CText* text, const char* p, const char* begin);

@@ -169,7 +169,6 @@ int64_t TreeInfoPrevItem(TreeInfoCtrl* s, int64_t slot, int alsoHidden);
 int64_t TreeInfoParentItem(TreeInfoCtrl* s, int64_t slot, int alsoHidden);
 int64_t TreeInfoFirstChild(TreeInfoCtrl* s, int64_t slot, int alsoHidden);
 int64_t TreeInfoNextSibling(TreeInfoCtrl* s, int64_t slot, int n, int cross);
-int64_t TreeInfoPrevSibling(TreeInfoCtrl* s, int64_t slot, int cross);
 // The item's text (internal text, NUL-terminated, cut to size - 1); its length.
 int TreeInfoGetItemText(TreeInfoCtrl* s, int64_t slot, char* buffer, int size);
 void TreeInfoSetItemText(TreeInfoCtrl* s, int64_t slot, const char* text);
@@ -184,7 +183,6 @@ void TreeInfoSetFoundMode(TreeInfoCtrl* s, int mode);
 int TreeInfoGetFoundMode(const TreeInfoCtrl* s);
 int TreeInfoGroupHeaderSelected(TreeInfoCtrl* s);
 void TreeInfoSetColors(TreeInfoCtrl* s, int own, COLORREF text, COLORREF back);
-void TreeInfoSetProcessing(TreeInfoCtrl* s, HWND window, int on);
 void TreeInfoSetImageList(TreeInfoCtrl* s, HIMAGELIST list);
 // The owner's list of fixed icons that items choose with iconSelector.
 void TreeInfoSetFixedIcons(TreeInfoCtrl* s, HIMAGELIST list);

@@ -469,20 +469,6 @@ int64_t TreeInfoNextSibling(TreeInfoCtrl* s, int64_t slot, int n, int cross) {
   return -1;
 }
 
-int64_t TreeInfoPrevSibling(TreeInfoCtrl* s, int64_t slot, int cross) {
-  if (slot < 0 || s->count == 0) return -1;
-  const int level = s->items[slot].effectiveLevel;
-  for (int64_t k = s->items[slot].prev; k >= 0; k = s->items[k].prev) {
-    const int l = s->items[k].effectiveLevel;
-    if (l == level) return k;
-    if (l < level) {
-      if (!cross) return -1;
-      return k;
-    }
-  }
-  return -1;
-}
-
 int TreeInfoGetItemText(TreeInfoCtrl* s, int64_t slot, char* buffer, int size) {
   if (size <= 0) return 0;
   buffer[0] = 0;
@@ -611,17 +597,6 @@ void TreeInfoSetColors(TreeInfoCtrl* s, int own, COLORREF text, COLORREF back) {
   s->ownColors = own;
   s->textColor = text;
   s->backColor = back;
-}
-
-void TreeInfoSetProcessing(TreeInfoCtrl* s, HWND window, int on) {
-  s->processing = on;
-  if (!window) return;
-  if (on) {
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
-  } else if (s->count == 0) {
-    InvalidateRect(window, nullptr, FALSE);
-  }
 }
 
 void TreeInfoSetImageList(TreeInfoCtrl* s, HIMAGELIST list) {

@@ -16,10 +16,10 @@ constexpr int kCodeBytes = KEYMACRO_CODE_BYTES;   // 16384
 bool g_notRecorded = false;
 
 bool Live(MACRO_RUN_STATE* rs) {
-  return rs->recording && !*rs->host->macroRunning && rs->host->shared;
+  return rs->recording && !*rs->host->macroRunning && MacroHostShared(rs->host);
 }
 
-KEYMACRO_BUFFER* Buffer(MACRO_RUN_STATE* rs) { return &rs->host->shared->keyMacro; }
+KEYMACRO_BUFFER* Buffer(MACRO_RUN_STATE* rs) { return &MacroHostShared(rs->host)->keyMacro; }
 
 void NoMerge(MACRO_RUN_STATE* rs) { rs->recorderOffsets[0] = rs->recorderOffsets[1] = -1; }
 
@@ -44,7 +44,7 @@ void AppendString(KEYMACRO_BUFFER* b, const char* text) {
 
 void StopRecording(MACRO_RUN_STATE* rs) {
   rs->recording = 0;
-  TarnwickSharedMem* helper = rs->host->helper;
+  TarnwickSharedMem* helper = MacroHostHelper(rs->host);
   if (!helper) return;
   helper->recordFlag = 0;
   KEYMACRO_BUFFER* b = Buffer(rs);
@@ -100,13 +100,13 @@ void ToggleKeyRecording(MACRO_RUN_STATE* rs) {
   MacroHost* host = rs->host;
   if (rs->recording) {
     StopRecording(rs);
-  } else if (host->shared && host->helper) {
-    if (host->helper->recordFlag) {
+  } else if (MacroHostShared(host) && MacroHostHelper(host)) {
+    if (MacroHostHelper(host)->recordFlag) {
       MacroHostBox(host, "Other Vessa Editor is recording.", nullptr, MB_OK | MB_ICONEXCLAMATION);
       return;
     }
     Buffer(rs)->length = 0;
-    host->helper->recordFlag = 1;
+    MacroHostHelper(host)->recordFlag = 1;
     rs->recording = 1;
     NoMerge(rs);
     uint8_t header[12] = {OP_SETCOMPATIBLEMODE, TOK_INT64};

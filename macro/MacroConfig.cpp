@@ -664,7 +664,7 @@ int ApplyColorConfig(MACRO_RUN_STATE* rs, const char* text) {
   int ok = host->settings && ParseColorConfigString(host->settings, text, &titled);
   if (ok) {
     MacroHostAction1(host, MACRO_ACT_CONFIG_CHANGED, 1);
-    if (host->textWindow) InvalidateRect(host->textWindow, nullptr, TRUE);
+    if (MacroHostTextWindow(host)) InvalidateRect(MacroHostTextWindow(host), nullptr, TRUE);
     if (titled) ResetMacroTitles(rs, 0);
   } else {
     ReportMacroError(rs, MACRO_STR_CONFIG_INVALID);

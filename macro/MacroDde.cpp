@@ -263,7 +263,7 @@ int WaitForDdeAdvice(MACRO_RUN_STATE* rs, int64_t timeout) {
     WaitForSingleObject(worker, INFINITE);
     CloseHandle(worker);
     MSG m;
-    while (PeekMessageW(&m, host->frame, WMX_MACRO_WAKEUP, WMX_MACRO_WAKEUP, PM_REMOVE)) {
+    while (PeekMessageW(&m, MacroHostFrame(host), WMX_MACRO_WAKEUP, WMX_MACRO_WAKEUP, PM_REMOVE)) {
     }
   }
   InterlockedExchange(&a->waiting, 0);
@@ -326,7 +326,7 @@ const uint8_t* DdeStatement(MACRO_RUN_STATE* rs, unsigned opcode, const char* fi
       if (!AdviceVariable(rs, &p, name, &more)) return nullptr;
       DDE_ADVICE_STATE* a = rs->ddeAdvice;
       lstrcpynA(a->variable, name, sizeof a->variable);
-      a->wake = host->frame;
+      a->wake = MacroHostFrame(host);
       *host->result = DdeClientStartAdvice(client, first, MacroAdviceReceiver);
       return After(rs, p, more);
     }

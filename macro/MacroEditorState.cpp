@@ -343,8 +343,8 @@ const uint8_t* InputPosition(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   const uint8_t* next = o.End();
   WCHAR title[1040];
   ToWideText(rs, title, 1040, prompt.c_str(), nullptr);
-  SetWindowTextW(host->topWindow ? host->topWindow : host->frame, title);
-  HWND target = host->textWindow ? host->textWindow : host->frame;
+  SetWindowTextW(MacroHostOuter(host), title);
+  HWND target = MacroHostTextWindow(host) ? MacroHostTextWindow(host) : MacroHostFrame(host);
   rs->waitingForInput = 1;
   const UINT closeBefore = GreyCloseItem(rs, 1);
   const uint8_t running = *host->macroRunning;
@@ -453,7 +453,8 @@ const uint8_t* ClearClipHistory(MACRO_RUN_STATE* rs, unsigned op, Operands& o) {
   int64_t n = 0;
   if (op == OP_CLEARCLIPHIST && !o.Number(&n, -1)) return nullptr;
   *host->result = 0;
-  HWND resident = host->helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(host->helper->residentWindow)) : nullptr;
+  TarnwickSharedMem* helper = MacroHostHelper(host);
+  HWND resident = helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(helper->residentWindow)) : nullptr;
   if (resident && IsWindow(resident) && host->clipboardHistoryOn && host->clipboardHistoryOn(host)) {
     *host->result = 1;
     const WPARAM which = op == OP_CLEARCLIPHIST_BARE ? 0 : static_cast<WPARAM>(n + 1);
@@ -477,7 +478,7 @@ const uint8_t* RefreshDateTime(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
 // "GREP": the grep dialog, posted, and the macro ends.
 const uint8_t* GrepCommand(MACRO_RUN_STATE* rs, unsigned, Operands&) {
   if (EditModeGuard(rs)) return nullptr;
-  RunCommandIn(rs->host->frame, CMD_GREP, COMMAND_QUEUED);
+  RunCommandIn(MacroHostFrame(rs->host), CMD_GREP, COMMAND_QUEUED);
   return nullptr;
 }
 
@@ -587,7 +588,7 @@ const uint8_t* SetTabPlace(MACRO_RUN_STATE* rs, unsigned op, Operands& o) {
     return next;
   }
   *host->result = 1;
-  HWND target = host->frame;
+  HWND target = MacroHostFrame(host);
   if (op == OP_SETTABGROUP && !both) value = -3;
   else target = ResolveEditorWindow(rs, window, false);
   if (op == OP_SETTABGROUP && both && (value >= 64 || value < 0)) value = -1;
@@ -646,7 +647,7 @@ const uint8_t* SetFocusStatement(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   if (!o.Number(&n, 0)) return nullptr;
   *host->result = 0;
   HWND target = nullptr;
-  if (n == 1) target = host->textWindow;
+  if (n == 1) target = MacroHostTextWindow(host);
   else if (n >= 2 && n <= 5)
     target = reinterpret_cast<HWND>(static_cast<intptr_t>(MacroHostAction1(host, MACRO_ACT_FOCUS_CHILD, n)));
   else target = reinterpret_cast<HWND>(static_cast<intptr_t>(n));
@@ -693,7 +694,7 @@ const uint8_t* OpenByShell(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   WCHAR wide[1040];
   ToWideText(rs, wide, 1040, name.c_str(), nullptr);
   const INT_PTR shell =
-      reinterpret_cast<INT_PTR>(ShellExecuteW(host->frame, nullptr, wide, nullptr, nullptr, SW_SHOWNORMAL));
+      reinterpret_cast<INT_PTR>(ShellExecuteW(MacroHostFrame(host), nullptr, wide, nullptr, nullptr, SW_SHOWNORMAL));
   *host->result = shell > 32 ? 1 : 0;
   return next;
 }
@@ -798,7 +799,7 @@ const uint8_t* DisableHistory(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   int64_t n;
   if (!o.Number(&n, 0)) return nullptr;
   if (n & 0x100) MacroHostAction(host, MACRO_ACT_SET_READ_ONLY);
-  if (host->shared) host->shared->historySwitches = static_cast<int32_t>(n);
+  if (MacroHostShared(host)) MacroHostShared(host)->historySwitches = static_cast<int32_t>(n);
   *host->result = 1;
   return o.End();
 }

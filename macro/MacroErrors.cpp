@@ -79,7 +79,7 @@ int ListStatementsAtError(MACRO_RUN_STATE* rs, char* buffer, int capacity) {
     return 0;
   }
   int ok = 0;
-  if (CallSaveMacro(rs, rs->host->frame, file, from, static_cast<int>(to - from))) {
+  if (CallSaveMacro(rs, MacroHostFrame(rs->host), file, from, static_cast<int>(to - from))) {
     DWORD size = GetFileSize(file, nullptr);
     DWORD want = size < static_cast<DWORD>(capacity - 1) ? size : static_cast<DWORD>(capacity - 1);
     DWORD got = 0;

@@ -218,7 +218,7 @@ int Additive(MACRO_RUN_STATE* rs, const uint8_t** c) {
 
 int CompareStrings(MACRO_RUN_STATE* rs, unsigned op, const char* a, const char* b) {
   if (op == TOK_EQ || op == TOK_NE) {
-    unsigned cp = rs->host->textCodePage ? rs->host->textCodePage : rs->host->codePage;
+    unsigned cp = MacroHostCodePage(rs->host);
     bool equal;
     if (!strchr(a, ESCAPE_LEAD) && !strchr(b, ESCAPE_LEAD)) {
       equal = strcmp(a, b) == 0;

@@ -173,7 +173,7 @@ void SetClipboardText(MACRO_RUN_STATE* rs, const char* text, bool append) {
   *host->result = 1;
   // The clipboard history is told first, so that it knows the change it will see.
   MacroHostAction1(host, MACRO_ACT_CLIPBOARD_WRITTEN, 1);
-  if (!OpenClipboardRetrying(host->frame)) {
+  if (!OpenClipboardRetrying(MacroHostFrame(host))) {
     *host->result = 0;
     return;
   }
@@ -294,8 +294,8 @@ int MacroReadSettingsValue(MACRO_RUN_STATE*, const char* section, const char* ke
 
 HistoryRef MacroStaticList(MACRO_RUN_STATE* rs, bool shared) {
   if (shared) {
-    if (!rs->host->shared) return {nullptr, 0};
-    return {rs->host->shared->macroValues, sizeof rs->host->shared->macroValues};
+    if (!MacroHostShared(rs->host)) return {nullptr, 0};
+    return {MacroHostShared(rs->host)->macroValues, sizeof MacroHostShared(rs->host)->macroValues};
   }
   if (!rs->staticVars) {
     rs->staticVars = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 4096));
@@ -307,7 +307,7 @@ HistoryRef MacroStaticList(MACRO_RUN_STATE* rs, bool shared) {
 
 int WaitForProcessEnd(MACRO_RUN_STATE* rs, HANDLE process, bool minimise) {
   MacroHost* host = rs->host;
-  HWND top = host->topWindow ? host->topWindow : host->frame;
+  HWND top = MacroHostOuter(host);
   if (minimise) SendMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   rs->waitedProcess = process;
   rs->waitDone = 0;
@@ -337,7 +337,8 @@ int RunAndWaitProcess(MACRO_RUN_STATE* rs, const char* commandLine, bool minimis
   int ended = WaitForProcessEnd(rs, pi.hProcess, minimise);
   DWORD code = 0;
   // A process the user stopped waiting for is still running: its exit code is not known.
-  if (ended && GetExitCodeProcess(pi.hProcess, &code) && rs->host->shared) rs->host->shared->macroResults[9] = static_cast<int32_t>(code);
+  TarnwickShareMem2ex* shared = MacroHostShared(rs->host);
+  if (ended && GetExitCodeProcess(pi.hProcess, &code) && shared) shared->macroResults[9] = static_cast<int32_t>(code);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   rs->waitedProcess = nullptr;
@@ -404,7 +405,7 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
     case OP_RUN: case OP_RUNSYNC: case OP_RUNSYNC2: {
       if (EditModeGuard(rs)) return nullptr;
       *host->result = 1;
-      if (host->shared) host->shared->macroResults[9] = 0;
+      if (MacroHostShared(host)) MacroHostShared(host)->macroResults[9] = 0;
       rs->stopConfirmed = 0;
       if (o == OP_RUN) {
         AnnounceWindowChange(rs);
@@ -457,7 +458,7 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       SetClipboardText(rs, s, o == OP_ADDCLIPBOARD);
       return After(rs, p, more);
     case OP_SETSEARCH: {
-      uint16_t* search = host->searchBuffer ? host->searchBuffer : host->shared ? host->shared->searchW : nullptr;
+      uint16_t* search = MacroHostSearchBuffer(host);
       if (search) {
         const char* was = rs->string;
         rs->string = s;
@@ -476,7 +477,7 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       return After(rs, p, more);
     }
     case OP_SETREPLACE: {
-      uint16_t* replace = host->replaceBuffer ? host->replaceBuffer : host->shared ? host->shared->replaceW : nullptr;
+      uint16_t* replace = MacroHostReplaceBuffer(host);
       if (replace) {
         rs->string = s;
         StoreWideText(rs, replace);
@@ -484,12 +485,12 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       return After(rs, p, more);
     }
     case OP_SETGREPFILE: {
-      if (host->shared) {
+      if (TarnwickShareMem2ex* shared = MacroHostShared(host)) {
         uint8_t rec[600];
         WCHAR w[260];
         int n = ToWideText(rs, w, 260, s, nullptr);
         if (HistoryMakeStringRecord(rec, reinterpret_cast<uint16_t*>(w), n, 0))
-          HistoryInsert({host->shared->grepFileHistory, sizeof host->shared->grepFileHistory}, rec, 0, 20, 0, 1);
+          HistoryInsert({shared->grepFileHistory, sizeof shared->grepFileHistory}, rec, 0, 20, 0, 1);
       }
       return After(rs, p, more);
     }
@@ -537,7 +538,7 @@ const uint8_t* ExecuteFileStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
   const uint8_t* p = cursor + 1;
   uint8_t flagByte = 0;
   if (o == OP_OPENFILE || o == OP_SAVEAS || o == OP_OPEN_STANDBY) flagByte = *p++;
-  if (host->shared) memset(host->shared->macroResults, 0, 17);
+  if (MacroHostShared(host)) memset(MacroHostShared(host)->macroResults, 0, 17);
   MacroTempText name(rs);
   bool more = false;
   if (!MacroOperandString(rs, &p, &name, &more)) return nullptr;
@@ -630,14 +631,14 @@ const uint8_t* ExecuteHistoryStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
   char cut[4097];
   lstrcpynA(cut, text.c_str(), sizeof cut);
   *host->result = 1;
-  TarnwickShareMem2ex* sh = host->shared;
+  TarnwickShareMem2ex* sh = MacroHostShared(host);
   if (o == OP_SETPATHHIST) {
     if (static_cast<uint64_t>(n) > 8) {
       *host->result = 0;
       return p;
     }
-    if (host->helper) {
-      char* slot = host->helper->folders[n].text;
+    if (MacroHostHelper(host)) {
+      char* slot = MacroHostHelper(host)->folders[n].text;
       lstrcpynA(slot, cut, 260);
       slot[259] = 0;
       if (strlen(cut) < 255) memset(slot + 256, 0, 4);
@@ -696,15 +697,16 @@ const uint8_t* ExecuteHistoryStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
         else index -= 1;
       } else if (n == -1) {
         HistoryInsert(list, rec, 0, 20, 0, 0);
-        if (host->helper) memmove(&host->helper->recent[1], &host->helper->recent[0], sizeof(RECENT_FILE_RECORD) * 19);
+        if (TarnwickSharedMem* helper = MacroHostHelper(host))
+          memmove(&helper->recent[1], &helper->recent[0], sizeof(RECENT_FILE_RECORD) * 19);
         index = 0;
       } else {
         uint8_t filler[FREC_FIXED_BYTES + 8] = {};
         filler[0] = FREC_FIXED_BYTES;
         HistorySetAt(list, index, rec, filler);
       }
-      if (perFile && index >= 0 && index < 20 && host->helper) {
-        RECENT_FILE_RECORD* r = &host->helper->recent[index];
+      if (perFile && index >= 0 && index < 20 && MacroHostHelper(host)) {
+        RECENT_FILE_RECORD* r = &MacroHostHelper(host)->recent[index];
         memset(r, 0, sizeof *r);
         lstrcpynA(r->name, cut, 260);
       }
@@ -712,15 +714,15 @@ const uint8_t* ExecuteHistoryStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       uint8_t* at = HistoryGetAt(list, static_cast<int>(n));
       bool pin = PinNumber(cut) & 1;
       if (at) HistorySetRecordFlags(at, (HistoryRecordFlags(at) & ~HISTORY_FLAG_PINNED) | (pin ? 1 : 0));
-      if (n < 20 && host->helper) {
-        int32_t& f = host->helper->recent[n].flags;
+      if (n < 20 && MacroHostHelper(host)) {
+        int32_t& f = MacroHostHelper(host)->recent[n].flags;
         f = pin ? (f | RECENT_FLAG_PINNED) : (f & ~RECENT_FLAG_PINNED);
       }
     }
     MacroHostAction1(host, MACRO_ACT_HISTORY_MENUS, 0);
     for (HWND w = FindWindowExW(nullptr, nullptr, L"Tarnwick32Class", nullptr); w;
          w = FindWindowExW(nullptr, w, L"Tarnwick32Class", nullptr))
-      if (w != host->frame) PostMessageW(w, WMX_HISTORY_CHANGED, 0, 0);
+      if (w != MacroHostFrame(host)) PostMessageW(w, WMX_HISTORY_CHANGED, 0, 0);
   }
   TW_FREE(wide);
   TW_FREE(rec);

@@ -19,14 +19,14 @@ namespace {
 constexpr int kGrepTargetBytes = 260;   // the shared grep target: 259 bytes and its end
 
 void PutSharedByte(MACRO_RUN_STATE* rs, uint32_t offset, int value) {
-  if (rs->host->shared) reinterpret_cast<uint8_t*>(rs->host->shared)[offset] = static_cast<uint8_t>(value);
+  if (TarnwickShareMem2ex* shared = MacroHostShared(rs->host))
+    reinterpret_cast<uint8_t*>(shared)[offset] = static_cast<uint8_t>(value);
 }
 
 // The string register as the window's search (or replace) text.
 void StoreText(MACRO_RUN_STATE* rs, bool replace) {
   MacroHost* host = rs->host;
-  uint16_t* buffer = replace ? (host->replaceBuffer ? host->replaceBuffer : host->shared ? host->shared->replaceW : nullptr)
-                             : (host->searchBuffer ? host->searchBuffer : host->shared ? host->shared->searchW : nullptr);
+  uint16_t* buffer = replace ? MacroHostReplaceBuffer(host) : MacroHostSearchBuffer(host);
   if (buffer) StoreWideText(rs, buffer);
 }
 
@@ -112,8 +112,8 @@ const uint8_t* ExecuteGrepStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
     ReportMacroErrorText(rs, "grep file first character is \"\\x01\".");
     return nullptr;
   }
-  if (host->helper) {
-    char* target = reinterpret_cast<char*>(host->helper) + HM_STR_GREP_PATTERN;
+  if (MacroHostHelper(host)) {
+    char* target = reinterpret_cast<char*>(MacroHostHelper(host)) + HM_STR_GREP_PATTERN;
     CopyTextBounded(target, files.c_str(), kGrepTargetBytes);
   }
   StoreGrepOptions(rs, flags, tail, replaceForm ? MACRO_OPT_GREPREPLACE : MACRO_OPT_GREP);

@@ -36,8 +36,8 @@ void ForgetNewWindowEvent() {
 // error mode set by seterrormode the wait goes on without asking.
 bool AskToWaitAgain(MACRO_RUN_STATE* rs) {
   MacroHost* host = rs->host;
-  if (host->shared && host->shared->macroSwitchFlagInverted) return true;
-  HWND top = host->topWindow ? host->topWindow : host->frame;
+  if (MacroHostShared(host) && MacroHostShared(host)->macroSwitchFlagInverted) return true;
+  HWND top = MacroHostOuter(host);
   if (top) {
     FLASHWINFO flash = {sizeof flash, top, FLASHW_ALL, 5, 0};
     LateFlashWindowEx(&flash);
@@ -49,7 +49,7 @@ bool AskToWaitAgain(MACRO_RUN_STATE* rs) {
 // Waits for the new window's message loop while serving this window's messages; the new
 // window, or null when the wait was given up or the macro was stopped (*stopped).
 HWND WaitForNewWindow(MACRO_RUN_STATE* rs, bool* stopped) {
-  TarnwickSharedMem* helper = rs->host->helper;
+  TarnwickSharedMem* helper = MacroHostHelper(rs->host);
   *stopped = false;
   for (;;) {
     const DWORD start = GetTickCount();
@@ -155,12 +155,11 @@ int SendSwitchInfo(MACRO_RUN_STATE* rs, HWND target, HANDLE mapping) {
 }  // namespace
 
 void SetMacroFollowWindow(HWND window) { g_followWindow = window; }
-HWND MacroFollowWindow() { return g_followWindow; }
 
 void PrepareNewWindowWait(MacroHost* host) {
   if (!g_newWindowEvent) g_newWindowEvent = CreateEventW(nullptr, TRUE, FALSE, L"TarnwickStartMainLoopEvent");
   if (g_newWindowEvent) ResetEvent(g_newWindowEvent);
-  if (host->helper) host->helper->firstLoopWindow = 0;
+  if (MacroHostHelper(host)) MacroHostHelper(host)->firstLoopWindow = 0;
   g_newWindowWait = true;
 }
 
@@ -181,7 +180,7 @@ const uint8_t* SwitchMacroWindow(MACRO_RUN_STATE* rs, const uint8_t* next, unsig
     if (!target) return nullptr;
     g_followWindow = target;
   }
-  if (!target || target == host->frame) return next;
+  if (!target || target == MacroHostFrame(host)) return next;
   if (!IsWindow(target)) {
     g_followWindow = nullptr;
     return next;
@@ -224,7 +223,7 @@ const uint8_t* SwitchMacroWindow(MACRO_RUN_STATE* rs, const uint8_t* next, unsig
 
 const uint8_t* FollowSearchWindow(MACRO_RUN_STATE* rs, const uint8_t* next) {
   MacroHost* host = rs->host;
-  TarnwickSharedMem* h = host->helper;
+  TarnwickSharedMem* h = MacroHostHelper(host);
   if (!h || !h->searchLinkNext || !h->searchPosition) return next;
   // The search marks the field while it is still telling the next window; that window
   // may be sending to this one meanwhile, so sent messages are served while waiting.
@@ -236,14 +235,14 @@ const uint8_t* FollowSearchWindow(MACRO_RUN_STATE* rs, const uint8_t* next) {
     if (GetTickCount() - start > kNewWindowWaitMs) return next;
   }
   HWND target = reinterpret_cast<HWND>(static_cast<uintptr_t>(*field));
-  if (!target || target == host->frame || !IsWindow(target)) return next;
+  if (!target || target == MacroHostFrame(host) || !IsWindow(target)) return next;
   AnnounceWindowChange(rs);
   HWND top = GetAncestor(target, GA_ROOT);
   if (IsIconic(top)) ShowWindow(top, SW_RESTORE);
   SetForegroundWindow(top);
   // The activation may come a moment later (it crosses to another process and, under some
   // window systems, to the display server): the macro stays here only when it does not come.
-  HWND own = host->topWindow ? host->topWindow : host->frame;
+  HWND own = MacroHostOuter(host);
   for (const DWORD start = GetTickCount(); GetForegroundWindow() == own;) {
     if (GetTickCount() - start > kActivationWaitMs) return next;
     MSG m;
@@ -279,12 +278,12 @@ int ReceiveSwitchedMacro(MACRO_RUN_STATE* rs, HANDLE mapping) {
     VirtualQuery(start, &region, sizeof region);
     limit = static_cast<uint32_t>(region.RegionSize);
   } else {
-    if (!host->shared) {
+    if (!MacroHostShared(host)) {
       UnmapViewOfFile(info);
       CloseHandle(mapping);
       return MACRO_HANDOVER_FAILED;
     }
-    start = host->shared->keyMacro.code;
+    start = MacroHostShared(host)->keyMacro.code;
     limit = KEYMACRO_CODE_BYTES;
   }
   // Positions from another process are held to the code they point into.
@@ -306,7 +305,7 @@ int ReceiveSwitchedMacro(MACRO_RUN_STATE* rs, HANDLE mapping) {
   rs->runFlags = info->runFlags;
   if (info->kind >= 66 && info->kind <= 68) {
     *host->result = info->status;
-    if (host->helper) host->helper->macroHandOverState = 2;
+    if (MacroHostHelper(host)) MacroHostHelper(host)->macroHandOverState = 2;
   }
   const int depth = info->callDepth < 0 ? 0 : info->callDepth > MACRO_CALL_DEPTH ? MACRO_CALL_DEPTH : info->callDepth;
   rs->callDepth = depth;
@@ -315,6 +314,6 @@ int ReceiveSwitchedMacro(MACRO_RUN_STATE* rs, HANDLE mapping) {
   CloseHandle(mapping);
   rs->queuedKeyCount = 0;
   rs->takenOver = 1;
-  PostMessageW(host->frame, WMX_MACRO_RESUME, 0, 0);
+  PostMessageW(MacroHostFrame(host), WMX_MACRO_RESUME, 0, 0);
   return MACRO_HANDOVER_TAKEN;
 }

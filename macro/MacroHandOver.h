@@ -57,7 +57,6 @@ enum MacroHandOverAnswer {
 // The window the running macro should follow: set when, while a macro runs, another
 // editor window was brought to the front for it (null forgets it).
 void SetMacroFollowWindow(HWND window);
-HWND MacroFollowWindow();
 // Before an open that may start or wake another editor process for a new window: the
 // macro then waits for that window's message loop (the "TarnwickStartMainLoopEvent" event
 // and the shared first-loop window). Cancel when no new window came of it after all.

@@ -15,10 +15,10 @@
 namespace {
 
 uint8_t* HelperByte(MACRO_RUN_STATE* rs, uint32_t offset) {
-  return rs->host->helper ? reinterpret_cast<uint8_t*>(rs->host->helper) + offset : nullptr;
+  return MacroHostHelper(rs->host) ? reinterpret_cast<uint8_t*>(MacroHostHelper(rs->host)) + offset : nullptr;
 }
 uint8_t* SharedByte(MACRO_RUN_STATE* rs, uint32_t offset) {
-  return rs->host->shared ? reinterpret_cast<uint8_t*>(rs->host->shared) + offset : nullptr;
+  return MacroHostShared(rs->host) ? reinterpret_cast<uint8_t*>(MacroHostShared(rs->host)) + offset : nullptr;
 }
 void PutHelper(MACRO_RUN_STATE* rs, uint32_t offset, int value) {
   if (uint8_t* b = HelperByte(rs, offset)) *b = static_cast<uint8_t>(value);
@@ -38,7 +38,7 @@ int GetShared(MACRO_RUN_STATE* rs, uint32_t offset) {
 inline int Bit(uint32_t w, int n) { return (w >> n) & 1; }
 
 unsigned TextCodePage(MACRO_RUN_STATE* rs) {
-  return rs->host->textCodePage ? rs->host->textCodePage : (rs->host->codePage ? rs->host->codePage : 932);
+  return MacroHostCodePage(rs->host);
 }
 
 }  // namespace
@@ -255,11 +255,17 @@ void FolderPath(MACRO_RUN_STATE* rs, const char* setting, char* out, bool addPro
 }  // namespace
 
 void MacroFolderPath(MACRO_RUN_STATE* rs, char* buffer1040, bool addProgramFolder) {
-  FolderPath(rs, rs->host->macroFolder, buffer1040, addProgramFolder);
+  char setting[260] = "";
+  if (rs->host->macroFolder) rs->host->macroFolder(rs->host, setting);
+  setting[259] = 0;
+  FolderPath(rs, setting, buffer1040, addProgramFolder);
 }
 
 void SettingFolderPath(MACRO_RUN_STATE* rs, char* buffer1040, bool addProgramFolder) {
-  FolderPath(rs, rs->host->settingFolder, buffer1040, addProgramFolder);
+  char setting[260] = "";
+  if (rs->host->settingFolder) rs->host->settingFolder(rs->host, setting);
+  setting[259] = 0;
+  FolderPath(rs, setting, buffer1040, addProgramFolder);
 }
 
 bool IsLegacyIniName(const char* name) {
@@ -327,7 +333,7 @@ bool IsEditorFrame(HWND window) {
 
 UINT GreyCloseItem(MACRO_RUN_STATE* rs, int grey) {
   if (rs->host->closeGreyed) *rs->host->closeGreyed = static_cast<uint8_t>(grey);
-  return EnableSystemClose(rs->host->topWindow, !grey);
+  return EnableSystemClose(MacroHostTopWindow(rs->host), !grey);
 }
 
 namespace {
@@ -349,8 +355,8 @@ BOOL CALLBACK ResetTitleOf(HWND window, LPARAM lParam) {
 }  // namespace
 
 void ResetMacroTitles(MACRO_RUN_STATE* rs, WPARAM code) {
-  if (rs->host->frame) SendMessageW(rs->host->frame, WMX_RESTORE_TITLE, code, 0);
-  BroadcastTitle b = {rs->host->frame, code};
+  if (MacroHostFrame(rs->host)) SendMessageW(MacroHostFrame(rs->host), WMX_RESTORE_TITLE, code, 0);
+  BroadcastTitle b = {MacroHostFrame(rs->host), code};
   EnumWindows(ResetTitleOf, reinterpret_cast<LPARAM>(&b));
 }
 
@@ -364,10 +370,8 @@ bool AskStopMacro(MACRO_RUN_STATE* rs) {
   return true;
 }
 
-bool IsKeyDownNow(int virtualKey) { return GetKeyState(virtualKey) < 0; }
-
 int64_t SetMacroErrorMode(MACRO_RUN_STATE* rs, int kind, int64_t value) {
-  TarnwickShareMem2ex* shared = rs->host->shared;
+  TarnwickShareMem2ex* shared = MacroHostShared(rs->host);
   switch (kind) {
     case 0: {
       int old = *rs->host->errorsOff;
@@ -420,8 +424,8 @@ uint32_t PackSharedSearchOptions(MACRO_RUN_STATE* rs) {
 void SaveSearchStateToVariables(MACRO_RUN_STATE* rs) {
   if (GetNumberVariable(rs, "@_ss") != 0) return;
   MacroHost* host = rs->host;
-  const uint16_t* search = host->searchBuffer ? host->searchBuffer : (host->shared ? host->shared->searchW : nullptr);
-  const uint16_t* replace = host->replaceBuffer ? host->replaceBuffer : (host->shared ? host->shared->replaceW : nullptr);
+  const uint16_t* search = MacroHostSearchBuffer(host);
+  const uint16_t* replace = MacroHostReplaceBuffer(host);
   static char text[16384];
   text[0] = 0;
   if (search) InternalFromWide(rs, text, reinterpret_cast<const WCHAR*>(search), sizeof text);
@@ -431,7 +435,7 @@ void SaveSearchStateToVariables(MACRO_RUN_STATE* rs) {
   text[0] = 0;
   if (replace) InternalFromWide(rs, text, reinterpret_cast<const WCHAR*>(replace), sizeof text);
   SetStringVariable(rs, "@_sr", text);
-  SetStringVariable(rs, "@_gf", host->helper ? host->helper->str[2] : "");
+  SetStringVariable(rs, "@_gf", MacroHostHelper(host) ? MacroHostHelper(host)->str[2] : "");
 }
 
 // --- completion option words -----------------------------------------------------------------------
@@ -499,7 +503,7 @@ DWORD WINAPI ProcessWaitThread(void* runState) {
   auto* rs = static_cast<MACRO_RUN_STATE*>(runState);
   HANDLE both[2] = {rs->waitedProcess, rs->waitStop};
   WaitForMultipleObjects(rs->waitStop ? 2 : 1, both, FALSE, INFINITE);
-  PostMessageW(rs->host->frame, WMX_MACRO_WAKEUP, 0, 0);
+  PostMessageW(MacroHostFrame(rs->host), WMX_MACRO_WAKEUP, 0, 0);
   rs->waitDone = 1;
   return 0;
 }
@@ -511,7 +515,7 @@ DWORD WINAPI AdviceWaitThread(void* adviceWait) {
   DWORD timeout = rs->waitTimeout < 0 ? INFINITE : static_cast<DWORD>(rs->waitTimeout);
   if (w->event) WaitForSingleObject(w->event, timeout);
   else Sleep(timeout);
-  PostMessageW(rs->host->frame, WMX_MACRO_WAKEUP, 0, 0);
+  PostMessageW(MacroHostFrame(rs->host), WMX_MACRO_WAKEUP, 0, 0);
   if (w->workerRunning) InterlockedExchange(w->workerRunning, 0);
   rs->waitDone = 1;
   return 0;

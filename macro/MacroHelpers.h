@@ -59,7 +59,6 @@ UINT GreyCloseItem(MACRO_RUN_STATE* rs, int grey);
 void ResetMacroTitles(MACRO_RUN_STATE* rs, WPARAM code);
 // "Do you want to stop macro execution?": true when answered Yes.
 bool AskStopMacro(MACRO_RUN_STATE* rs);
-bool IsKeyDownNow(int virtualKey);
 // kind 0 the error-messages byte, 1 the shared error-mode byte (both set to "not value"
 // and give the inverse of the old value), 2 and 3 the shared error-mode words.
 int64_t SetMacroErrorMode(MACRO_RUN_STATE* rs, int kind, int64_t value);

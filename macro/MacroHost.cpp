@@ -8,7 +8,7 @@
 int MacroHostBox(MacroHost* host, const char* text, const char* caption, UINT flags) {
   if (host->messageBox) return host->messageBox(host, text, caption, flags);
   if (*host->errorsOff && flags == 0 && *host->macroRunning) return 0;
-  HWND owner = host->topWindow ? GetLastActivePopup(host->topWindow) : nullptr;
+  HWND owner = MacroHostTopWindow(host) ? GetLastActivePopup(MacroHostTopWindow(host)) : nullptr;
   int answer = MessageBoxText(owner, text, caption, flags ? flags : (MB_SETFOREGROUND | MB_ICONERROR));
   if (*host->macroRunning) *host->messageShown = 1;
   return flags ? answer : 0;
@@ -26,14 +26,26 @@ void MacroHostViewState(MacroHost* host, MacroViewState* out) {
 
 int MacroHostTabMode(MacroHost* host) {
   if (host->tabMode) return host->tabMode(host);
-  return host->shared ? host->shared->tabMode != 0 : 0;
+  return MacroHostShared(host) ? MacroHostShared(host)->tabMode != 0 : 0;
 }
 
 void MacroHostSendCommand(MacroHost* host, unsigned command) {
   uint8_t was = *host->inCommand;
   *host->inCommand = 1;
-  RunCommandIn(host->frame, command, COMMAND_NOW);
+  RunCommandIn(MacroHostFrame(host), command, COMMAND_NOW);
   *host->inCommand = was;
+}
+
+uint16_t* MacroHostSearchBuffer(MacroHost* host) {
+  if (host->searchBuffer) return host->searchBuffer;
+  TarnwickShareMem2ex* shared = MacroHostShared(host);
+  return shared ? shared->searchW : nullptr;
+}
+
+uint16_t* MacroHostReplaceBuffer(MacroHost* host) {
+  if (host->replaceBuffer) return host->replaceBuffer;
+  TarnwickShareMem2ex* shared = MacroHostShared(host);
+  return shared ? shared->replaceW : nullptr;
 }
 
 int64_t MacroHostAction(MacroHost* host, int action, MacroActionArgs* args) {
@@ -51,7 +63,6 @@ int64_t MacroHostAction1(MacroHost* host, int action, int64_t n0, int64_t n1, co
 }
 
 unsigned MacroHostCodePage(MacroHost* host) {
-  if (host->textCodePage) return host->textCodePage;
-  if (host->codePage) return host->codePage;
-  return 932;
+  const UINT codePage = host->codePage ? host->codePage(host) : 0;
+  return codePage ? codePage : 932;
 }

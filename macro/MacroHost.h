@@ -248,19 +248,26 @@ enum MacroCharKind {
   MACRO_CHAR_CONTROL = 3,   // a control character other than line feed
 };
 
+// The window fills the record once, when it first runs a macro, and frees it with itself.
+// What changes while the window lives is a call the engine makes each time it needs it
+// (a null call answers null); what stays a plain field is fixed from then on, for the
+// reason written beside it.
 struct MacroHost {
   void* context;            // the owner's pointer, untouched by the engine
 
-  // --- windows ---------------------------------------------------------------------
-  HWND frame;               // the editor frame: commands (WM_COMMAND) and keys go here
-  HWND topWindow;           // the top-level window (the common frame while tabbed)
-  HWND textWindow;
+  // --- the windows (calls: the frame and text window are made after the instance, and
+  // --- tab mode puts the window into a common frame and takes it out again) -------------
+  HWND (*frame)(MacroHost* host);       // the editor frame: commands (WM_COMMAND) and keys go here
+  HWND (*topWindow)(MacroHost* host);   // the top-level window (the common frame while tabbed)
+  HWND (*textWindow)(MacroHost* host);
 
-  // --- the shared blocks (null when not linked) ---------------------------------------
-  TarnwickSharedMem* helper;
-  TarnwickShareMem2ex* shared;
+  // --- the shared blocks (calls: linked and unlinked while the window lives; null when
+  // --- not linked) ----------------------------------------------------------------------
+  TarnwickSharedMem* (*helper)(MacroHost* host);
+  TarnwickShareMem2ex* (*shared)(MacroHost* host);
 
-  // --- the window's command context (never null) ----------------------------------------
+  // --- the window's command context (never null; fixed: they point into the window's own
+  // --- record, which lives as long as the host) -----------------------------------------
   int32_t* result;          // statement result word: 1 done, 0 nothing happened, -3 end the macro
   uint8_t* macroRunning;    // a macro runs in this window (keeps the recorder silent)
   uint8_t* errorsOff;       // disableerrormsg is in force
@@ -271,15 +278,21 @@ struct MacroHost {
   uint8_t* ddeBusy;         // set while a DDE transaction waits, the window refusing input (may be null)
 
   // --- settings values ----------------------------------------------------------------
+  // Fixed: the folder the program was started from.
   char programFolder[260];  // with its trailing backslash
-  char macroFolder[260];    // the macro folder setting (may be empty)
-  char settingFolder[260];  // the settings folder setting (may be empty)
-  uint16_t codePage;        // the editor's current code page (internal text)
-  uint16_t textCodePage;    // the document's text code page
-  int32_t varMemory;        // macro variable memory in units of 2 MB
-  uint8_t mixWarningOff;    // the environment turns the and/or/not warning off
+  // The folder settings as stored (may be empty: the program folder), into a 260-byte
+  // buffer: calls, since the environment dialog and the macros change them. Null: empty.
+  void (*macroFolder)(MacroHost* host, char* out260);
+  void (*settingFolder)(MacroHost* host, char* out260);
+  // The window's text code page (internal text; its font's character set decides it): a
+  // call, since a configuration or a font change moves it. Null or 0: 932.
+  UINT (*codePage)(MacroHost* host);
+  // Fixed at 0 in the window, which has no field for them; tests set them:
+  int32_t varMemory;        // macro variable memory in units of 2 MB (0: the 2 MB default)
+  uint8_t mixWarningOff;    // the and/or/not warning is off
   uint8_t keepSelectionAfterCopy;
-  uint8_t* foundHighlight;  // the window's found-string highlighting switch (may be null)
+  // Fixed: would point into the window's record; the window leaves it null.
+  uint8_t* foundHighlight;  // the window's found-string highlighting switch
 
   // --- callbacks ----------------------------------------------------------------------
   // The editor's message box (honours the quiet modes of a running macro). Flags 0 is the
@@ -321,7 +334,8 @@ struct MacroHost {
 
   // Search. The UTF-16 search and replace buffers of the window (4096 units each), and
   // the search run itself; the result word tells what happened. Null buffers: the shared
-  // block's current search strings. Null run: nothing is searched (result 0).
+  // block's current search strings (the window leaves them null: fixed, the shared block
+  // is read through `shared` each time). Null run: nothing is searched (result 0).
   uint16_t* searchBuffer;
   uint16_t* replaceBuffer;
   void (*runSearch)(MacroHost* host, const MacroSearchRequest* request);
@@ -331,6 +345,7 @@ struct MacroHost {
   void (*resetSearchBox)(MacroHost* host);
 
   // The open request and the open routine's steps. Null: the file statements open nothing.
+  // The request is fixed: made with the host, freed with the window.
   MacroOpenRequest* openRequest;
   int (*askSaveModified)(MacroHost* host);           // 0 when the user cancelled
   void (*openHere)(MacroHost* host);                 // reset the document and open openRequest->path here
@@ -378,8 +393,9 @@ struct MacroHost {
   // --- settings -----------------------------------------------------------------------
   // The window's settings (the live record is what `config` and `getconfig` work on).
   // Null: the settings values read as zero and `config` fails.
-  struct SettingsPart* settings;
-  // Screen dots per inch for the point sizes of fonts. 0: the screen's.
+  struct SettingsPart* settings;   // fixed: the window's own record
+  // Screen dots per inch for the point sizes of fonts. 0: the screen's. Fixed: the window
+  // leaves it 0 (the screen is asked each time); a test gives its own.
   int32_t dpi;
   // The key-assignment file routines (the settings layer's .KEY reader and writer on
   // the key table of the helper block). 1 on success. Null: 0.
@@ -387,7 +403,7 @@ struct MacroHost {
   int (*writeKeyFile)(MacroHost* host, const char* path, int withMacros, uint8_t cuaByte);
   // Reloads the menu bar and broadcasts WMX_MENU_CHANGED; the not-CUA byte of the window.
   void (*reloadMenus)(MacroHost* host);
-  uint8_t* notCua;          // may be null
+  uint8_t* notCua;          // may be null (fixed: a pointer into the window's record)
   // The clipboard history of the resident process is switched on. Null: off.
   int (*clipboardHistoryOn)(MacroHost* host);
   // A request to the resident window, sent so that it knows an editor asks (the history
@@ -413,7 +429,7 @@ struct MacroHost {
 
   // --- what the run, runex and the periphery statements reach ---------------------------
   // The window's program runs (RunHost.h). Null: a run with no document behind it (no
-  // "%" codes, output captured nowhere but files).
+  // "%" codes, output captured nowhere but files). Fixed: made once with the host.
   struct RunState* runState;
 
   // --- the grep statements (macro/MacroGrep.cpp) ----------------------------------------
@@ -431,11 +447,27 @@ struct MacroHost {
                       const char* text);
 };
 
+// The window as it stands now, through the calls above.
+inline HWND MacroHostFrame(MacroHost* host) { return host->frame ? host->frame(host) : nullptr; }
+inline HWND MacroHostTopWindow(MacroHost* host) { return host->topWindow ? host->topWindow(host) : nullptr; }
+inline HWND MacroHostTextWindow(MacroHost* host) { return host->textWindow ? host->textWindow(host) : nullptr; }
+// The top window, else the frame (a host that names no top window).
+inline HWND MacroHostOuter(MacroHost* host) {
+  HWND top = MacroHostTopWindow(host);
+  return top ? top : MacroHostFrame(host);
+}
+inline TarnwickSharedMem* MacroHostHelper(MacroHost* host) { return host->helper ? host->helper(host) : nullptr; }
+inline TarnwickShareMem2ex* MacroHostShared(MacroHost* host) { return host->shared ? host->shared(host) : nullptr; }
+// The window's search and replace buffers, else the shared block's current strings (null
+// when neither is there).
+uint16_t* MacroHostSearchBuffer(MacroHost* host);
+uint16_t* MacroHostReplaceBuffer(MacroHost* host);
+
 // Host fall-backs and the small services every module of the engine uses.
 // The window routine `action` with the arguments (null: none); 0 without the callback.
 int64_t MacroHostAction(MacroHost* host, int action, MacroActionArgs* args = nullptr);
 int64_t MacroHostAction1(MacroHost* host, int action, int64_t n0, int64_t n1 = 0, const char* s0 = nullptr);
-// The window's text code page for conversions: the document's, else the editor's, else 932.
+// The window's text code page for conversions, else 932.
 unsigned MacroHostCodePage(MacroHost* host);
 int MacroHostBox(MacroHost* host, const char* text, const char* caption, UINT flags);
 void MacroHostBeep(MacroHost* host);

@@ -69,7 +69,7 @@ bool ReadAll(HANDLE file, void* into, DWORD bytes) {
 int CompileBytes(MACRO_RUN_STATE* rs, HWND owner, const char* name, const char* text, int length, uint8_t* code,
                  int capacity) {
   MacroEngine* e = rs->engine;
-  UINT codePage = rs->host->codePage ? rs->host->codePage : 932;
+  UINT codePage = MacroHostCodePage(rs->host);
   if (e->SetCodePage) e->SetCodePage(rs->sourceUtf16 ? codePage : 932);
   if (e->InitMacroEx) {
     INITMACROEX init = {8, rs->host->varMemory};
@@ -180,7 +180,7 @@ int CompileMacroFile(MACRO_RUN_STATE* rs, HWND owner, const char* name, HANDLE f
     }
     // The units after the mark start at an even offset of the file, which LocalAlloc
     // alignment keeps aligned for WCHAR reads.
-    int length = ConvertUtf16MacroSource(rs->host->codePage ? rs->host->codePage : 932, converted, capacityBytes - 1,
+    int length = ConvertUtf16MacroSource(MacroHostCodePage(rs->host), converted, capacityBytes - 1,
                                          reinterpret_cast<const WCHAR*>(text + 2), units);
     converted[length] = 0;
     rs->sourceUtf16 = 1;
@@ -309,11 +309,11 @@ int LoadMacroFile(MACRO_RUN_STATE* rs, const char* path, const char* name, int u
                      snprintf(cachePath, sizeof cachePath, "%s.cache", path) < static_cast<int>(sizeof cachePath);
   if (cacheWanted) {
     length = ReadCache(rs, cachePath, &source);
-    if (length > 0) CallLoadMacro(rs, host->frame, nullptr, nullptr, 0, nullptr, 0);
+    if (length > 0) CallLoadMacro(rs, MacroHostFrame(host), nullptr, nullptr, 0, nullptr, 0);
   }
   // 5. Compile when the cache gave nothing.
   if (length <= 0) {
-    length = CompileMacroFile(rs, host->frame, name, file, rs->codeView, MACRO_CODE_BYTES);
+    length = CompileMacroFile(rs, MacroHostFrame(host), name, file, rs->codeView, MACRO_CODE_BYTES);
     if (cacheWanted && length > 0) WriteCache(rs, cachePath, &source, length);
   }
   CloseHandle(file);

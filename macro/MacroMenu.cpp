@@ -43,7 +43,7 @@ void AddItem(MenuBuild* b, const char* text) {
   WCHAR wide[4096];
   int needsWide = 0;
   ToWideText(b->rs, wide, 4096, text, &needsWide);
-  if (needsWide || !IsWindowUnicode(b->rs->host->frame)) AppendMenuW(b->menu, flags | MF_STRING, id, wide);
+  if (needsWide || !IsWindowUnicode(MacroHostFrame(b->rs->host))) AppendMenuW(b->menu, flags | MF_STRING, id, wide);
   else AppendMenuA(b->menu, flags | MF_STRING, id, text);
 }
 
@@ -91,8 +91,8 @@ const uint8_t* ExecuteMenuStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
   const uint8_t* p = cursor + 1;
 
   HWND focus = GetFocus();
-  if (!focus || GetWindowThreadProcessId(focus, nullptr) != GetCurrentThreadId()) SetFocus(host->textWindow);
-  HWND outer = host->topWindow ? host->topWindow : host->frame;
+  if (!focus || GetWindowThreadProcessId(focus, nullptr) != GetCurrentThreadId()) SetFocus(MacroHostTextWindow(host));
+  HWND outer = MacroHostOuter(host);
   MONITORINFO monitor = {sizeof monitor};
   GetMonitorInfoW(MonitorFromWindow(outer, MONITOR_DEFAULTTONEAREST), &monitor);
   MenuBuild b = {rs, CreatePopupMenu(), GetSystemMetrics(SM_CYMENU),
@@ -130,7 +130,7 @@ const uint8_t* ExecuteMenuStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
   MacroViewState v;
   MacroHostViewState(host, &v);
   RECT window;
-  GetWindowRect(host->textWindow ? host->textWindow : host->frame, &window);
+  GetWindowRect(MacroHostTextWindow(host) ? MacroHostTextWindow(host) : MacroHostFrame(host), &window);
   if (atMouse) {
     GetCursorPos(&at);
   } else {
@@ -152,11 +152,11 @@ const uint8_t* ExecuteMenuStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
   UINT chosen;
   if (atMouse) {
     chosen = host->trackPopupMenu ? host->trackPopupMenu(host, b.menu, TPM_RETURNCMD, at.x, at.y, nullptr)
-                                  : TrackPopupMenu(b.menu, TPM_RETURNCMD, at.x, at.y, 0, host->frame, nullptr);
+                                  : TrackPopupMenu(b.menu, TPM_RETURNCMD, at.x, at.y, 0, MacroHostFrame(host), nullptr);
   } else {
     TPMPARAMS params = {sizeof params, {0, v.caretScreen.y, GetSystemMetrics(SM_CXSCREEN), v.caretScreen.y + v.rowHeight}};
     chosen = host->trackPopupMenu ? host->trackPopupMenu(host, b.menu, TPM_RETURNCMD, at.x, at.y, &params)
-                                  : TrackPopupMenuEx(b.menu, TPM_RETURNCMD, at.x, at.y, host->frame, &params);
+                                  : TrackPopupMenuEx(b.menu, TPM_RETURNCMD, at.x, at.y, MacroHostFrame(host), &params);
   }
   if (closeBefore != static_cast<UINT>(-1) && !(closeBefore & MF_GRAYED)) GreyCloseItem(rs, 0);
   DestroyMenu(b.menu);

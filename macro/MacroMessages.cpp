@@ -180,7 +180,7 @@ int PlaySoundFile(MACRO_RUN_STATE* rs, const char* file, int sync) {
   const SoundApi& api = Sound();
   WIDETEXT name;
   const WCHAR* wide = WideTextOf(&name, file ? file : "");
-  HWND text = rs->host ? rs->host->textWindow : nullptr;
+  HWND text = rs->host ? MacroHostTextWindow(rs->host) : nullptr;
   if (api.send) {
     // The previous play's device stops; its notice, when it is still queued, closes it.
     if (rs->soundDevice) api.send(rs->soundDevice, MCI_STOP, MCI_WAIT, 0);

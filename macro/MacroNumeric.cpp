@@ -88,7 +88,7 @@ int64_t LineOf(MacroHost* host, uint32_t r) {
 
 int64_t WindowRectValue(MacroHost* host, int which) {
   RECT r = {0, 0, 0, 0};
-  GetWindowRect(host->topWindow ? host->topWindow : host->frame, &r);
+  GetWindowRect(MacroHostOuter(host), &r);
   switch (which) {
     case 0: return r.left;
     case 1: return r.top;
@@ -116,7 +116,8 @@ BOOL CALLBACK CountMonitor(HMONITOR m, HDC, LPRECT, LPARAM p) {
 }
 
 int64_t MonitorValue(MacroHost* host, bool count) {
-  int64_t f[3] = {0, static_cast<int64_t>(reinterpret_cast<intptr_t>(MonitorFromWindow(host->topWindow ? host->topWindow : host->frame, MONITOR_DEFAULTTONEAREST))), 0};
+  HMONITOR monitor = MonitorFromWindow(MacroHostOuter(host), MONITOR_DEFAULTTONEAREST);
+  int64_t f[3] = {0, static_cast<int64_t>(reinterpret_cast<intptr_t>(monitor)), 0};
   EnumDisplayMonitors(nullptr, nullptr, CountMonitor, reinterpret_cast<LPARAM>(f));
   return count ? f[0] : f[2];
 }
@@ -150,7 +151,7 @@ int64_t FocusValue(MacroHost* host) {
   HWND f = host->editorAction ? reinterpret_cast<HWND>(static_cast<intptr_t>(MacroHostAction1(host, MACRO_ACT_FOCUS_CHILD, 0)))
                               : GetFocus();
   if (!f) return 0;
-  if (f == host->textWindow) return 1;
+  if (f == MacroHostTextWindow(host)) return 1;
   MacroViewState v;
   MacroHostViewState(host, &v);
   if (v.outlinePane && (f == v.outlinePane || IsChild(v.outlinePane, f))) return 2;
@@ -172,7 +173,7 @@ int64_t ModifiedOf(MACRO_RUN_STATE* rs, bool has, int64_t n, const MacroViewStat
   if (!has) return v.modified;
   HWND w = ResolveEditorWindow(rs, n, false);
   if (!w) return 0;
-  if (w == rs->host->frame) return v.modified;
+  if (w == MacroHostFrame(rs->host)) return v.modified;
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutW(w, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer)) return 0;
   if (static_cast<LONG_PTR>(answer) == -1 || !IsWindow(w)) return 0;
@@ -181,7 +182,7 @@ int64_t ModifiedOf(MACRO_RUN_STATE* rs, bool has, int64_t n, const MacroViewStat
 
 HWND StateWindow(MACRO_RUN_STATE* rs, bool has, int64_t n) {
   HWND w = has ? ResolveEditorWindow(rs, n, false) : nullptr;
-  if (!w) w = rs->host->frame;
+  if (!w) w = MacroHostFrame(rs->host);
   return GetAncestor(w, GA_ROOT) ? GetAncestor(w, GA_ROOT) : w;
 }
 
@@ -326,7 +327,7 @@ bool NumericQuery::SelectionValue(int64_t& r) const {
     case VAL_FOUNDOPTION: r = v.foundOption; break;
     case VAL_SEARCHOPTION: case VAL_SEARCHOPTION2: {
       uint32_t packed[2] = {0, 0};
-      if (host->helper) memcpy(packed, host->helper->searchOptions, t == VAL_SEARCHOPTION ? 4 : 8);
+      if (MacroHostHelper(host)) memcpy(packed, MacroHostHelper(host)->searchOptions, t == VAL_SEARCHOPTION ? 4 : 8);
       r = t == VAL_SEARCHOPTION ? packed[0] : packed[1];
       break;
     }
@@ -365,7 +366,7 @@ bool NumericQuery::WindowValue(int64_t& r) const {
     case VAL_COMPFILEHANDLE: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.comparePartner)); break;
     case VAL_TABMODE: r = MacroHostTabMode(host); break;
     case VAL_TABGROUP: case VAL_TABORDER: case VAL_TABTOTAL: case VAL_TABGROUPORDER: case VAL_TABGROUPTOTAL: {
-      HWND w = has ? ResolveEditorWindow(rs, arg, false) : host->frame;
+      HWND w = has ? ResolveEditorWindow(rs, arg, false) : MacroHostFrame(host);
       MacroTabGroup group;
       int index = -1;
       if (MacroTabGroupOf(rs, w, &group))

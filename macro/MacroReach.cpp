@@ -15,8 +15,8 @@ int MacroRunProgram(MACRO_RUN_STATE* rs, const char* commandLine, int useOptions
   MacroHost* host = rs->host;
   if (host->runState) return RunProgram(host->runState, commandLine, useOptions, options);
   RunHost bare = {};
-  bare.frame = host->frame;
-  bare.textWindow = host->textWindow;
+  bare.frame = MacroHostFrame(host);
+  bare.textWindow = MacroHostTextWindow(host);
   RunState local = {};
   local.host = &bare;
   int place = RunProgram(&local, commandLine, useOptions, options);
@@ -68,7 +68,7 @@ const uint8_t* RunexStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   MacroHost* host = rs->host;
   if (EditModeGuard(rs)) return nullptr;
   *host->result = 1;
-  if (host->shared) host->shared->macroResults[9] = 0;
+  if (MacroHostShared(host)) MacroHostShared(host)->macroResults[9] = 0;
   rs->stopConfirmed = 0;
   EXEC_PROGRAM_OPTIONS options = {};
   // A list statement: every operand ends with 0, the list with one more 0.

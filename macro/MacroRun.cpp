@@ -36,12 +36,12 @@ void ShowTextId(MACRO_RUN_STATE* rs, UINT id) {
   MacroHostBox(rs->host, text, nullptr, 0);
 }
 
-TarnwickSharedMem* Helper(MACRO_RUN_STATE* rs) { return rs->host->helper; }
+TarnwickSharedMem* Helper(MACRO_RUN_STATE* rs) { return MacroHostHelper(rs->host); }
 
 void TakeGuardBytes(MACRO_RUN_STATE* rs) {
   if (TarnwickSharedMem* h = Helper(rs)) {
     h->macroState = 1;
-    h->macroWindow = reinterpret_cast<uint64_t>(rs->host->topWindow);
+    h->macroWindow = reinterpret_cast<uint64_t>(MacroHostTopWindow(rs->host));
   }
 }
 
@@ -50,7 +50,7 @@ bool WindowAlive(uint64_t window) { return window && IsWindow(reinterpret_cast<H
 // After a process ended inside a macro, a tab group may be left with a front window that
 // no longer exists: show the first member that still does.
 void RepairTabGroups(MACRO_RUN_STATE* rs) {
-  TarnwickShareMem2ex* shared = rs->host->shared;
+  TarnwickShareMem2ex* shared = MacroHostShared(rs->host);
   if (!shared || !MacroHostTabMode(rs->host)) return;
   for (int g = 0; g < TAB_GROUP_COUNT; ++g) {
     TAB_GROUP* group = &shared->tabGroups[g];
@@ -91,8 +91,8 @@ int RestoreFrame(MACRO_RUN_STATE* rs, const MACRO_FRAME* f) {
     }
     start = rs->codeView;
   } else {
-    if (!rs->host->shared) return 0;
-    start = rs->host->shared->keyMacro.code;
+    if (!MacroHostShared(rs->host)) return 0;
+    start = MacroHostShared(rs->host)->keyMacro.code;
   }
   uint32_t limit = f->codeMapping ? MACRO_CODE_BYTES : KEYMACRO_CODE_BYTES;
   if (f->codeEnd > limit || f->resume > f->codeEnd || f->callDepth < 0 || f->callDepth > MACRO_CALL_DEPTH) return 0;
@@ -164,7 +164,7 @@ void RunStatements(MACRO_RUN_STATE* rs, bool* checking) {
 }  // namespace
 
 int32_t* MacroErrorWord(MACRO_RUN_STATE* rs) {
-  return rs->host->shared ? &rs->host->shared->stopMacros : &rs->ownErrorWord;
+  return MacroHostShared(rs->host) ? &MacroHostShared(rs->host)->stopMacros : &rs->ownErrorWord;
 }
 
 void MacroRunInit(MACRO_RUN_STATE* rs, MacroHost* host) {
@@ -269,7 +269,7 @@ void BeginMacroRun(MACRO_RUN_STATE* rs) {
     return;
   }
   MacroEngine* e = rs->engine;
-  if (e->SetCodePage) e->SetCodePage(rs->sourceUtf16 ? (host->codePage ? host->codePage : 932) : 932);
+  if (e->SetCodePage) e->SetCodePage(rs->sourceUtf16 ? MacroHostCodePage(host) : 932);
   if (e->InitMacroEx) {
     INITMACROEX init = {8, host->varMemory};
     e->InitMacroEx(&init);
@@ -279,7 +279,7 @@ void BeginMacroRun(MACRO_RUN_STATE* rs) {
   GetLocalTime(&rs->startTime);
   rs->runFlags = 0;
   SetMacroFollowWindow(nullptr);
-  if (TarnwickShareMem2ex* shared = host->shared) {
+  if (TarnwickShareMem2ex* shared = MacroHostShared(host)) {
     shared->historySwitches = 0;
     shared->macroSwitchFlagInverted = 0;
     shared->macroOpenOptions = 0;
@@ -342,7 +342,7 @@ void RunMacroLoop(MACRO_RUN_STATE* rs) {
       rs->titleChanged = 0;
     }
     ClearMacroRunGuard(rs);
-    HiddenWalk walk = {host->frame, 0};
+    HiddenWalk walk = {MacroHostFrame(host), 0};
     EnumWindows(ShowHiddenEditor, reinterpret_cast<LPARAM>(&walk));
   }
   rs->titleDirty = 0;
@@ -367,8 +367,8 @@ void StopMacroRun(MACRO_RUN_STATE* rs) {
 void PlayKeyMacro(MACRO_RUN_STATE* rs) {
   MacroHost* host = rs->host;
   rs->directMode = rs->directOption = 0;
-  TarnwickShareMem2ex* shared = host->shared;
-  TarnwickSharedMem* helper = host->helper;
+  TarnwickShareMem2ex* shared = MacroHostShared(host);
+  TarnwickSharedMem* helper = MacroHostHelper(host);
   if (!shared) {
     MacroHostBeep(host);
     return;
@@ -466,8 +466,8 @@ INT_PTR CALLBACK RepeatPlayDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 bool KeyMacroEmpty(MACRO_RUN_STATE* rs) {
   MacroHost* host = rs->host;
   uint16_t saved = 0;
-  if (host->helper) memcpy(&saved, host->helper->recordCopy, 2);
-  return !host->shared || (host->shared->keyMacro.length == 0 && saved == 0);
+  if (MacroHostHelper(host)) memcpy(&saved, MacroHostHelper(host)->recordCopy, 2);
+  return !MacroHostShared(host) || (MacroHostShared(host)->keyMacro.length == 0 && saved == 0);
 }
 
 }  // namespace
@@ -478,7 +478,7 @@ void RepeatKeyMacro(MACRO_RUN_STATE* rs) {
   MacroViewState view;
   MacroHostViewState(host, &view);
   RepeatParams params = {1, view.lineNumber};
-  HWND owner = host->topWindow;
+  HWND owner = MacroHostTopWindow(host);
   INT_PTR mode =
       RunModalDialog(ProgramModule, MAKEINTRESOURCEW(258), owner, RepeatPlayDialogProc, reinterpret_cast<LPARAM>(&params));
   if (mode <= 0 || mode == IDCANCEL) return;
@@ -515,7 +515,8 @@ int RunMacroFile(MACRO_RUN_STATE* rs, const char* path, const char* macroName, i
     ClearMacroRunGuard(rs);
     return 0;
   }
-  if (host->helper) lstrcpynA(host->helper->lastMacroPath, rs->fileName[0] ? rs->fileName : path, 260);
+  if (TarnwickSharedMem* helper = MacroHostHelper(host))
+    lstrcpynA(helper->lastMacroPath, rs->fileName[0] ? rs->fileName : path, 260);
   // A key macro being recorded runs the file again when it is played.
   RecordExecMacro(rs, path);
   BeginMacroRun(rs);
@@ -530,11 +531,11 @@ int RunRegisteredMacro(MACRO_RUN_STATE* rs, int index, const char* path) {
   if (index == -1) {
     CheckMacroMessages(rs);
     if (path && path[0]) lstrcpynA(chosen, path, sizeof chosen);
-    else if (host->helper) lstrcpynA(chosen, host->helper->lastMacroPath, sizeof chosen);
+    else if (MacroHostHelper(host)) lstrcpynA(chosen, MacroHostHelper(host)->lastMacroPath, sizeof chosen);
   } else if (host->registeredMacro) {
     host->registeredMacro(host, index, chosen);
-  } else if (host->helper && index >= 0 && index < REGISTERED_MACROS) {
-    lstrcpynA(chosen, host->helper->macros[index].path, sizeof chosen);
+  } else if (MacroHostHelper(host) && index >= 0 && index < REGISTERED_MACROS) {
+    lstrcpynA(chosen, MacroHostHelper(host)->macros[index].path, sizeof chosen);
   }
   if (!chosen[0]) {
     MacroHostBeep(host);
@@ -556,15 +557,15 @@ void ExecuteMacroCommand(MACRO_RUN_STATE* rs) {
   if (!RunMacroFileDialog(rs, 4, path)) return;
   if (!MacroRunGuard(rs)) return;
   char name[260];
-  lstrcpynA(name, rs->host->helper && rs->host->helper->lastMacroPath[0] ? rs->host->helper->lastMacroPath : path,
-            sizeof name);
+  const TarnwickSharedMem* helper = MacroHostHelper(rs->host);
+  lstrcpynA(name, helper && helper->lastMacroPath[0] ? helper->lastMacroPath : path, sizeof name);
   RunMacroFile(rs, path, name, 0);
 }
 
 void LoadRecordCommand(MACRO_RUN_STATE* rs) {
   MacroHost* host = rs->host;
   char path[260];
-  if (!host->shared) return;
+  if (!MacroHostShared(host)) return;
   // 2: the settings code's dialog compiled the file itself.
   const int chosen = RunMacroFileDialog(rs, 1, path);
   if (chosen != 1) return;
@@ -575,13 +576,13 @@ void LoadRecordCommand(MACRO_RUN_STATE* rs) {
     if (host->showFileError) host->showFileError(host, path, GetLastError());
     return;
   }
-  KEYMACRO_BUFFER* key = &host->shared->keyMacro;
-  int n = CompileMacroFile(rs, host->frame, path, file, key->code, KEYMACRO_CODE_BYTES);
+  KEYMACRO_BUFFER* key = &MacroHostShared(host)->keyMacro;
+  int n = CompileMacroFile(rs, MacroHostFrame(host), path, file, key->code, KEYMACRO_CODE_BYTES);
   CloseHandle(file);
   if (n > 0) {
     key->length = static_cast<uint16_t>(n);
     // The saved copy of the last recording would be played instead: it goes.
-    if (host->helper) memset(host->helper->recordCopy, 0, 2);
+    if (MacroHostHelper(host)) memset(MacroHostHelper(host)->recordCopy, 0, 2);
   }
 }
 
@@ -600,8 +601,8 @@ void SaveRecordCommand(MACRO_RUN_STATE* rs) {
     if (host->showFileError) host->showFileError(host, path, GetLastError());
     return;
   }
-  KEYMACRO_BUFFER* key = &host->shared->keyMacro;
-  CallSaveMacro(rs, host->frame, file, key->code, key->length);
+  KEYMACRO_BUFFER* key = &MacroHostShared(host)->keyMacro;
+  CallSaveMacro(rs, MacroHostFrame(host), file, key->code, key->length);
   CloseHandle(file);
 }
 
@@ -630,7 +631,7 @@ int RunEventMacro(MACRO_RUN_STATE* rs, int kind, const int32_t params[6]) {
     if (running) {
       HWND window = reinterpret_cast<HWND>(h->macroWindow);
       if (IsWindow(window)) SetForegroundWindow(GetLastActivePopup(window));
-    } else if (host->topWindow && !IsWindowEnabled(host->topWindow)) {
+    } else if (MacroHostTopWindow(host) && !IsWindowEnabled(MacroHostTopWindow(host))) {
       CloseHandle(mutex);
       return 0;
     }
@@ -662,7 +663,7 @@ int RunEventMacro(MACRO_RUN_STATE* rs, int kind, const int32_t params[6]) {
       return 0;
     }
   }
-  if (kind == 1 && host->topWindow) SetForegroundWindow(host->topWindow);
+  if (kind == 1 && MacroHostTopWindow(host)) SetForegroundWindow(MacroHostTopWindow(host));
   rs->eventKind = kind;
   for (int i = 0; i < 6; ++i) rs->eventParams[i] = params ? params[i] : 0;
   rs->eventNotify = 0;

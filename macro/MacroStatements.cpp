@@ -139,7 +139,7 @@ bool IsWindowChangingCommand(unsigned c) {
   }
 }
 
-void PostCommand(MACRO_RUN_STATE* rs, unsigned command) { RunCommandIn(rs->host->frame, command, COMMAND_QUEUED); }
+void PostCommand(MACRO_RUN_STATE* rs, unsigned command) { RunCommandIn(MacroHostFrame(rs->host), command, COMMAND_QUEUED); }
 
 // The statements after a search that did nothing during repeat play stop the repetition.
 const uint8_t* AfterSearch(MACRO_RUN_STATE* rs, const uint8_t* next, bool follow) {
@@ -271,14 +271,14 @@ const uint8_t* KeyStrokeStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   bool oneByOne = horizontal || ((vk == VK_UP || vk == VK_DOWN) && before.keyboardSelect);
   if (count < 1) count = 1;
   if (oneByOne) {
-    for (int64_t i = 0; i < count; ++i) SendMessageW(host->frame, WM_KEYDOWN, vk, 0);
+    for (int64_t i = 0; i < count; ++i) SendMessageW(MacroHostFrame(host), WM_KEYDOWN, vk, 0);
   } else if (*cursor == OP_KEY) {
-    SendMessageW(host->frame, WM_KEYDOWN, vk, static_cast<LPARAM>(cursor[2]) << 18);
+    SendMessageW(MacroHostFrame(host), WM_KEYDOWN, vk, static_cast<LPARAM>(cursor[2]) << 18);
   } else {
     // The key handler takes bits 18 and up as a repeat count of at most 127.
     for (int64_t left = count; left > 0; left -= MACRO_KEY_COUNT_MAX) {
       int64_t chunk = left < MACRO_KEY_COUNT_MAX ? left : MACRO_KEY_COUNT_MAX;
-      SendMessageW(host->frame, WM_KEYDOWN, vk, static_cast<LPARAM>(chunk) << 18);
+      SendMessageW(MacroHostFrame(host), WM_KEYDOWN, vk, static_cast<LPARAM>(chunk) << 18);
     }
   }
   MacroHostViewState(host, &after);
@@ -325,7 +325,7 @@ const uint8_t* OverwriteStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   const uint8_t* p = cursor + 1;
   int ok = EvaluateString(rs, &p);
   if (ok && editable && host->typeChar) {
-    unsigned cp = host->textCodePage ? host->textCodePage : host->codePage;
+    unsigned cp = MacroHostCodePage(host);
     const unsigned char* s = reinterpret_cast<const unsigned char*>(rs->string);
     while (*s) {
       if (*s == ESCAPE_LEAD && s[1] && s[2] && s[3] && IsEscapeSequence(s)) {
@@ -508,10 +508,11 @@ const uint8_t* SearchStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   unsigned flags = cursor[1];
   const uint8_t* p = cursor + 2;
   TakeStatementSnapshot(rs, true);
-  if (host->helper) host->helper->lastSearchWindow = reinterpret_cast<uint64_t>(host->frame);
+  if (TarnwickSharedMem* helper = MacroHostHelper(host))
+    helper->lastSearchWindow = reinterpret_cast<uint64_t>(MacroHostFrame(host));
   *host->result = 1;
-  uint16_t* search = host->searchBuffer ? host->searchBuffer : (host->shared ? host->shared->searchW : nullptr);
-  uint16_t* replace = host->replaceBuffer ? host->replaceBuffer : (host->shared ? host->shared->replaceW : nullptr);
+  uint16_t* search = MacroHostSearchBuffer(host);
+  uint16_t* replace = MacroHostReplaceBuffer(host);
   if (!EvaluateString(rs, &p)) return nullptr;
   if (search) StoreWideText(rs, search);
   if ((flags & SF_REPLACE) && p[-1] != TOK_CONTINUE) {
@@ -549,13 +550,13 @@ const uint8_t* SearchStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   request.extendedGiven = extended;
   request.useRange = range && o != OP_SEARCHDIALOG;
   request.rangeMode = o == OP_SEARCHDIALOG ? 2 : 0;
-  if (host->helper) host->helper->searchRange = 1;
+  if (MacroHostHelper(host)) MacroHostHelper(host)->searchRange = 1;
   if (host->resetSearchBox) host->resetSearchBox(host);
   if (host->runSearch) host->runSearch(host, &request);
   else *host->result = 0;
-  if (host->helper) host->helper->searchRange = 0;
+  if (MacroHostHelper(host)) MacroHostHelper(host)->searchRange = 0;
   if (host->searchEscaped && host->searchEscaped(host)) {
-    MSG escape = {host->frame, WM_KEYDOWN, VK_ESCAPE, 0, GetTickCount(), {0, 0}};
+    MSG escape = {MacroHostFrame(host), WM_KEYDOWN, VK_ESCAPE, 0, GetTickCount(), {0, 0}};
     int code = 0;
     if (HandleMacroMessage(rs, &escape, 0, &code)) {
       rs->stop = 1;
@@ -572,7 +573,8 @@ const uint8_t* FindStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   MacroSearchRequest request = {};
   request.fromCurrent = 1;
   if (o == OP_FIND2) {
-    if (host->helper) host->helper->lastSearchWindow = reinterpret_cast<uint64_t>(host->frame);
+    if (TarnwickSharedMem* helper = MacroHostHelper(host))
+      helper->lastSearchWindow = reinterpret_cast<uint64_t>(MacroHostFrame(host));
     *host->result = 1;
     request.kind = MACRO_SEARCH_DIALOG;
     if (host->runSearch) host->runSearch(host, &request);
@@ -616,7 +618,7 @@ int MacroOpenFile(MACRO_RUN_STATE* rs, int o, const char* name, uint32_t flags) 
   bool wild = !url && !option && (strchr(name, '*') || strchr(name, '?'));
   uint8_t* inCommand = host->inCommand;
   if (wild) {
-    if (host->helper) lstrcpynA(host->helper->openDialogFileName, name, 260);
+    if (MacroHostHelper(host)) lstrcpynA(MacroHostHelper(host)->openDialogFileName, name, 260);
     request->newWindow = request->newWindow2 = 0;
     request->readOnly = (flags & 0x100) ? 1 : 0;
     unsigned command = CMD_OPEN;
@@ -632,7 +634,7 @@ int MacroOpenFile(MACRO_RUN_STATE* rs, int o, const char* name, uint32_t flags) 
     if (o == OP_OPEN_STANDBY) request->marker189 = 1;
     uint8_t was = *inCommand;
     *inCommand = 1;
-    RunCommandIn(host->frame, command, COMMAND_NOW);
+    RunCommandIn(MacroHostFrame(host), command, COMMAND_NOW);
     *inCommand = was;
     rs->openFromMacro = 0;
     request->fromMacro = request->marker189 = 0;
@@ -691,8 +693,8 @@ void SyncAfterStatement(MACRO_RUN_STATE* rs) {
     if (rs->host->resumeViewModes(rs->host, s->suspended, &s->before)) s->repaint = 1;
   }
   s->suspended = 0;
-  if (s->repaint && !rs->drawingDisabled && rs->host->textWindow)
-    InvalidateRect(s->repaint == 2 ? rs->host->frame : rs->host->textWindow, nullptr, FALSE);
+  if (s->repaint && !rs->drawingDisabled && MacroHostTextWindow(rs->host))
+    InvalidateRect(s->repaint == 2 ? MacroHostFrame(rs->host) : MacroHostTextWindow(rs->host), nullptr, FALSE);
 }
 
 void ApplyCompatibilityCleanup(MACRO_RUN_STATE* rs) {
@@ -703,9 +705,9 @@ void ApplyCompatibilityCleanup(MACRO_RUN_STATE* rs) {
 
 void AnnounceWindowChange(MACRO_RUN_STATE* rs) {
   MacroHost* host = rs->host;
-  if (!*host->macroRunning || !host->helper) return;
-  host->helper->macroHandOverState = 1;
-  host->helper->macroHandOverByte = *host->errorsOff;
+  if (!*host->macroRunning || !MacroHostHelper(host)) return;
+  MacroHostHelper(host)->macroHandOverState = 1;
+  MacroHostHelper(host)->macroHandOverByte = *host->errorsOff;
 }
 
 bool EditModeGuard(MACRO_RUN_STATE* rs) {

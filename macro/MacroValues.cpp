@@ -265,12 +265,12 @@ int WideBufferText(MACRO_RUN_STATE* rs, const uint16_t* w) {
 
 int SearchBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   MacroHost* host = rs->host;
-  return WideBufferText(rs, host->searchBuffer ? host->searchBuffer : host->shared ? host->shared->searchW : nullptr);
+  return WideBufferText(rs, MacroHostSearchBuffer(host));
 }
 
 int ReplaceBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   MacroHost* host = rs->host;
-  return WideBufferText(rs, host->replaceBuffer ? host->replaceBuffer : host->shared ? host->shared->replaceW : nullptr);
+  return WideBufferText(rs, MacroHostReplaceBuffer(host));
 }
 
 // The grep's file pattern: the newest entry of the shared grep-file history, which
@@ -278,8 +278,8 @@ int ReplaceBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
 int GrepFileBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   MacroHost* host = rs->host;
   uint16_t text[260] = {};
-  if (host->shared) {
-    const uint8_t* first = HistoryGetAt({host->shared->grepFileHistory, sizeof host->shared->grepFileHistory}, 0);
+  if (TarnwickShareMem2ex* shared = MacroHostShared(host)) {
+    const uint8_t* first = HistoryGetAt({shared->grepFileHistory, sizeof shared->grepFileHistory}, 0);
     if (first) HistoryRecordText(first, text, 260);
   }
   return WideBufferText(rs, text);
@@ -324,7 +324,7 @@ int ActionTextArg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
                                                               : MACRO_ACT_MARKER_LAYER_NAME;
   if (t == FN_GETTITLE && n == 0) {
     WCHAR title[2049];
-    GetWindowTextW(rs->host->topWindow ? rs->host->topWindow : rs->host->frame, title, 2049);
+    GetWindowTextW(MacroHostOuter(rs->host), title, 2049);
     char out[4098];
     InternalFromWide(rs, out, title, sizeof out);
     return StringResult(rs, out);
@@ -389,7 +389,7 @@ int FileNameValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   bool has;
   int64_t n;
   if (!MacroWindowArg(rs, c, &has, &n)) return 0;
-  HWND w = has ? ResolveEditorWindow(rs, n, false) : host->frame;
+  HWND w = has ? ResolveEditorWindow(rs, n, false) : MacroHostFrame(host);
   char full[1040] = "";
   if (!w || !host->windowFileName || !host->windowFileName(host, w, full, sizeof full) ||
       (static_cast<unsigned char>(full[0]) == 0xFF && full[1] == 0))
@@ -419,8 +419,8 @@ int FileTypeValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   bool has;
   int64_t n;
   if (!MacroWindowArg(rs, c, &has, &n)) return 0;
-  HWND w = has ? ResolveEditorWindow(rs, n, false) : rs->host->frame;
-  if (w == rs->host->frame) return ActionText(rs, MACRO_ACT_CONFIG_NAME, 1, nullptr);
+  HWND w = has ? ResolveEditorWindow(rs, n, false) : MacroHostFrame(rs->host);
+  if (w == MacroHostFrame(rs->host)) return ActionText(rs, MACRO_ACT_CONFIG_NAME, 1, nullptr);
   // Another editor window (of this process or another) names its own configuration.
   char name[260] = "";
   if (!w || !RequestTextViaMapping(w, WMX_QUERY_CONFIGNAME, name, sizeof name) || name[0] == '\xFF') name[0] = 0;
@@ -498,7 +498,7 @@ bool OpenClipboardRetry(HWND owner) {
 }
 
 int GetClipboardLine(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
-  if (!OpenClipboardRetry(rs->host->frame)) return StringResult(rs, "");
+  if (!OpenClipboardRetry(MacroHostFrame(rs->host))) return StringResult(rs, "");
   char out[8200] = "";
   int32_t pos = rs->clipboardLine;
   HANDLE h;
@@ -550,7 +550,7 @@ int ClipboardInfo(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
     bool editable = !rs->host->documentEditable || rs->host->documentEditable(rs->host);
     return SetNumberValue(rs, editable && (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT)));
   }
-  if (kind != 1 || !OpenClipboardRetry(rs->host->frame)) return SetNumberValue(rs, 0);
+  if (kind != 1 || !OpenClipboardRetry(MacroHostFrame(rs->host))) return SetNumberValue(rs, 0);
   int r = 0;
   HANDLE h = GetClipboardData(CF_DSPTEXT);
   if (h) {
@@ -588,10 +588,11 @@ int GetHistory(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   if (!MacroArgNumber(rs, c, &n)) return 0;
   if (t != FN_GETPATHHIST && MacroMoreArg(c) && !MacroArgNumber(rs, c, &kind)) return 0;
   MacroSkipMoreArgs(rs, c);
-  TarnwickShareMem2ex* sh = rs->host->shared;
+  TarnwickShareMem2ex* sh = MacroHostShared(rs->host);
   if (t == FN_GETPATHHIST) {
     char out[260] = "";
-    if (rs->host->helper && n >= 0 && n < FOLDER_HISTORY_ENTRIES) lstrcpynA(out, rs->host->helper->folders[n].text, 256);
+    const TarnwickSharedMem* helper = MacroHostHelper(rs->host);
+    if (helper && n >= 0 && n < FOLDER_HISTORY_ENTRIES) lstrcpynA(out, helper->folders[n].text, 256);
     return StringResult(rs, out);
   }
   HistoryRef list = {nullptr, 0};
@@ -748,7 +749,7 @@ int ResultEx(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   int64_t n;
   if (!MacroArgNumber(rs, c, &n)) return 0;
   MacroSkipMoreArgs(rs, c);
-  TarnwickShareMem2ex* sh = rs->host->shared;
+  TarnwickShareMem2ex* sh = MacroHostShared(rs->host);
   if (n == -1) return StringResult(rs, rs->endText ? rs->endText : "");
   if (n < -1) return StringResult(rs, "");
   if (n == 0) return SetNumberValue(rs, *rs->host->result);
@@ -845,11 +846,11 @@ int InputChar(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   MacroTempText prompt(rs);
   if (!MacroArgString(rs, c, &prompt)) return 0;
   MacroHost* host = rs->host;
-  HWND top = host->topWindow ? host->topWindow : host->frame;
+  HWND top = MacroHostOuter(host);
   WCHAR title[1040];
   ToWideText(rs, title, 1040, prompt.c_str(), nullptr);
   SetWindowTextW(top, title);
-  HWND target = host->textWindow ? host->textWindow : host->frame;
+  HWND target = MacroHostTextWindow(host) ? MacroHostTextWindow(host) : MacroHostFrame(host);
   rs->waitingForInput = 1;
   LONG_PTR old = SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputCharProc));
   SetPropW(target, MACRO_PREVPROC_PROP, reinterpret_cast<HANDLE>(old));
@@ -910,7 +911,7 @@ int InputValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   InputDialogText local = {promptWide, initialWide, {}};
   MacroHost* host = rs->host;
   const INT_PTR answer = RunModalDialog(ProgramModule, MAKEINTRESOURCEW(MACRO_INPUT_DIALOG),
-                                        host->topWindow ? host->topWindow : host->frame, InputDialogProc,
+                                        MacroHostOuter(host), InputDialogProc,
                                         reinterpret_cast<LPARAM>(&local));
   char typed[1040] = "";
   if (answer == IDOK) {

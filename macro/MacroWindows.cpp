@@ -28,7 +28,7 @@ int WindowOrder(MACRO_RUN_STATE* rs, HWND* out, int capacity) {
     for (int g = 0; g < TAB_GROUP_COUNT && count < kMaxOrder; ++g)
       if (MacroTabGroupAt(rs, g, &group))
         for (int i = 0; i < group.count && count < kMaxOrder; ++i) {
-          if (group.windows[i] == host->frame) self = count;
+          if (group.windows[i] == MacroHostFrame(host)) self = count;
           table[count++] = group.windows[i];
         }
     if (self >= 0) {
@@ -38,12 +38,12 @@ int WindowOrder(MACRO_RUN_STATE* rs, HWND* out, int capacity) {
     }
   }
   int n = 0;
-  out[n++] = host->frame;
-  HWND outer = host->topWindow ? host->topWindow : host->frame;
+  out[n++] = MacroHostFrame(host);
+  HWND outer = MacroHostOuter(host);
   for (HWND w = GetWindow(outer, GW_HWNDNEXT); w && n < capacity; w = GetWindow(w, GW_HWNDNEXT))
-    if (w != host->frame && IsEditorFrame(w)) out[n++] = w;
+    if (w != MacroHostFrame(host) && IsEditorFrame(w)) out[n++] = w;
   for (HWND w = GetTopWindow(nullptr); w && w != outer && n < capacity; w = GetWindow(w, GW_HWNDNEXT))
-    if (w != host->frame && IsEditorFrame(w)) out[n++] = w;
+    if (w != MacroHostFrame(host) && IsEditorFrame(w)) out[n++] = w;
   return n;
 }
 
@@ -99,7 +99,7 @@ bool MacroTabGroupAt(MACRO_RUN_STATE* rs, int index, MacroTabGroup* out) {
   out->front = nullptr;
   if (!MacroHostTabMode(host)) return false;
   if (host->tabOrder) return index == 0 && ReadHostOrder(host, out);
-  return ReadSharedGroup(host->shared, index, out);
+  return ReadSharedGroup(MacroHostShared(host), index, out);
 }
 
 bool MacroTabGroupOf(MACRO_RUN_STATE* rs, HWND window, MacroTabGroup* out) {
@@ -134,9 +134,9 @@ bool IsEligibleEditorWindow(MACRO_RUN_STATE* rs, HWND window) {
 
 HWND ResolveEditorWindow(MACRO_RUN_STATE* rs, int64_t n, bool eligibleOnly) {
   HWND direct = reinterpret_cast<HWND>(static_cast<intptr_t>(n));
-  if (n > 0xFFFF && IsWindow(direct) && (direct == rs->host->frame || IsEditorFrame(direct))) return direct;
+  if (n > 0xFFFF && IsWindow(direct) && (direct == MacroHostFrame(rs->host) || IsEditorFrame(direct))) return direct;
   if (n == -1 || n < 0) return nullptr;
-  if (n == 0) return rs->host->frame;
+  if (n == 0) return MacroHostFrame(rs->host);
   HWND order[kMaxOrder];
   int count = WindowOrder(rs, order, kMaxOrder);
   int64_t seen = 0;
@@ -188,7 +188,7 @@ int FindEditorWindowByFile(MACRO_RUN_STATE* rs, const char* name) {
 int64_t EditorWindowOrder(MACRO_RUN_STATE* rs, int64_t v, bool visibleOnly) {
   HWND w = reinterpret_cast<HWND>(static_cast<intptr_t>(v));
   // The running window is always an editor, whatever its class says.
-  if (w && w == rs->host->frame) return 0;
+  if (w && w == MacroHostFrame(rs->host)) return 0;
   if (v > 0xFFFF && IsWindow(w) && IsEditorFrame(w)) {
     HWND order[kMaxOrder];
     int count = WindowOrder(rs, order, kMaxOrder);
@@ -209,7 +209,7 @@ int64_t EditorWindowOrder(MACRO_RUN_STATE* rs, int64_t v, bool visibleOnly) {
 
 namespace {
 
-HWND Outer(MacroHost* host) { return host->topWindow ? host->topWindow : host->frame; }
+HWND Outer(MacroHost* host) { return MacroHostOuter(host); }
 
 void MoveCaretStatement(MACRO_RUN_STATE* rs, unsigned o, int64_t a, int64_t b) {
   MacroHost* host = rs->host;
@@ -256,8 +256,8 @@ void SetWindowSizeChars(MACRO_RUN_STATE* rs, int64_t a, int64_t b) {
   LONG style = GetWindowLongW(outer, GWL_STYLE);
   if (style & WS_MAXIMIZE) SetWindowLongW(outer, GWL_STYLE, style & ~WS_MAXIMIZE);
   RECT client = {0, 0, 0, 0}, frameClient = {0, 0, 0, 0};
-  if (host->textWindow) GetClientRect(host->textWindow, &client);
-  GetClientRect(host->frame, &frameClient);
+  if (MacroHostTextWindow(host)) GetClientRect(MacroHostTextWindow(host), &client);
+  GetClientRect(MacroHostFrame(host), &frameClient);
   int bars = (frameClient.bottom - frameClient.top) - (client.bottom - client.top);
   if (bars < 0) bars = 0;
   int width = (a == v.visibleColumns) ? client.right
@@ -324,7 +324,7 @@ int ActivateEditorByNumber(MACRO_RUN_STATE* rs, int64_t n, bool hasM, int64_t m)
   HWND behind = m == -1 ? HWND_BOTTOM : ResolveEditorWindow(rs, m, false);
   if (!behind) return 1;
   Sleep(10);
-  SetWindowPos(host->frame == w ? top : GetAncestor(w, GA_ROOT), behind == HWND_BOTTOM ? HWND_BOTTOM : GetAncestor(behind, GA_ROOT),
+  SetWindowPos(MacroHostFrame(host) == w ? top : GetAncestor(w, GA_ROOT), behind == HWND_BOTTOM ? HWND_BOTTOM : GetAncestor(behind, GA_ROOT),
                0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return 1;
 }
@@ -333,7 +333,7 @@ int CloseEditorByNumber(MACRO_RUN_STATE* rs, int64_t n, bool forced) {
   MacroHost* host = rs->host;
   if (n == 0 || n == -1) return 0;
   HWND w = ResolveEditorWindow(rs, n, false);
-  if (!w || w == host->frame || w == Outer(host)) return 0;
+  if (!w || w == MacroHostFrame(host) || w == Outer(host)) return 0;
   HWND fg = GetForegroundWindow();
   DWORD_PTR answer = 0;
   SendMessageTimeoutW(w, forced ? WMX_CLOSE_DISCARD : WMX_CLOSE_IF_CLEAN, 0, 0, SMTO_NORMAL, 30000, &answer);
@@ -348,12 +348,12 @@ void ShowWindowStatement(MACRO_RUN_STATE* rs, int64_t a) {
   MacroHostViewState(host, &v);
   if (a != 0) {
     MacroHostAction1(host, MACRO_ACT_TAB_INSERT, 0);
-    if (outer != host->frame) ShowWindow(host->frame, SW_SHOWNA);
+    if (outer != MacroHostFrame(host)) ShowWindow(MacroHostFrame(host), SW_SHOWNA);
     ShowWindow(outer, static_cast<int>(a));
   } else {
     MacroHostAction1(host, MACRO_ACT_TAB_REMOVE, 0);
     if (MacroHostTabMode(host) && GetForegroundWindow() == outer) MacroHostAction1(host, MACRO_ACT_ACTIVATE_NEXT_TAB, 0);
-    if (outer != host->frame) ShowWindow(host->frame, SW_HIDE);
+    if (outer != MacroHostFrame(host)) ShowWindow(MacroHostFrame(host), SW_HIDE);
     else ShowWindow(outer, SW_HIDE);
   }
   if (v.outlinePane && v.outlineFloating) ShowWindow(v.outlinePane, a ? SW_SHOWNA : SW_HIDE);
@@ -446,7 +446,7 @@ const uint8_t* ExecuteFlowStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
     }
     case OP_GETCLIPHIST: {
       *host->result = 0;
-      HWND resident = host->helper ? reinterpret_cast<HWND>(host->helper->residentWindow) : nullptr;
+      HWND resident = MacroHostHelper(host) ? reinterpret_cast<HWND>(MacroHostHelper(host)->residentWindow) : nullptr;
       if (resident && IsWindow(resident) && host->clipboardHistoryOn && host->clipboardHistoryOn(host)) {
         DWORD_PTR answer = 0;
         const int sent = host->sendToResident

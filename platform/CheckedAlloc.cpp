@@ -99,11 +99,6 @@ void AddBufferInit(CAddBuffer* b) {
 
 void AddBufferDestroy(CAddBuffer* b) { AddBufferRelease(b); }
 
-void AddBufferDelete(CAddBuffer* b, unsigned flags) {
-  if (flags & 1) delete b;
-  else AddBufferDestroy(b);
-}
-
 void AddBufferReset(CAddBuffer* b) {
   b->handle = nullptr;
   b->data = g_addBufferEmpty;
@@ -267,19 +262,8 @@ void AddBufferPrefixLines(CAddBuffer* b, const char* prefix) {
   AddBufferTake(b, &out);
 }
 
-void AddBuffer2Init(CAddBuffer2* b) {
-  AddBufferInit(b);
-  b->failSoft = 0;
-  b->failed = 0;
-}
-
 int AddBuffer2Append(CAddBuffer2* b, const void* src, int32_t count) {
   return AppendCore(b, src, count, b->failSoft, &b->failed);
 }
 
 int AddBuffer2Failed(const CAddBuffer2* b) { return b->failed; }
-
-void AddBuffer2Delete(CAddBuffer2* b, unsigned flags) {
-  if (flags & 1) delete b;
-  else AddBufferDestroy(b);
-}

@@ -92,7 +92,6 @@ struct CAddBuffer2 : CAddBuffer {
 
 void AddBufferInit(CAddBuffer* b);
 void AddBufferDestroy(CAddBuffer* b);
-void AddBufferDelete(CAddBuffer* b, unsigned flags);   // bit 0: free the object too (heap-made)
 void AddBufferReset(CAddBuffer* b);                    // forget the block without freeing it
 void AddBufferRelease(CAddBuffer* b);                  // free the block; fields left for Reset
 void AddBufferClear(CAddBuffer* b);
@@ -110,7 +109,5 @@ int AddBufferOpenGap(CAddBuffer* b, int32_t position, int32_t count);
 void AddBufferTake(CAddBuffer* target, CAddBuffer* source);
 void AddBufferPrefixLines(CAddBuffer* b, const char* prefix);
 
-void AddBuffer2Init(CAddBuffer2* b);
 int AddBuffer2Append(CAddBuffer2* b, const void* src, int32_t count);
 int AddBuffer2Failed(const CAddBuffer2* b);
-void AddBuffer2Delete(CAddBuffer2* b, unsigned flags);

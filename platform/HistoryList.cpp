@@ -161,13 +161,6 @@ int HistoryCount(HistoryRef l) {
   return Walk(l, nullptr, &end);
 }
 
-uint32_t HistoryUsedBytes(HistoryRef l) {
-  if (!AreaUsable(l)) return 0;
-  uint32_t end;
-  Walk(l, nullptr, &end);
-  return end + 2;
-}
-
 uint8_t* HistoryGetAt(HistoryRef l, int n) {
   if (!AreaUsable(l) || n < 0 || n >= HISTORY_MAX_RECORDS) return nullptr;
   uint32_t offsets[HISTORY_MAX_RECORDS];
@@ -178,12 +171,6 @@ uint8_t* HistoryGetAt(HistoryRef l, int n) {
 
 uint8_t* HistoryFind(HistoryRef l, const uint16_t* name, int* index) { return FindName(l, name, index, false); }
 uint8_t* HistoryFindExact(HistoryRef l, const uint16_t* name, int* index) { return FindName(l, name, index, true); }
-
-int IsRecordValid(HistoryRef l, uint8_t* rec) {
-  if (!AreaUsable(l) || rec < l.area + kHead || rec >= l.area + l.capacity) return 0;
-  bool term;
-  return RecordAt(l, (uint32_t)(rec - l.area), true, &term) ? 1 : 0;
-}
 
 int HistoryCheck(HistoryRef l) {
   if (!AreaUsable(l)) return 0;

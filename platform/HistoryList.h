@@ -65,17 +65,12 @@ uint32_t HistoryMakeStringRecord(uint8_t* out, const uint16_t* text, int n, uint
 // --- walks ---------------------------------------------------------------------------
 void HistoryInit(HistoryRef list);
 int HistoryCount(HistoryRef list);
-// 4 + the records + 2.
-uint32_t HistoryUsedBytes(HistoryRef list);
 uint8_t* HistoryGetAt(HistoryRef list, int n);
 // First record whose string equals name, ASCII case-insensitively; index -1 and null
 // when none. index may be null.
 uint8_t* HistoryFind(HistoryRef list, const uint16_t* name, int* index);
 // Same with exact (unit by unit) comparison.
 uint8_t* HistoryFindExact(HistoryRef list, const uint16_t* name, int* index);
-// 1 for the terminator or a record with a correct check word that lies inside the area;
-// otherwise cuts the list at rec and returns 0.
-int IsRecordValid(HistoryRef list, uint8_t* rec);
 // 1 when the whole list is sound: every record valid and inside the area, at most 256
 // records, a terminator. Never changes the list (a test and stress check).
 int HistoryCheck(HistoryRef list);

@@ -561,34 +561,12 @@ int IsRoundTripDbcs(UINT codePage, const unsigned char* pair) {
   return got == 2 && !usedDefault && memcmp(back, pair, 2) == 0;
 }
 
-WCHAR* Cp932ToWideAlloc(const char* text, int bytes) {
-  if (bytes == 0) bytes = lstrlenA(text);
-  WCHAR* block = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(bytes) * 2 + 2));
-  if (!block) return nullptr;
-  int got = bytes > 0 ? MultiByteToWideChar(932, 0, text, bytes, block, bytes) : 0;
-  block[got > 0 ? got : 0] = 0;
-  return block;
-}
-
-void Cp932WideFree(WCHAR* block) { TW_FREE(block); }
-
 void AnsiToWidePath(WCHAR* out260, const char* text) { AnsiToWideN(out260, text, 260); }
 
 void AnsiToWideN(WCHAR* out, const char* text, int capacityUnits) {
   if (capacityUnits <= 0) return;
   if (MultiByteToWideChar(CP_ACP, 0, text, -1, out, capacityUnits) == 0) out[0] = 0;
   out[capacityUnits - 1] = 0;
-}
-
-void AppendAnsiToWide(WCHAR* string, const char* text) {
-  size_t used = wcslen(string);
-  if (used >= 259) return;
-  AnsiToWideN(string + used, text, static_cast<int>(260 - used));
-}
-
-void WideToAnsiPath(char* out520, const WCHAR* text) {
-  if (WideCharToMultiByte(CP_ACP, 0, text, -1, out520, 520, nullptr, nullptr) == 0) out520[0] = 0;
-  out520[519] = 0;
 }
 
 // --- character-safe copies ---------------------------------------------------------
@@ -673,8 +651,6 @@ int IsInsideDbcsChar(const char* text, int position) {
   }
   return i != position;
 }
-
-int IsInsideDbcsChar2(const char* text, int position) { return IsInsideDbcsChar(text, position); }
 
 const char* StrRChrText(const char* text, unsigned char c) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);

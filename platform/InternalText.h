@@ -125,12 +125,8 @@ int EncodeInternalCp(UINT codePage, char* out, int capacity, const WCHAR* units,
 int DecodeInternalCp(UINT codePage, WCHAR* out, const char* text, int bytes, int* escapeSeen);
 int IsRoundTripByte(UINT codePage, unsigned char b);
 int IsRoundTripDbcs(UINT codePage, const unsigned char* pair);
-WCHAR* Cp932ToWideAlloc(const char* text, int bytes);   // freed with Cp932WideFree
-void Cp932WideFree(WCHAR* block);
 void AnsiToWidePath(WCHAR* out260, const char* text);
 void AnsiToWideN(WCHAR* out, const char* text, int capacityUnits);
-void AppendAnsiToWide(WCHAR* string, const char* text);
-void WideToAnsiPath(char* out520, const WCHAR* text);
 
 // --- character-safe copies and edits ---------------------------------------------
 int CopyOneChar(UINT codePage, char** out, char* outEnd, const char** in, const char* inEnd);
@@ -141,7 +137,6 @@ void CopyWholeChars(char* out, const char* text, int bytes);
 void LowerCaseText(char* text);
 void UpperCaseText(char* text);
 int IsInsideDbcsChar(const char* text, int position);
-int IsInsideDbcsChar2(const char* text, int position);
 const char* StrRChrText(const char* text, unsigned char c);
 
 // Bytes of the character at p in the ANSI code page: 4 for an escape (when 4 bytes

@@ -20,7 +20,6 @@ static HRESULT(WINAPI* s_createStdAccessibleObject)(HWND, LONG, REFIID, void**);
 static LRESULT(WINAPI* s_lresultFromObject)(REFIID, WPARAM, IUnknown*);
 static void(WINAPI* s_notifyWinEvent)(DWORD, HWND, LONG, LONG);
 static int s_oleaccTried;
-static BOOL(WINAPI* s_allowSetForegroundWindow)(DWORD);
 
 template <typename F>
 static void Bind(F*& slot, HMODULE module, const char* name) {
@@ -167,9 +166,6 @@ HMONITOR LateMonitorFromWindow(HWND window, DWORD flags) {
 BOOL LateEnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) {
   return g_LateUser32Api.enumDisplayMonitors ? g_LateUser32Api.enumDisplayMonitors(dc, clip, proc, data) : 0;
 }
-HANDLE LateLoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
-  return g_LateUser32Api.loadImage ? g_LateUser32Api.loadImage(module, name, type, cx, cy, flags) : nullptr;
-}
 BOOL LateFlashWindowEx(PFLASHWINFO info) {
   return g_LateUser32Api.flashWindowEx ? g_LateUser32Api.flashWindowEx(info) : 0;
 }
@@ -273,15 +269,6 @@ static BOOL CallClipboardListener(const char* name, HWND window) {
 BOOL LateAddClipboardFormatListener(HWND window) { return CallClipboardListener("AddClipboardFormatListener", window); }
 BOOL LateRemoveClipboardFormatListener(HWND window) {
   return CallClipboardListener("RemoveClipboardFormatListener", window);
-}
-
-BOOL AllowForegroundToWindow(HWND window) {
-  if (g_fStdoutGrep) return 1;
-  if (!s_allowSetForegroundWindow) Bind(s_allowSetForegroundWindow, GetModuleHandleA("user32.dll"), "AllowSetForegroundWindow");
-  if (!s_allowSetForegroundWindow) return 0;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  return s_allowSetForegroundWindow(pid);
 }
 
 // --- parent process -------------------------------------------------------------------------

@@ -85,7 +85,6 @@ HMONITOR LateMonitorFromPoint(POINT point, DWORD flags);                       /
 HMONITOR LateMonitorFromRect(LPCRECT rect, DWORD flags);                       // null
 HMONITOR LateMonitorFromWindow(HWND window, DWORD flags);                      // null
 BOOL LateEnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);  // 0
-HANDLE LateLoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags);  // null
 BOOL LateFlashWindowEx(PFLASHWINFO info);                                      // 0
 BOOL LateGetCPInfoEx(UINT codePage, DWORD flags, LPCPINFOEXA info);            // 0
 BOOL LateSetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);  // 0
@@ -110,9 +109,6 @@ LRESULT LateLresultFromObject(REFIID iid, WPARAM wParam, IUnknown* object);   //
 void LateNotifyWinEvent(DWORD event, HWND window, LONG object, LONG child);   // nothing
 BOOL LateAddClipboardFormatListener(HWND window);                              // 0 unless Vista
 BOOL LateRemoveClipboardFormatListener(HWND window);                           // 0 unless Vista
-// AllowSetForegroundWindow for the process that owns the window; 1 without doing anything
-// while grep writes to standard output.
-BOOL AllowForegroundToWindow(HWND window);
 
 // The id of the process that started this one; 0 when unknown, when it has ended or when
 // it is the editor's launcher "vessa.exe".

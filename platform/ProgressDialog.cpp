@@ -94,8 +94,6 @@ void ProgressSetText(ProgressDialog* p, const char* text) {
 
 void ProgressEnableCancel(ProgressDialog* p, int32_t enable) { p->cancelEnabled = enable; }
 
-void ProgressAddTotal(ProgressDialog* p, int32_t n) { p->total += n; }
-
 int32_t ProgressGetPosition(const ProgressDialog* p) { return p->current; }
 
 void ProgressStep(ProgressDialog* p, uint32_t count) {

@@ -35,7 +35,6 @@ ProgressDialog* ProgressBind(ProgressDialog* p, HWND owner);
 void ProgressInit(ProgressDialog* p, uint32_t start, int32_t total, int32_t templateId);
 void ProgressSetText(ProgressDialog* p, const char* text);
 void ProgressEnableCancel(ProgressDialog* p, int32_t enable);
-void ProgressAddTotal(ProgressDialog* p, int32_t n);
 int32_t ProgressGetPosition(const ProgressDialog* p);
 void ProgressStep(ProgressDialog* p, uint32_t count);
 // Once after the operation, whether or not the box was ever shown.

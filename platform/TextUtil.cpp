@@ -76,15 +76,6 @@ int FindBytes(const void* buffer, int length, const void* pattern, int patternLe
   return -1;
 }
 
-const int32_t* FindInt(const int32_t* values, int count, int32_t value) {
-  for (int i = 0; i < count; ++i) {
-    if (values[i] == value) return values + i;
-  }
-  return nullptr;
-}
-
-const char* StrChrForward(const char* text, int c) { return strchr(text, c); }
-
 void LowerAsciiDbcs(char* buffer, int length) {
   for (int i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(buffer[i]);

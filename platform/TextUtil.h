@@ -22,8 +22,6 @@ char* LoadResTextShort(UINT id);
 // --- byte-string primitives -------------------------------------------------------------
 // First offset of the pattern in the buffer, or -1 (also when the pattern is longer).
 int FindBytes(const void* buffer, int length, const void* pattern, int patternLength);
-const int32_t* FindInt(const int32_t* values, int count, int32_t value);
-const char* StrChrForward(const char* text, int c);
 // 'A'-'Z' to lower case, stepping two bytes at every 0x81-0x9F / 0xE0-0xFF byte
 // (code page 932 leads); a lead byte in the last position ends the work.
 void LowerAsciiDbcs(char* buffer, int length);

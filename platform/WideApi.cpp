@@ -290,12 +290,6 @@ BOOL InsertMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, const ch
   return InsertMenuW(menu, position, flags, id, W(t, item));
 }
 
-BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* item) {
-  if (!IsStringMenuItem(flags)) return ApiPointerTable.ModifyMenuA(menu, position, flags, id, item);
-  WIDETEXT t;
-  return ModifyMenuW(menu, position, flags, id, W(t, item));
-}
-
 BOOL InsertMenuItemText(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info) {
   static_assert(sizeof(MENUITEMINFOA) == 80 && sizeof(MENUITEMINFOW) == 80, "menu item records are 80 bytes");
   bool typeString = (info->fMask & MIIM_TYPE) && !(info->fType & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW));
@@ -305,14 +299,6 @@ BOOL InsertMenuItemText(HMENU menu, UINT item, BOOL byPosition, const MENUITEMIN
   WIDETEXT t;
   copy.dwTypeData = const_cast<WCHAR*>(W(t, info->dwTypeData));
   return InsertMenuItemW(menu, item, byPosition, &copy);
-}
-
-BOOL WinHelpText(HWND window, const char* helpFile, UINT command, ULONG_PTR data) {
-  if (command == HELP_MULTIKEY || command == HELP_SETWINPOS) return WinHelpA(window, helpFile, command, data);
-  WIDETEXT f, d;
-  if (command == HELP_KEY || command == HELP_COMMAND || command == HELP_PARTIALKEY)
-    data = reinterpret_cast<ULONG_PTR>(W(d, reinterpret_cast<const char*>(data)));
-  return WinHelpW(window, W(f, helpFile), command, data);
 }
 
 namespace {
@@ -766,27 +752,14 @@ LONG_PTR SetWindowLongPtrAW(HWND window, int index, LONG_PTR value) {
                                  : ApiPointerTable.SetWindowLongPtrA(window, index, value);
 }
 
-LONG_PTR GetWindowLongPtrAW(HWND window, int index) {
-  return IsWindowUnicode(window) ? GetWindowLongPtrW(window, index) : GetWindowLongPtrA(window, index);
-}
-
 LRESULT CallWindowProcAW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return IsWindowUnicode(window) ? CallWindowProcW(proc, window, message, wParam, lParam)
                                  : ApiPointerTable.CallWindowProcA(proc, window, message, wParam, lParam);
 }
 
-LRESULT DefWindowProcAW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
-                                 : ApiPointerTable.DefWindowProcA(window, message, wParam, lParam);
-}
-
 DWORD FormatMessageText(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* out,
                         DWORD capacity, va_list* arguments) {
   return FormatMessageA(flags, source, messageId, languageId, out, capacity, arguments);
-}
-
-LRESULT ToolbarAddButtonsU(HWND toolbar, UINT count, const TBBUTTON* buttons) {
-  return ApiPointerTable.SendMessageA(toolbar, TB_ADDBUTTONSA, count, reinterpret_cast<LPARAM>(buttons));
 }
 
 LRESULT StatusBarSetTextU(HWND status, WPARAM partAndFlags, const char* text) {

@@ -118,9 +118,7 @@ HINSTANCE ShellExecuteText(HWND owner, const char* operation, const char* file, 
 // function unchanged (their "text" is a value, not a string).
 BOOL AppendMenuText(HMENU menu, UINT flags, UINT_PTR id, const char* item);
 BOOL InsertMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* item);
-BOOL ModifyMenuText(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* item);
 BOOL InsertMenuItemText(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info);
-BOOL WinHelpText(HWND window, const char* helpFile, UINT command, ULONG_PTR data);
 LRESULT ListViewInsertItemText(HWND list, const LVITEMA* item);
 LRESULT ListViewSetItemText(HWND list, const LVITEMA* item);
 HTREEITEM TreeViewInsertItemText(HWND tree, const TVINSERTSTRUCTA* insert);
@@ -194,9 +192,7 @@ inline UINT GetDlgItemTextNarrow(HWND dialog, int item, char* out, int capacity)
 }
 // The W function for a window that IsWindowUnicode reports as Unicode, else the A one.
 LONG_PTR SetWindowLongPtrAW(HWND window, int index, LONG_PTR value);
-LONG_PTR GetWindowLongPtrAW(HWND window, int index);
 LRESULT CallWindowProcAW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT DefWindowProcAW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Forwarders for callers that already hold UTF-16.
 inline BOOL SetDlgItemTextWide(HWND dialog, int item, const WCHAR* text) { return SetDlgItemTextW(dialog, item, text); }
 inline UINT GetDlgItemTextWide(HWND dialog, int item, WCHAR* out, int capacity) {
@@ -215,7 +211,6 @@ inline int TranslateAcceleratorWide(HWND window, HACCEL table, MSG* msg) {
 }
 DWORD FormatMessageText(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* out,
                         DWORD capacity, va_list* arguments);
-LRESULT ToolbarAddButtonsU(HWND toolbar, UINT count, const TBBUTTON* buttons);
 // Sends nothing (and returns 0) when the part already shows the text.
 LRESULT StatusBarSetTextU(HWND status, WPARAM partAndFlags, const char* text);
 int TabCtrlInsertItemU(HWND tab, int index, const TCITEMA* item);

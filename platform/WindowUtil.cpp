@@ -380,18 +380,6 @@ void GetDlgItemRect(HWND dialog, int id, RECT* rect) {
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(rect), 2);
 }
 
-void SetCheckBoxThreeState(HWND dialog, int id) {
-  HWND box = GetDlgItem(dialog, id);
-  LONG_PTR style = GetWindowLongPtrW(box, GWL_STYLE);
-  SetWindowLongPtrW(box, GWL_STYLE, (style & ~static_cast<LONG_PTR>(0x9)) | BS_AUTO3STATE);
-}
-
-void SetCheckBoxTwoState(HWND dialog, int id) {
-  HWND box = GetDlgItem(dialog, id);
-  LONG_PTR style = GetWindowLongPtrW(box, GWL_STYLE);
-  SetWindowLongPtrW(box, GWL_STYLE, (style & ~static_cast<LONG_PTR>(0xC)) | BS_AUTOCHECKBOX);
-}
-
 UINT EnableSystemClose(HWND window, BOOL enabled) {
   HMENU menu = window ? GetSystemMenu(window, FALSE) : nullptr;
   if (!menu) return static_cast<UINT>(-1);

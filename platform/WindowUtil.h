@@ -68,8 +68,6 @@ void ShowDlgItem(HWND dialog, int id, BOOL show);
 void ShowEnableDlgItem(HWND dialog, int id, BOOL on);
 void GetChildRect(HWND child, RECT* rect);
 void GetDlgItemRect(HWND dialog, int id, RECT* rect);
-void SetCheckBoxThreeState(HWND dialog, int id);
-void SetCheckBoxTwoState(HWND dialog, int id);
 void SetTopmost(HWND window, BOOL topmost);
 // The Close item of the window's system menu greyed (or enabled again); the previous state
 // as EnableMenuItem gives it, -1 without a system menu.

@@ -289,11 +289,6 @@ void UnpackSearchOptions(SEARCH_STATE* state, uint32_t f) {
   }
 }
 
-int GrepUnmatchOption(const SEARCH_STATE* state) {
-  const SEARCH_EX_BLOCK* ex = state->host->shared.ex;
-  return ex ? ex->grepUnmatch : 0;
-}
-
 void FoldSearchString(SEARCH_STATE* state) {
   if (state->caseSensitive || state->fuzzy) return;
   if (state->regex)

@@ -211,7 +211,6 @@ uint32_t PackSearchOptions(const SEARCH_STATE* state, int withHighlight);
 // The inverse, for macros that set the options: shared bytes from the flag word (bits
 // 11 and 12 only when bit 13 is set).
 void UnpackSearchOptions(SEARCH_STATE* state, uint32_t flags);
-int GrepUnmatchOption(const SEARCH_STATE* state);
 
 void FoldSearchString(SEARCH_STATE* state);
 void FoldSearchText(const SEARCH_STATE* state, char* text, int length);

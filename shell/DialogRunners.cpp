@@ -220,10 +220,6 @@ HWND AppCreateDialog(EditorInstance* instance, int id, DLGPROC proc, HWND owner)
   return CreateFromTemplate(instance, id, proc, owner, false);
 }
 
-HWND AppCreateDialogW(EditorInstance* instance, int id, DLGPROC proc, HWND owner) {
-  return CreateFromTemplate(instance, id, proc, owner, true);
-}
-
 bool RestoreTabFocus(EditorInstance* instance, HWND owner) {
   if (!instance || !IsTabbedWindow(instance)) return false;
   if (owner && owner != instance->hwndFrame && owner != instance->hwndTop) return true;

@@ -72,7 +72,6 @@ INT_PTR AppDialogBoxOwnerParam(EditorInstance* instance, int id, HWND owner, DLG
 INT_PTR AppDialogBoxOwnerParamW(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param);
 // Modeless dialogs with the instance as init parameter; the dialog window or null.
 HWND AppCreateDialog(EditorInstance* instance, int id, DLGPROC proc, HWND owner);
-HWND AppCreateDialogW(EditorInstance* instance, int id, DLGPROC proc, HWND owner);
 // After a dialog of a tab in a common frame (owner null, its frame or its common frame):
 // the focus goes back to the text window. Returns whether the window is such a tab.
 bool RestoreTabFocus(EditorInstance* instance, HWND owner);

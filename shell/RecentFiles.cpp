@@ -655,11 +655,6 @@ int GetFolderHistoryPinned(SharedMemLink* link, int n) {
   return e.text[FOLDER_FLAG_OFFSET] & 1;
 }
 
-int IsFolderHistoryNameShort(SharedMemLink* link, int n) {
-  if (!link->helper || n < 0 || n >= FOLDER_HISTORY_ENTRIES) return 0;
-  return BoundedLength(link->helper->folders[n].text, 260) < 255;
-}
-
 int AddFolderHistory(SharedMemLink* link, const char* folder) {
   if (!link->helper || !folder || MacroSuppresses(link, HISTORY_SWITCH_FOLDER)) return 0;
   int length = (int)strlen(folder);
@@ -729,10 +724,3 @@ int IsRecentFileInSync(SharedMemLink* link, const uint8_t* fileRecord, int n) {
   int pinnedRecent = (r.flags & RECENT_FLAG_PINNED) ? 1 : 0;
   return pinnedRecord == pinnedRecent;
 }
-
-const REGISTERED_MACRO* GetRegisteredMacro(SharedMemLink* link, int n) {
-  if (!link->helper || n < 0 || n >= REGISTERED_MACROS) return nullptr;
-  return &link->helper->macros[n];
-}
-
-int IsGrepUnmatch(SharedMemLink* link) { return link->view ? link->view->searchEx[SM_GREP_UNMATCH - 58512] : 0; }

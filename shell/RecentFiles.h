@@ -95,11 +95,8 @@ int AddFolderHistory(SharedMemLink* link, const char* folder);
 int AddDesktopHistory(SharedMemLink* link, const char* path);
 void RemoveFolderHistoryAt(SharedMemLink* link, int n);
 int GetFolderHistoryPinned(SharedMemLink* link, int n);
-int IsFolderHistoryNameShort(SharedMemLink* link, int n);
 int HasShortKeptSwapName(SharedMemLink* link, int n);
 int IsRecentFileInSync(SharedMemLink* link, const uint8_t* fileRecord, int n);
-const REGISTERED_MACRO* GetRegisteredMacro(SharedMemLink* link, int n);
-int IsGrepUnmatch(SharedMemLink* link);
 
 // Builds a file record for name (UTF-16) with no kept swap data into out (at least
 // 2n + 96 bytes). Returns len.

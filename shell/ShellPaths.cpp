@@ -167,19 +167,6 @@ void SlashToBackslash(char* text) {
     if (*p == '/') *p = '\\';
 }
 
-DWORD IsFileExtHidden() {
-  HKEY key;
-  DWORD value = 0, size = sizeof value;
-  // The shell's own setting lives in the system registry whatever holds ours.
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
-    return 0;
-  if (RegQueryValueExA(key, "HideFileExt", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
-    value = 0;
-  RegCloseKey(key);
-  return value;
-}
-
 void CreateProgramShortcut(int kind, int create) {
   if (g_fRegIni) return;  // settings in the INI file beside the program: a portable install
   static const int kFolders[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_PROGRAMS, CSIDL_SENDTO, CSIDL_STARTUP,
@@ -251,15 +238,6 @@ int GetInternetCacheFolder(char* buffer, int size) {
   if (state != 2 || size <= 0) return 0;
   CopyTextBounded(buffer, cache, size);
   return static_cast<int>(strlen(buffer));
-}
-
-bool IsOutlookTempPath(const char* path) {
-  char cache[260];
-  int n = GetInternetCacheFolder(cache, sizeof cache);
-  if (n <= 0 || _strnicmp(path, cache, static_cast<size_t>(n)) != 0) return false;
-  const char* rest = path + n;
-  if (*rest == '\\') ++rest;
-  return _strnicmp(rest, "Content.Outlook\\", 16) == 0;
 }
 
 bool ResolveExistingPath(char* folder, int folderBytes, char* name, int nameBytes, int keepCurrentFolder) {

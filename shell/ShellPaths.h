@@ -25,12 +25,9 @@ bool ResolveExistingPath(char* folder, int folderBytes, char* name, int nameByte
 // path holds at least 1040 bytes.
 bool ResolveShellLink(char* path, int testDirectory);
 void SlashToBackslash(char* text);
-DWORD IsFileExtHidden();
 // A shortcut to the program ("Vessa.lnk") in the folder of the kind (0 desktop, 1 programs
 // menu, 2 SendTo, 3 the user's Startup folder, 4 the common one, other My Documents), or
 // its removal when create is 0. Nothing with the settings in the INI file.
 void CreateProgramShortcut(int kind, int create);
 // The browser's cache folder ("Cache" of the shell folders, read once); its length, 0 unknown.
 int GetInternetCacheFolder(char* buffer, int size);
-// The path lies in the mail program's temporary folder of that cache.
-bool IsOutlookTempPath(const char* path);

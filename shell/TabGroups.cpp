@@ -390,13 +390,6 @@ void FreeTabList(HWND* list) {
   if (list) TW_FREE(list);
 }
 
-int IsTabGroupSameSet(EditorInstance* instance, const HWND* windows, int n) {
-  if (n < 0 || n > TAB_GROUP_WINDOWS) return 0;
-  uint64_t handles[TAB_GROUP_WINDOWS];
-  for (int i = 0; i < n; ++i) handles[i] = TabHandle(windows[i]);
-  return IsGroupSameSet(OwnTabSlot(instance), handles, n);
-}
-
 HWND FirstTabOfNextGroup(EditorInstance* instance) {
   return TabWindow(FirstTabOfNextGroupIn(View(instance), instance->nTabGroup));
 }

@@ -108,7 +108,6 @@ int ChooseTabGroupForNew(EditorInstance* instance);
 // group from all editor windows; in "Active order" it is the activation order.
 HWND* TabOrderList(EditorInstance* instance, int* count);
 void FreeTabList(HWND* list);
-int IsTabGroupSameSet(EditorInstance* instance, const HWND* windows, int n);
 HWND FirstTabOfNextGroup(EditorInstance* instance);
 HWND LastTabOfPreviousGroup(EditorInstance* instance);
 // "Fix" 0 or "Active order" 1; 0 while a macro or a search forces the fixed order.

@@ -17,8 +17,10 @@ HWND AppSetFocus(HWND window) {
   return SetFocus(window);
 }
 
+// The whole frame with the windows inside it, the background erased.
 void InvalidateEditorWindow(EditorInstance* instance) {
-  if (!instance->fRedrawFrozen && instance->hwndFrame) InvalidateRect(instance->hwndFrame, nullptr, TRUE);
+  if (!instance->fRedrawFrozen && instance->hwndFrame)
+    RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool IsTabbedWindow(const EditorInstance* instance) {
@@ -189,8 +191,6 @@ void StopWindowTimer(EditorInstance* instance, void* object) {
     instance->timerValues[slot] = 0;
   }
 }
-
-void PostQuit(EditorInstance*) { PostQuitMessage(0); }
 
 void RepairTabFocus(EditorInstance* instance) {
   if (instance->fClosing) return;

@@ -61,7 +61,6 @@ void SetSharedModeValue(EditorInstance* instance, int value);
 UINT_PTR StartWindowTimer(EditorInstance* instance, void* object, UINT elapse, int value);
 // Stops the slot bound to the object and frees it.
 void StopWindowTimer(EditorInstance* instance, void* object);
-void PostQuit(EditorInstance* instance);
 
 // The handler of WMX_TABFOCUS_REPAIR, which the focus hook posts while dialogs move the
 // focus: keeps the visible tab and the foreground in step. Making this window the visible

@@ -108,13 +108,6 @@ int EscapeStartInRow(CText* t, uint32_t row, int column) {
   return r;
 }
 
-WCHAR EscapeUnitInRow(CText* t, uint32_t row, int column) {
-  uint32_t len;
-  const char* p = PagedRow(t, row, &len);
-  if (column < 0 || (uint32_t)column + 4 > len || !EscapeAt(p + column, p + len)) return 0;
-  return DecodeEscapeChar(p + column);
-}
-
 static int MeasuredWide(CText* t, WCHAR u) {
   TextHost* h = t->instance;
   int width = (h && h->measureUnit) ? h->measureUnit(h, u) : (u >= 0x1100 ? 256 : 128);
@@ -183,8 +176,6 @@ int IsMidCharInRow(CText* t, uint32_t row, int column) {
   while (at < column) at += CharBytesAt(t, p + at, end);
   return at > column;
 }
-
-int IsMidCharAfter(CText* t, uint32_t row, int column) { return IsMidCharInRow(t, row, column + 1); }
 
 int EndsInsideDoubleByte(CText* t, const char* bytes, int length, unsigned char extraByte) {
   int at = 0;

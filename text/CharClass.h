@@ -37,7 +37,6 @@ inline int EscapeWidth(const char* p) { return IsEscapeWide(p) ? 2 : 1; }
 int EscapeAt(const char* p, const char* end);
 int IsInsideEscape(CText* text, const char* bytes, int position);
 int IsEscapeSurrogatePair(const char* p, const char* end);
-WCHAR EscapeUnitInRow(CText* text, uint32_t row, int column);
 int EscapeStartInRow(CText* text, uint32_t row, int column);
 int EscapeStartInBuffer(CText* text, const char* bytes, int position);
 // Bytes of the character at p (escape 4, surrogate pair of escapes 8, lead+trail 2, else 1).
@@ -53,7 +52,6 @@ void RequestRemeasure(CText* text);
 
 int IsInsideMultiByte(CText* text, const char* bytes, int position);
 int IsMidCharInRow(CText* text, uint32_t row, int column);
-int IsMidCharAfter(CText* text, uint32_t row, int column);
 int EndsInsideDoubleByte(CText* text, const char* bytes, int length, unsigned char extraByte);
 void LowerAsciiLetters(CText* text, char* bytes);
 void LowerAsciiLettersN(CText* text, char* bytes, int length);

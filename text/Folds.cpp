@@ -136,12 +136,6 @@ static uint32_t ListLastRow(FoldList* list) {
   return list->text ? list->text->store->lastRow : 0xFFFFFFFFu;
 }
 
-uint32_t SkipFoldedRowsCountingLines(FoldList* list, uint32_t row, const RowEntry* rows, uint32_t* lines) {
-  uint32_t to = SkipFoldedRows(list, row);
-  if (to != row) *lines += LineEndsIn(rows, row, to, ListLastRow(list));
-  return to;
-}
-
 uint32_t VisibleRowForward(FoldList* list, uint32_t row, int32_t n) {
   if (n < 0) return FoldRowsBackward(list, row, -n);
   uint32_t target = row + (uint32_t)n;

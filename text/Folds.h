@@ -38,7 +38,6 @@ int32_t FoldInfoRemoveAt(FoldList* list, uint32_t row);   // first row of the la
 void RebuildFoldLinks(FoldList* list);
 uint32_t SkipFoldedRows(FoldList* list, uint32_t row);
 uint32_t FoldStartBefore(FoldList* list, uint32_t row);
-uint32_t SkipFoldedRowsCountingLines(FoldList* list, uint32_t row, const RowEntry* rows, uint32_t* lines);
 uint32_t VisibleRowForward(FoldList* list, uint32_t row, int32_t n);
 uint32_t FoldRowsBackward(FoldList* list, uint32_t row, int32_t n);
 uint32_t VisibleRowForwardCountingLines(FoldList* list, uint32_t row, const RowEntry* rows, int32_t n, uint32_t* lines);

@@ -609,13 +609,6 @@ void ReleaseScratchBuffer(char** buffer) {
   *buffer = nullptr;
 }
 
-int CopyRowBytes(CText* t, uint32_t offset, char* destination, int available, int wanted) {
-  int n = wanted < available ? wanted : available;
-  if (n <= 0) return 0;
-  memcpy(destination, RowAddress(t->store, offset), (size_t)n);
-  return n;
-}
-
 void InvalidateColorCache(CText* t) { t->colorCacheRow = NO_ROW; }
 
 void InvalidateHighlightState(CText* t) {

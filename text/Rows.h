@@ -42,7 +42,6 @@ int ReflowStartRow(CText* text, uint32_t* row, RowEntry** entry);
 // --- other ------------------------------------------------------------------------
 char* AcquireScratchBuffer();
 void ReleaseScratchBuffer(char** buffer);
-int CopyRowBytes(CText* text, uint32_t offset, char* destination, int available, int wanted);
 void InvalidateColorCache(CText* text);
 void InvalidateHighlightState(CText* text);
 void InvalidateFoundMarks(CText* text);

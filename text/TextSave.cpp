@@ -13,6 +13,14 @@
 
 namespace {
 
+// The clock a save times itself by. A test of the progress box makes each reading run
+// ahead (SkewSaveClock), so that a short save seems to have run its second.
+DWORD g_saveClockSkew = 0, g_saveClockAhead = 0;
+DWORD SaveClock() {
+  g_saveClockAhead += g_saveClockSkew;
+  return GetTickCount() + g_saveClockAhead;
+}
+
 const char kReloadQuestion[] =
     "Unicode unique charancter was converted '?' character or synonymous character.\nReload file?";
 
@@ -404,6 +412,11 @@ const char* TrimTrailingBlanks(CText* t, const char* start, const char* end) {
   return e;
 }
 
+void SkewSaveClock(DWORD milliseconds) {
+  g_saveClockSkew = milliseconds;
+  g_saveClockAhead = 0;
+}
+
 int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOption) {
   CText* t = S->text;
   TextPageStore* s = t->store;
@@ -464,7 +477,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   blanks.tabWidth = t->layout.tabWidth > 0 ? t->layout.tabWidth : 8;
   blanks.separator = t->layout.commaSeparator ? ',' : '\t';
   blanks.leads = &leads;
-  DWORD started = GetTickCount();
+  DWORD started = SaveClock();
   bool progress = false, stopped = false;
   const uint32_t last = s->lastRow;
   for (uint32_t r = 0; ok && r <= last; ++r) {
@@ -514,7 +527,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
       blanks.quoted = 0;
     }
     if (out.failed) ok = 0;
-    if (r % 1000 == 999 && !progress && GetTickCount() - started > 999 && S->hooks && S->hooks->progressOpen) {
+    if (r % 1000 == 999 && !progress && SaveClock() - started > 999 && S->hooks && S->hooks->progressOpen) {
       S->hooks->progressOpen(S->hooks->context, last + 1);
       progress = true;
     }

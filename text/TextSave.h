@@ -35,6 +35,8 @@ int SaveTextToFile(TextSave* save, FileMan* writer, uint8_t saveByte, uint8_t bo
 // The writer of DocumentSave (context: a TextSave): DOCUMENT_WRITE_*.
 int SaveTextWriter(void* context, FileMan* writer, uint8_t saveByte, uint8_t bomOption);
 uint8_t EncodingForSave(TextSave* save, uint8_t requested);
+// Each reading of the save's clock runs this much further ahead (0: the system's clock).
+void SkewSaveClock(DWORD milliseconds);
 
 // --- export conversions (out flag: an escape could not be held) ------------------------
 enum ExportKind { EXPORT_CODE_PAGE = 0, EXPORT_UTF16 = 1, EXPORT_RTF = 2, EXPORT_UTF8 = 6 };

@@ -39,15 +39,6 @@ constexpr uint32_t kTabEditAskCloseAll = 1u << 24;
 
 int g_showingActiveTab = 0;  // ShowAsActiveTab is never re-entered within one process
 
-HWND Top(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
-
-DWORD ThreadOf(HWND window) { return window ? GetWindowThreadProcessId(window, nullptr) : 0; }
-
-void AttachInput(HWND a, HWND b, BOOL attach) {
-  const DWORD ta = ThreadOf(a), tb = ThreadOf(b);
-  if (ta && tb && ta != tb) AttachThreadInput(ta, tb, attach);
-}
-
 // The group's windows from the leftmost tab to the rightmost, and this window's place.
 int GroupLeftToRight(EditorInstance* instance, HWND* out, int* own) {
   int count = 0;
@@ -108,12 +99,12 @@ void ShowTabbed(EditorInstance* instance, int noActivate) {
   // A front window that has meanwhile moved to a frame of its own is not concealed: the
   // request that made this window the front may have come late.
   if (front && front != frame && IsWindow(front) && GetParent(front) == common) {
-    AttachInput(common, front, FALSE);
+    AttachThreadInputToWindow(front, common, FALSE);
     ShowWindow(front, SW_HIDE);
     PostMessageW(front, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(frame));
     PostMessageW(front, WMX_TAB_ACTIVATED, 0, 0);
   }
-  AttachInput(common, frame, TRUE);
+  AttachThreadInputToWindow(frame, common, TRUE);
   SetOwnFrontWindow(instance, frame);
   if (!front) {
     RefreshTabBar(instance, 0, 0);
@@ -234,9 +225,9 @@ void ActivateNextTab(EditorInstance* instance, int mode) {
   if (!next) next = NeighbourByRule(instance, rule);
   for (int attempt = 0; attempt < 2 && next && next != frame; ++attempt) {
     TabGroupRemoveWindow(instance, frame);
-    if (mode == 0) AttachInput(frame, next, TRUE);
+    if (mode == 0) AttachThreadInputToWindow(next, frame, TRUE);
     SendTabRequest(instance, next, TABSUPD_SHOWACTIVE, mode == 2 ? 1 : 0);
-    if (mode == 0) AttachInput(frame, next, FALSE);
+    if (mode == 0) AttachThreadInputToWindow(next, frame, FALSE);
     if (OwnFrontWindow(instance) == next) break;
     // The window left the order list: its place there now holds the next candidate.
     next = NeighbourByRule(instance, TAB_AFTER_LEFT);

@@ -13,11 +13,7 @@
 #include "shell/WindowWrappers.h"
 
 MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
-  if (instance->macroRunState) {
-    // The windows may have been made after the first use.
-    FillMacroHost(instance, instance->macroHost);
-    return instance->macroRunState;
-  }
+  if (instance->macroRunState) return instance->macroRunState;
   auto* host = static_cast<MacroHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MacroHost)));
   auto* run = static_cast<MACRO_RUN_STATE*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MACRO_RUN_STATE)));
   if (!host || !run) {
@@ -26,6 +22,12 @@ MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
     return nullptr;
   }
   FillMacroHost(instance, host);
+  if (!host->openRequest || !host->runState) {
+    // Filled once: a part it could not make would stay missing for the window's life.
+    TW_FREE(host);
+    TW_FREE(run);
+    return nullptr;
+  }
   MacroRunInit(run, host);
   instance->macroHost = host;
   instance->macroRunState = run;

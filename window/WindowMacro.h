@@ -1,5 +1,5 @@
-// The macro run of an editor window, made when the window first needs it: its MacroHost
-// filled from the instance (window/WindowParts.h) and its run state.
+// The macro run of an editor window, made when the window first needs it: its MacroHost,
+// filled once from the instance (window/WindowParts.h), and its run state.
 #pragma once
 
 struct EditorInstance;

@@ -16,16 +16,17 @@
 //   InsertFileHost     | insertFileHost (+ insertFileOwner) | BindWindowParts
 //   FileDialogHost     | fileDialogHost (+ histories)       | BindWindowParts
 //   DropHost           | drop.host                          | BindWindowParts, again by ApplyDropMode
-//   SearchHost         | searchHost                         | WindowSearch, on every call
-//   GrepHost           | grepHost                           | WindowGrep, on every call
+//   SearchHost         | searchHost                         | WindowSearch, once (first use)
+//   GrepHost           | grepHost                           | WindowGrep, once (first use)
 //   TAGJUMP_HOST       | tagJumpHost                        | WindowTagJump, once (first use)
 //   ListHost           | listHost                           | WindowListHost, once (first use)
 //   RunHost            | run (with its state)               | WindowRunState (values: every run)
-//   MacroHost          | macroHost                          | before every macro (window/WindowMacro.cpp)
+//   MacroHost          | macroHost                          | WindowMacroRun, once (first use)
 //
 // The records made on first use are heap blocks freed with the window (FreeWindowParts).
 // Values such as the frame, the text window and the shared blocks come into being after
-// the instance, so the records that carry them are filled again where noted. A slot left
+// the instance, so the records made once read them through calls; the records that still
+// carry values are filled again where noted. A slot left
 // null falls back to what its record's comment says; app/tests/HostLedgerTest.cpp names
 // every slot the program leaves null, and why.
 #pragma once

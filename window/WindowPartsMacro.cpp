@@ -527,11 +527,14 @@ char* FilterMacroText(MacroHost* host, const char* library, const char* function
 void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   MacroRunState* run = &instance->macroRun;
   host->context = instance;
-  host->frame = instance->hwndFrame;
-  host->topWindow = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
-  host->textWindow = instance->hwndClient;
-  host->helper = instance->shared.link.helper;
-  host->shared = instance->shared.link.view;
+  host->frame = [](MacroHost* h) { return Instance(h)->hwndFrame; };
+  host->topWindow = [](MacroHost* h) {
+    EditorInstance* i = Instance(h);
+    return i->hwndTop ? i->hwndTop : i->hwndFrame;
+  };
+  host->textWindow = [](MacroHost* h) { return Instance(h)->hwndClient; };
+  host->helper = [](MacroHost* h) { return Instance(h)->shared.link.helper; };
+  host->shared = [](MacroHost* h) { return Instance(h)->shared.link.view; };
   host->result = &run->lastResult;
   host->macroRunning = &run->running;
   host->errorsOff = &run->errorsOff;
@@ -539,6 +542,10 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->messageShown = &run->boxShown;
   host->ddeBusy = &instance->client.ddeBusy;
   GetProgramFolder(host->programFolder);
+  host->macroFolder = [](MacroHost* h, char* out260) { GetMacroPathSetting(&Instance(h)->config, out260, 260); };
+  host->settingFolder = [](MacroHost*, char* out260) { ReadSettingPath(out260, 260); };
+  // The text's code page is its font's, as the search and the lists take it.
+  host->codePage = [](MacroHost* h) -> UINT { return Instance(h)->fontSet.codePage; };
   host->messageBox = Box;
   host->showFileError = FileError;
   host->beep = Beep;

@@ -53,8 +53,8 @@ int ChooseMacroFile(MacroHost* host, int mode, char* path260) {
 // table again when told.
 int ReadKeys(MacroHost* host, const char* path, uint8_t* cuaByte) {
   EditorInstance* instance = Instance(host);
-  if (!host->helper) return 0;
-  KeyFileState state = {&instance->config, host->helper, 0};
+  if (!MacroHostHelper(host)) return 0;
+  KeyFileState state = {&instance->config, MacroHostHelper(host), 0};
   if (!ReadKeyFile(&state, path)) return 0;
   *cuaByte = state.option;
   return 1;
@@ -62,8 +62,8 @@ int ReadKeys(MacroHost* host, const char* path, uint8_t* cuaByte) {
 
 int WriteKeys(MacroHost* host, const char* path, int withMacros, uint8_t cuaByte) {
   EditorInstance* instance = Instance(host);
-  if (!host->helper) return 0;
-  KeyFileState state = {&instance->config, host->helper, cuaByte};
+  if (!MacroHostHelper(host)) return 0;
+  KeyFileState state = {&instance->config, MacroHostHelper(host), cuaByte};
   return WriteKeyFile(&state, path, withMacros);
 }
 

@@ -36,6 +36,8 @@
 #include "text/TextCheck.h"
 #include "config/EnvSettings.h"
 #include "text/TextLoad.h"
+#include "text/TextSave.h"
+#include "platform/ProgressDialog.h"
 #include "edit/Undo.h"
 #include "edit/CaretPlace.h"
 #include "shell/WindowWrappers.h"
@@ -524,6 +526,107 @@ TEST_F(DocumentWindow, AppendSaveAddsTheDocumentToAnotherFile) {
   AppendSaveCommand(instance, missing.c_str(), 0);
   EXPECT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(GetFileAttributesA(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// What the window's thread made and took down while a save or load ran: the progress box
+// of a save ("Saving..."), whether it stood on the screen before it went.
+struct ProgressBoxWatch {
+  static ProgressBoxWatch* current;
+  HHOOK hook = nullptr;
+  int made = 0, shownWhenGone = 0, gone = 0;
+  std::string caption;
+  ProgressBoxWatch() {
+    current = this;
+    hook = SetWindowsHookExW(WH_CBT, Watch, nullptr, GetCurrentThreadId());
+  }
+  ~ProgressBoxWatch() {
+    if (hook) UnhookWindowsHookEx(hook);
+    current = nullptr;
+  }
+  static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam) {
+    ProgressBoxWatch* w = current;
+    HWND window = reinterpret_cast<HWND>(wParam);
+    if (w && code == HCBT_DESTROYWND && GetDlgItem(window, IDC_PROGRESS_COUNTER)) {
+      char text[100] = "";
+      GetDlgItemTextA(window, IDC_PROGRESS_CAPTION, text, sizeof text);
+      w->caption = text;
+      w->gone++;
+      if (IsWindowVisible(window)) w->shownWhenGone++;
+    }
+    if (w && code == HCBT_CREATEWND) {
+      const CBT_CREATEWNDW* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+      if (create->lpcs->lpszClass == MAKEINTATOM(32770) || (HIWORD(reinterpret_cast<uintptr_t>(create->lpcs->lpszClass)) &&
+                                                            lstrcmpiW(create->lpcs->lpszClass, L"#32770") == 0))
+        w->made++;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+};
+ProgressBoxWatch* ProgressBoxWatch::current = nullptr;
+
+// A save that runs over a second shows "Saving..." over the rows, and takes it down when
+// the file is written; a quick save shows nothing. The save's clock is made to run a
+// second ahead at each reading, so that a few thousand rows take "long".
+TEST_F(DocumentWindow, ASaveOverASecondShowsItsProgressUntilTheFileIsWritten) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "row " + std::to_string(i) + "\r\n";
+  struct SaveCase {
+    const char* label;
+    const char* file;
+    DWORD skew;
+    int boxes;
+  } cases[] = {{"quick", "quick-save.txt", 0, 0}, {"over a second", "slow-save.txt", 1000, 1}};
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = File(c.file, text);
+    Open(path);
+    Type("X");
+    ProgressBoxWatch watch;
+    SkewSaveClock(c.skew);
+    ExecuteCommand(instance, CMD_SAVE);
+    SkewSaveClock(0);
+    EXPECT_EQ(watch.gone, c.boxes);
+    EXPECT_EQ(watch.shownWhenGone, c.boxes) << "the box stood on the screen";
+    if (c.boxes) EXPECT_EQ(watch.caption, "Saving...");
+    EXPECT_EQ(instance->document.saveProgress, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(instance->hwndTop ? instance->hwndTop : instance->hwndFrame))
+        << "the window takes input again";
+    EXPECT_EQ(instance->edit.modified, 0);
+    EXPECT_EQ(ReadFileBytes(path), "X" + text);
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Text(0);
+    SetWindowModified(instance, 0);
+    ASSERT_TRUE(CloseAndNewDocument(instance));
+  }
+}
+
+// While a file loads in steps the pointer over the text is the wait cursor; once the load
+// has ended it is the text's cursor again.
+TEST_F(DocumentWindow, TheTextShowsTheWaitCursorWhileAFileLoads) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "a line of the long file, number " + std::to_string(i) + "\r\n";
+  const std::string path = File("slow-load.txt", text);
+  EnvFields& env = instance->config.live.fields.env;
+  const int32_t loadBack = env.LoadBack;
+  env.LoadBack = 1;
+  instance->document.request = OpenRequest{};
+  ASSERT_EQ(BuildEditorCommandLine(instance, ("\"" + path + "\"").c_str(), 0, 0, 0, 0), 1);
+  // The cursors the start loads for the window.
+  instance->cursors[0] = LoadCursorW(nullptr, IDC_WAIT);
+  instance->cursors[1] = LoadCursorW(nullptr, IDC_ARROW);
+  instance->cursors[2] = LoadCursorW(nullptr, IDC_IBEAM);
+  const HCURSOR wait = instance->cursors[0];
+  auto pointer = [&] {
+    SetCursor(nullptr);
+    SendMessageW(instance->hwndClient, WM_SETCURSOR, reinterpret_cast<WPARAM>(instance->hwndClient),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  ASSERT_TRUE(instance->pLoad && instance->pLoad->loading) << "the load goes on in steps";
+  EXPECT_EQ(pointer(), wait);
+  Settle();
+  env.LoadBack = loadBack;
+  ASSERT_FALSE(instance->pLoad && instance->pLoad->loading);
+  EXPECT_NE(pointer(), wait) << "the load has ended";
 }
 
 // Another program's change is noticed when the window becomes active, but not within a

@@ -406,6 +406,9 @@ static_assert(sizeof(AccHost) == 56, "AccHost changed: list its new callbacks he
 
 // macro host
 constexpr Slot kMacroHost[] = {
+    TW_SLOT(MacroHost, frame), TW_SLOT(MacroHost, topWindow), TW_SLOT(MacroHost, textWindow),
+    TW_SLOT(MacroHost, helper), TW_SLOT(MacroHost, shared), TW_SLOT(MacroHost, macroFolder),
+    TW_SLOT(MacroHost, settingFolder), TW_SLOT(MacroHost, codePage),
     TW_SLOT(MacroHost, messageBox), TW_SLOT(MacroHost, showFileError), TW_SLOT(MacroHost, beep),
     TW_SLOT(MacroHost, switchingTab), TW_SLOT(MacroHost, tabMode), TW_SLOT(MacroHost, viewState),
     TW_SLOT(MacroHost, suspendViewModes), TW_SLOT(MacroHost, resumeViewModes), TW_SLOT(MacroHost, viewCleanup),
@@ -423,7 +426,7 @@ constexpr Slot kMacroHost[] = {
     TW_SLOT(MacroHost, trackPopupMenu), TW_SLOT(MacroHost, tabOrder), TW_SLOT(MacroHost, windowFileName),
     TW_SLOT(MacroHost, sendToEditor), TW_SLOT(MacroHost, runGrep), TW_SLOT(MacroHost, filterText),
 };
-static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callbacks here");
+static_assert(sizeof(MacroHost) == 856, "MacroHost changed: list its new callbacks here");
 
 // *instance->bars
 constexpr Slot kBarHost[] = {

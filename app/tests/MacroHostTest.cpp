@@ -99,4 +99,52 @@ TEST(MacroHost, DocumentNamesOfWindows) {
   DestroyWindow(frame);
 }
 
+// The record is filled once, before the window has its windows and blocks: what the window
+// makes, moves or changes later (the frames of tab mode, the linked blocks, the font's code
+// page, the macro folder setting) the engine reads as it stands when it asks.
+TEST(MacroHost, TheWindowIsReadAsItStandsWhenAsked) {
+  MacroHostFixture f;
+  EditorInstance* i = f.instance.get();
+  EXPECT_EQ(nullptr, MacroHostFrame(&f.host));
+  EXPECT_EQ(nullptr, MacroHostHelper(&f.host));
+  HWND windows[3];
+  for (HWND& w : windows) {
+    w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, w);
+  }
+  i->hwndFrame = windows[0];
+  i->hwndClient = windows[1];
+  EXPECT_EQ(windows[0], MacroHostFrame(&f.host));
+  EXPECT_EQ(windows[1], MacroHostTextWindow(&f.host));
+  EXPECT_EQ(windows[0], MacroHostTopWindow(&f.host)) << "not tabbed: the frame is the top window";
+  i->hwndTop = windows[2];
+  EXPECT_EQ(windows[2], MacroHostTopWindow(&f.host)) << "tabbed: the common frame";
+  i->hwndTop = nullptr;
+  EXPECT_EQ(windows[0], MacroHostTopWindow(&f.host)) << "out of tab mode again";
+
+  std::vector<uint8_t> helper(sizeof(TarnwickSharedMem)), view(sizeof(TarnwickShareMem2ex));
+  i->shared.link.helper = reinterpret_cast<TarnwickSharedMem*>(helper.data());
+  i->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(view.data());
+  EXPECT_EQ(i->shared.link.helper, MacroHostHelper(&f.host));
+  EXPECT_EQ(i->shared.link.view, MacroHostShared(&f.host));
+  i->shared.link.helper = nullptr;
+  i->shared.link.view = nullptr;
+  EXPECT_EQ(nullptr, MacroHostShared(&f.host));
+
+  i->fontSet.codePage = 936;
+  EXPECT_EQ(936u, MacroHostCodePage(&f.host));
+  i->fontSet.codePage = 0;
+  EXPECT_EQ(932u, MacroHostCodePage(&f.host)) << "no font yet";
+
+  char folder[260] = "stale";
+  lstrcpynA(i->config.live.fields.env.MacroPath, "%TEMP%\\macros", 260);
+  f.host.macroFolder(&f.host, folder);
+  EXPECT_STREQ("%TEMP%\\macros", folder);
+  i->config.live.fields.env.MacroPath[0] = 0;
+  f.host.macroFolder(&f.host, folder);
+  EXPECT_STREQ("", folder);
+  for (HWND w : windows) DestroyWindow(w);
+  i->hwndFrame = i->hwndClient = nullptr;
+}
+
 }  // namespace

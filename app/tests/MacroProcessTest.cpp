@@ -440,6 +440,35 @@ TEST(MacroProcess, ValuesReadBackWhatTheWindowShows) {
   CloseSettingsKey(env);
 }
 
+// `macrodir` is the macro folder the settings name (lower case, without its trailing
+// backslash), not the program's folder.
+TEST(MacroProcess, MacroDirIsTheFolderTheSettingsName) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  struct StoredMacroPath {
+    explicit StoredMacroPath(const std::string& path) {
+      HKEY env = OpenSettingsKey("Env", 1);
+      WriteSettingString(env, "MacroPath", path.c_str());
+      CloseSettingsKey(env);
+    }
+    ~StoredMacroPath() {
+      HKEY env = OpenSettingsKey("Env", 1);
+      RegistryApi.DeleteValue(env, "MacroPath");
+      CloseSettingsKey(env);
+    }
+  } stored(folder.path);
+  const std::string doc = folder.Put("dir.txt", "");
+  const std::string macro = folder.Put("dir.mac", "insert macrodir;\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(WaitFor([&] { return SizeOf(doc) > 0; }, RunningEditor::kWaitMs)) << WindowsOfProcess(editor.editor);
+  std::string expected = folder.path.substr(0, folder.path.size() - 1);
+  for (char& c : expected) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  EXPECT_EQ(ReadFileBytes(doc), expected);
+  editor.Close();
+}
+
 // "/d" makes its folder the window's current folder from the start, as a tag jump starts
 // an editor with the folder of the tags file and the file name written in it: a relative
 // document name is the file in that folder, not one beside the program or the caller.

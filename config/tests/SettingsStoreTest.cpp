@@ -44,7 +44,6 @@ TEST_P(SettingsStoreTest, NumbersReadFromEveryStoredShape) {
   };
   for (const Case& c : cases) EXPECT_EQ(QuerySettingDword(key, c.name, 99), c.expected) << c.name;
   EXPECT_EQ(QuerySettingDword(nullptr, "Dw", 42u), 42u);
-  EXPECT_EQ(ReadSettingDwordOr1(key, "Missing"), 1u);
 }
 
 TEST_P(SettingsStoreTest, StringsAreNeverTruncated) {
@@ -261,9 +260,6 @@ TEST(SettingsStrings, FlagAndHexStrings) {
     int expected;
   } cases[] = {{"", 0, 0}, {"0aFF", 0, 10}, {"0aFF", 1, 255}, {"0G", 0, -256}, {"01", 3, -256}, {"1", 0, -256}};
   for (const HexCase& c : cases) EXPECT_EQ(HexByteAt(c.text, c.n), c.expected) << c.text << " " << c.n;
-  char hex[8] = "0000";
-  SetHexByteAt(hex, 1, 0xAB);
-  EXPECT_STREQ(hex, "00AB");
 }
 
 TEST(SettingsStrings, RgbTriples) {

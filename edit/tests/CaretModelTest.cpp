@@ -240,7 +240,6 @@ TEST_F(CaretModel, LineAndColumnConversions) {
   EXPECT_EQ(beyond, 1);
   EXPECT_EQ(LineToRow(v, 3, 0, &beyond), 2u) << "by rows";
   EXPECT_EQ(beyond, 0);
-  EXPECT_EQ(CountLineEnds(v, 0, 4), 3);
 }
 
 TEST_F(CaretModel, ColumnFromLineStartCountsTheWholeLogicalLine) {

@@ -414,13 +414,6 @@ TEST_F(CaretMove, GotoLineAsksBeforeGoingToTheEnd) {
   caretHost.loading = nullptr;
 }
 
-TEST_F(CaretMove, GotoLineOffsetCrossesRows) {
-  Window(20, 60);
-  Rows({"x", "abc\\", "defg"});
-  GotoLineOffset(v, 2, 5);
-  EXPECT_EQ(At(), "2:2");
-}
-
 TEST_F(CaretMove, ChangedLineJumpsSkipTheCurrentBlock) {
   Start(20, 30, 0);
   for (uint32_t r : {3u, 4u, 9u}) doc->s->rows[r].flags |= ROW_CHANGED;

@@ -196,7 +196,6 @@ TEST(TreeInfoLayout, ParentsSubtreeEndsAndSiblings) {
   EXPECT_EQ(slot(4), TreeInfoNextSibling(t.s, slot(1), 1, 0));
   EXPECT_EQ(-1, TreeInfoNextSibling(t.s, slot(1), 2, 0)) << "stops at the shallower item";
   EXPECT_EQ(slot(5), TreeInfoNextSibling(t.s, slot(1), 2, 1)) << "crosses it and counts it";
-  EXPECT_EQ(slot(1), TreeInfoPrevSibling(t.s, slot(4), 0));
   EXPECT_EQ(1, TreeInfoHasChildren(t.s, slot(1)));
   EXPECT_EQ(0, TreeInfoHasChildren(t.s, slot(2)));
   EXPECT_EQ(1, TreeInfoHasLaterSibling(t.s, slot(1), slot(2)));

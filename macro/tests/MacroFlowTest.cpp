@@ -142,7 +142,7 @@ TEST(EditorStatements, ClosingCommandsArePostedAndEndTheMacro) {
   ASSERT_EQ(editor.Run("insert \"a\";\nexit;\ninsert \"b\";\n"), 1);
   EXPECT_EQ(editor.text, "a");
   MSG m;
-  ASSERT_TRUE(PeekMessageW(&m, editor.host.frame, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageW(&m, editor.frame, WM_COMMAND, WM_COMMAND, PM_REMOVE));
   EXPECT_EQ(m.wParam, 3075u);
 }
 
@@ -210,7 +210,7 @@ TEST(KeyMacro, LoadsPlaysAndSaves) {
   auto* shared = static_cast<TarnwickShareMem2ex*>(
       VirtualAlloc(nullptr, sizeof(TarnwickShareMem2ex), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   ASSERT_NE(shared, nullptr);
-  editor.host.shared = shared;
+  editor.shared = shared;
   std::string source = editor.folder + "keys.mac", saved = editor.folder + "saved.mac";
   WriteFileBytes(source, "insert \"k\";\ndown;\n");
   static std::string chosen;
@@ -231,7 +231,7 @@ TEST(KeyMacro, LoadsPlaysAndSaves) {
   std::string text = ReadFileBytes(saved);
   EXPECT_NE(text.find("insert \"k\";"), std::string::npos) << text;
   EXPECT_NE(text.find("down"), std::string::npos) << text;
-  editor.host.shared = nullptr;
+  editor.shared = nullptr;
   VirtualFree(shared, 0, MEM_RELEASE);
 }
 

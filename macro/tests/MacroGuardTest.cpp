@@ -37,7 +37,7 @@ TEST(Guard, RefusesASecondMacroInAnotherProcess) {
   SharedBlock block("guard");
   ASSERT_NE(block.As<void>(), nullptr);
   FakeEditor editor;
-  editor.host.helper = block.As<TarnwickSharedMem>();
+  editor.helper = block.As<TarnwickSharedMem>();
   std::string path = editor.folder + "g.mac";
   WriteFileBytes(path, "insert \"g\";\nsave;\n");
 
@@ -59,11 +59,11 @@ TEST(Guard, RefusesASecondMacroInAnotherProcess) {
   EXPECT_EQ(RunRegisteredMacro(&editor.rs, -1, path.c_str()), 1);
   EXPECT_EQ(editor.text, "g");
   EXPECT_EQ(during, std::string("0 ") + kRefusal);
-  EXPECT_EQ(editor.host.helper->macroState, 0);
+  EXPECT_EQ(editor.helper->macroState, 0);
   // Ended here, the guard is free for the child again.
   EXPECT_EQ(child.Ask("take"), "1 ");
   EXPECT_EQ(child.Ask("clear"), "1");
-  editor.host.helper = nullptr;
+  editor.helper = nullptr;
 }
 
 // A guard left by a process that ended inside its macro is found by its dead window; the
@@ -72,7 +72,7 @@ TEST(Guard, AsksWhenTheHolderIsGone) {
   for (int answer : {IDNO, IDYES}) {
     SharedBlock block(answer == IDYES ? "deadyes" : "deadno");
     FakeEditor editor;
-    editor.host.helper = block.As<TarnwickSharedMem>();
+    editor.helper = block.As<TarnwickSharedMem>();
     std::string path = editor.folder + "d.mac";
     WriteFileBytes(path, "insert \"d\";\n");
     {
@@ -82,7 +82,7 @@ TEST(Guard, AsksWhenTheHolderIsGone) {
       ASSERT_EQ(child.Ask("take"), "1 ");
       child.Kill();
     }
-    ASSERT_EQ(editor.host.helper->macroState, 1);
+    ASSERT_EQ(editor.helper->macroState, 1);
     editor.answers = {answer};
     int ran = RunRegisteredMacro(&editor.rs, -1, path.c_str());
     ASSERT_EQ(editor.boxes.size(), 1u);
@@ -90,7 +90,7 @@ TEST(Guard, AsksWhenTheHolderIsGone) {
     EXPECT_EQ(editor.boxes[0].flags & MB_YESNO, static_cast<UINT>(MB_YESNO));
     EXPECT_EQ(ran, answer == IDYES ? 1 : 0);
     EXPECT_EQ(editor.text, answer == IDYES ? "d" : "");
-    editor.host.helper = nullptr;
+    editor.helper = nullptr;
   }
 }
 
@@ -124,7 +124,7 @@ DWORD WINAPI RaceHere(void* p) {
 TEST(Guard, IsHeldByOneProcessAtATime) {
   SharedBlock block("race"), count("racecount", 4096);
   FakeEditor editor;
-  editor.host.helper = block.As<TarnwickSharedMem>();
+  editor.helper = block.As<TarnwickSharedMem>();
   editor.host.messageBox = [](MacroHost*, const char*, const char*, UINT) { return IDOK; };
   ChildProcess child("");
   ASSERT_TRUE(child.Started());
@@ -138,8 +138,8 @@ TEST(Guard, IsHeldByOneProcessAtATime) {
   ASSERT_EQ(sscanf(there.c_str(), "%d %d", &wonThere, &sharedThere), 2) << there;
   EXPECT_EQ(sharedThere, 0);
   EXPECT_EQ(args.shared, 0);
-  EXPECT_EQ(editor.host.helper->macroState, 0);
-  editor.host.helper = nullptr;
+  EXPECT_EQ(editor.helper->macroState, 0);
+  editor.helper = nullptr;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(MacroFolder, ComesFromTheSettingOrTheProgramFolder) {
       {"\\\\server\\share", true, "\\\\server\\share\\"},
   };
   for (const auto& c : cases) {
-    lstrcpynA(editor.host.macroFolder, c.setting, sizeof editor.host.macroFolder);
+    lstrcpynA(editor.macroFolder, c.setting, sizeof editor.macroFolder);
     char folder[1040];
     MacroFolderPath(&editor.rs, folder, c.addProgram);
     EXPECT_EQ(std::string(folder), c.folder) << c.setting;

@@ -60,7 +60,7 @@ TEST_P(Messages, AreSortedWhileAMacroRuns) {
   editor.rs.breakDisabled = c.breakDisabled;
   for (int i = 0; i < c.queuedBefore; ++i) editor.rs.queuedKeys[editor.rs.queuedKeyCount++] = 'Q';
   if (c.answer) editor.answers = {c.answer};
-  MSG m = {c.toWindow ? editor.host.frame : nullptr, c.message, c.wParam, 0, 0, {0, 0}};
+  MSG m = {c.toWindow ? editor.frame : nullptr, c.message, c.wParam, 0, 0, {0, 0}};
   int code = 0;
   EXPECT_EQ(HandleMacroMessage(&editor.rs, &m, c.waitKey, &code), c.returns);
   EXPECT_EQ(code, c.code);
@@ -82,14 +82,14 @@ TEST(KeyQueue, KeepsThirtyTwoKeysInOrder) {
   FakeEditor editor;
   editor.rs.breakDisabled = 1;
   for (int i = 0; i < 33; ++i) {
-    MSG m = {editor.host.frame, WM_KEYDOWN, static_cast<WPARAM>(0x30 + i), 0, 0, {0, 0}};
+    MSG m = {editor.frame, WM_KEYDOWN, static_cast<WPARAM>(0x30 + i), 0, 0, {0, 0}};
     int code = 0;
     HandleMacroMessage(&editor.rs, &m, 0, &code);
   }
   ASSERT_EQ(editor.rs.queuedKeyCount, MACRO_QUEUED_KEYS);
   EXPECT_EQ(editor.rs.queuedKeys[31], 0x30 + 31);
   for (int i = 0; i < 3; ++i) {
-    MSG m = {editor.host.frame, WM_PAINT, 0, 0, 0, {0, 0}};
+    MSG m = {editor.frame, WM_PAINT, 0, 0, 0, {0, 0}};
     int code = 0;
     EXPECT_EQ(HandleMacroMessage(&editor.rs, &m, 1, &code), 1);
     EXPECT_EQ(code, 0x30 + i);
@@ -101,7 +101,7 @@ TEST(KeyQueue, KeepsThirtyTwoKeysInOrder) {
 TEST(KeyQueue, AnErrorWordStopsAtOnce) {
   FakeEditor editor;
   *MacroErrorWord(&editor.rs) = 1;
-  MSG m = {editor.host.frame, WM_PAINT, 0, 0, 0, {0, 0}};
+  MSG m = {editor.frame, WM_PAINT, 0, 0, 0, {0, 0}};
   int code = 0;
   EXPECT_EQ(HandleMacroMessage(&editor.rs, &m, 0, &code), 1);
   EXPECT_EQ(code, 1);
@@ -124,7 +124,7 @@ TEST(RunningMacro, StopsOnEscapeWhenAnsweredYes) {
   int commands = 0;
   editor.onCommand = [&](unsigned c) {
     if (c != 5) return;
-    if (++commands == 1) PostMessageW(editor.host.frame, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (++commands == 1) PostMessageW(editor.frame, WM_KEYDOWN, VK_ESCAPE, 0);
   };
   editor.answers = {IDYES};
   ASSERT_EQ(editor.Run("while (1) {\nsave;\n}\n"), 1);

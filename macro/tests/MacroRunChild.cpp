@@ -16,6 +16,7 @@
 
 #include "macro/MacroLoad.h"
 #include "macro/MacroRun.h"
+#include "macro/tests/StandInWindow.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ int main() {
   int32_t result = 0;
   uint8_t running = 0, errorsOff = 0, inCommand = 0, shown = 0;
   MacroHost host = {};
-  host.frame = host.topWindow = host.textWindow = window;
+  StandInWindow standIn;
+  standIn.frame = standIn.topWindow = standIn.textWindow = window;
+  UseStandInWindow(&host, &standIn);
   host.result = &result;
   host.macroRunning = &running;
   host.errorsOff = &errorsOff;
@@ -86,8 +89,8 @@ int main() {
       Answer(r ? "1" : "0 " + g_boxes);
     } else if (c == "attach") {
       HANDLE m = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, a);
-      host.helper = m ? static_cast<TarnwickSharedMem*>(MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
-      Answer(host.helper ? "1" : "0");
+      standIn.helper = m ? static_cast<TarnwickSharedMem*>(MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
+      Answer(standIn.helper ? "1" : "0");
     } else if (c == "take") {
       int r = MacroRunGuard(&rs);
       Answer(std::to_string(r) + " " + g_boxes);

@@ -12,7 +12,7 @@ namespace {
 
 const wchar_t kClass[] = L"TarnwickMacroFakeEditor";
 
-FakeEditor* Self(MacroHost* host) { return static_cast<FakeEditor*>(host->context); }
+FakeEditor* Self(MacroHost* host) { return static_cast<FakeEditor*>(StandInOf(host)); }
 
 int Box(MacroHost* host, const char* text, const char* caption, UINT flags) {
   FakeEditor* f = Self(host);
@@ -182,12 +182,12 @@ FakeEditor::FakeEditor() {
     RegisterClassW(&wc);
     registered = true;
   }
-  HWND frame = CreateWindowExW(0, kClass, L"fake editor", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+  frame = CreateWindowExW(0, kClass, L"fake editor", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   folder = FreshFolder("run");
-  host.context = this;
-  host.frame = host.topWindow = host.textWindow = frame;
+  topWindow = textWindow = frame;
+  UseStandInWindow(&host, this);
   host.result = &result;
   host.macroRunning = &running;
   host.errorsOff = &errorsOff;
@@ -195,9 +195,8 @@ FakeEditor::FakeEditor() {
   host.messageShown = &messageShown;
   host.fromMacroSearch = &fromSearch;
   lstrcpynA(host.programFolder, ProgramFolder().c_str(), sizeof host.programFolder);
-  lstrcpynA(host.macroFolder, folder.c_str(), sizeof host.macroFolder);
-  host.codePage = 932;
-  host.textCodePage = 932;
+  lstrcpynA(macroFolder, folder.c_str(), sizeof macroFolder);
+  codePage = 932;
   host.messageBox = Box;
   host.beep = Beep;
   host.viewState = View;
@@ -211,7 +210,7 @@ FakeEditor::FakeEditor() {
 
 FakeEditor::~FakeEditor() {
   MacroRunDestroy(&rs);
-  DestroyWindow(host.frame);
+  DestroyWindow(frame);
   RemoveFolder(folder);
 }
 
@@ -223,7 +222,7 @@ int FakeEditor::Run(const std::string& source, const char* name) {
 
 int FakeEditor::Compile(const std::string& source, std::vector<uint8_t>* code) {
   code->assign(MACRO_CODE_BYTES, 0);
-  int n = CallLoadMacro(&rs, host.frame, "test.mac", source.c_str(), static_cast<int>(source.size()), code->data(),
+  int n = CallLoadMacro(&rs, frame, "test.mac", source.c_str(), static_cast<int>(source.size()), code->data(),
                         static_cast<int>(code->size()));
   code->resize(n > 0 ? n : 0);
   return n;

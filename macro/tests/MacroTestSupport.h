@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "macro/MacroRun.h"
+#include "macro/tests/StandInWindow.h"
 #include "platform/tests/Boxes.h"
 
 struct RecordedBox {
@@ -19,7 +20,9 @@ struct RecordedBox {
   UINT flags;
 };
 
-class FakeEditor {
+// Its window (frame, top window and text window alike) and shared blocks are the
+// StandInWindow values, which a test may point elsewhere.
+class FakeEditor : public StandInWindow {
  public:
   FakeEditor();
   ~FakeEditor();

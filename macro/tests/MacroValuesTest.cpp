@@ -286,8 +286,8 @@ struct SharedHolder {
 TEST(HistoryStatements, WriteAndReadTheSharedLists) {
   FakeEditor editor;
   SharedHolder h;
-  editor.host.shared = h.sh;
-  editor.host.helper = h.helper;
+  editor.shared = h.sh;
+  editor.helper = h.helper;
   const char* source =
       "setsearchhist 0, \"one\";\nsetsearchhist 5, \"six\";\n"
       "insert getsearchhist(-1) + \",\" + getsearchhist(5) + \",\" + getsearchhist(2) + \"|\";\n"
@@ -307,8 +307,8 @@ TEST(HistoryStatements, WriteAndReadTheSharedLists) {
 TEST(HistoryStatements, ReplacingAFileEntryKeepsFilesOnDisk) {
   FakeEditor editor;
   SharedHolder h;
-  editor.host.shared = h.sh;
-  editor.host.helper = h.helper;
+  editor.shared = h.sh;
+  editor.helper = h.helper;
   std::string kept = editor.folder + "kept.swp";
   WriteFileBytes(kept, "data");
   lstrcpynA(h.helper->recent[0].swapName, kept.c_str(), 196);

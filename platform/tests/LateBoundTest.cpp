@@ -89,7 +89,6 @@ TEST_F(SavedLateState, TroubleFlagKeepsUser32Unbound) {
   EXPECT_EQ(LateMonitorFromRect(&rect, MONITOR_DEFAULTTOPRIMARY), nullptr);
   EXPECT_FALSE(LateEnumDisplayMonitors(nullptr, nullptr, CountMonitor, reinterpret_cast<LPARAM>(&monitors)));
   EXPECT_FALSE(LateGetMonitorInfo(nullptr, &info));
-  EXPECT_EQ(LateLoadImage(nullptr, "x", IMAGE_ICON, 0, 0, 0), nullptr);
   EXPECT_FALSE(LateFlashWindowEx(&flash));
   EXPECT_FALSE(LateGetCPInfoEx(932, 0, &cp));
 }

@@ -215,10 +215,6 @@ TEST(TextUtilStrings, Primitives) {
   const char zeros[] = {'a', 0, 'b', 0, 'c'};
   EXPECT_EQ(FindBytes(zeros, 5, "\0c", 2), 3);
 
-  int32_t values[] = {5, -1, 7, -1};
-  EXPECT_EQ(FindInt(values, 4, -1), values + 1);
-  EXPECT_EQ(FindInt(values, 4, 8), nullptr);
-
   const char digits[] = "09afAFgG/:@`";
   const int expect[] = {0, 9, 10, 15, 10, 15, -1, -1, -1, -1, -1, -1};
   for (int i = 0; digits[i]; ++i) EXPECT_EQ(HexDigitValue(digits[i]), expect[i]) << digits[i];

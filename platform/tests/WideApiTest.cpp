@@ -516,9 +516,6 @@ TEST_F(WideApiWindows, MenusConvertOnlyStringItems) {
   EXPECT_TRUE(info.fType & MFT_OWNERDRAW);
   EXPECT_EQ(info.dwItemData, 0x12345678u);
 
-  ASSERT_TRUE(ModifyMenuText(menu, 10, MF_BYCOMMAND | MF_STRING, 10, "new" HYO));
-  GetMenuStringText(menu, 10, text, sizeof text, MF_BYCOMMAND);
-  EXPECT_STREQ(text, "new" HYO);
   DestroyMenu(menu);
 }
 

@@ -344,16 +344,11 @@ TEST(ShadeOverlay, NothingWithoutComposition) {
 
 // --- controls ---------------------------------------------------------------------------------------------
 
-TEST(Controls, CheckBoxStatesEditAppendAndTopLevel) {
+TEST(Controls, EditAppendAndTopLevel) {
   LayoutDialog d;
   HWND dialog = MakeLayoutDialog(&d);
   ASSERT_NE(dialog, nullptr);
   HWND box = GetDlgItem(dialog, 107);
-  SetCheckBoxThreeState(dialog, 107);
-  EXPECT_EQ(GetWindowLongPtrW(box, GWL_STYLE) & BS_TYPEMASK, BS_AUTO3STATE);
-  SetCheckBoxTwoState(dialog, 107);
-  EXPECT_EQ(GetWindowLongPtrW(box, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
-
   HWND edit = GetDlgItem(dialog, 101);
   SetWindowTextW(edit, L"");
   struct Case {

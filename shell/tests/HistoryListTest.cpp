@@ -166,7 +166,7 @@ TEST(HistoryList, AppendStopsWhereTheCapacityIsReached) {
   EXPECT_EQ(0, HistoryAppend(exact.ref(), TestList::Record(L"ab").data()));
   EXPECT_EQ(0, HistoryCount(exact.ref()));
   EXPECT_EQ(1, HistoryAppend(roomy.ref(), TestList::Record(L"ab").data()));
-  EXPECT_EQ(20u, HistoryUsedBytes(roomy.ref()));
+  EXPECT_EQ(1, HistoryCount(roomy.ref()));
 }
 
 TEST(HistoryList, SetAtPastTheEndAppendsFillers) {

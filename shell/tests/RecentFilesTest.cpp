@@ -182,7 +182,6 @@ TEST(RecentFiles, FolderHistory) {
   EXPECT_STREQ("C:\\two", b.helper->folders[1].text);
   EXPECT_EQ(0, AddFolderHistory(&b.link, f256.c_str()));
   EXPECT_EQ(1, AddFolderHistory(&b.link, f255.c_str()));
-  EXPECT_EQ(0, IsFolderHistoryNameShort(&b.link, 0));
   EXPECT_EQ(0, GetFolderHistoryPinned(&b.link, 0));
 
   // with entries 1-8 pinned except 3, a new folder drops entry 3

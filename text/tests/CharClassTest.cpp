@@ -93,8 +93,6 @@ TEST(CharClass, PositionsInsideEscapesAndPairs) {
   EXPECT_EQ(1, IsMidCharInRow(t, 0, 5));   // inside the pair of escapes
   EXPECT_EQ(1, IsMidCharInRow(t, 0, 10));
   EXPECT_EQ(0, IsMidCharInRow(t, 0, 11));
-  EXPECT_EQ(1, IsMidCharAfter(t, 0, 9));
-  EXPECT_EQ(0x00E9, EscapeUnitInRow(t, 0, 11));
   EXPECT_EQ(5, EscapeStartInRow(t, 0, 6));
 }
 

@@ -1013,6 +1013,61 @@ TEST_F(TabModeProcess, AStartUpMacroReadsItsWindowsTabPlace) {
   DeleteFileA(firstDoc.c_str());
 }
 
+// A macro that turns tab mode on goes on in the common frame its window joined: the
+// window values it reads after the switch are the common frame's, not those of the frame
+// it started in (a child of the common frame now).
+TEST_F(TabModeProcess, AMacroThatTurnsTabModeOnReadsTheCommonFrameAfterwards) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string doc = std::string(temp) + "tw tab switch.txt";
+  const std::string macro = std::string(temp) + "tw tab switch.mac";
+  auto put = [](const std::string& path, const char* bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, bytes, static_cast<DWORD>(strlen(bytes)), &written, nullptr);
+    CloseHandle(f);
+  };
+  put(doc, "");
+  put(macro,
+      "settabmode 1;\r\nmessage \"joined\";\r\n"
+      "insert str(windowposx) + \"|\" + str(windowposy) + \"|\" + str(windowcx) + \"|\" + str(windowcy);\r\n"
+      "save;\r\n");
+  editors_.resize(1);
+  const std::wstring line =
+      L"/; /x\"" + std::wstring(macro.begin(), macro.end()) + L"\" \"" + std::wstring(doc.begin(), doc.end()) + L"\"";
+  ASSERT_TRUE(editors_[0].Start(line));
+  HWND box = WaitForBoxOf(Pid(0), {nullptr, L"joined"}, kSwitchWaitMs).window;
+  ASSERT_NE(box, nullptr) << BoxesShownBy(Pid(0));
+  HWND common = nullptr;
+  const bool joined = WaitFor([&] { return (common = FrameHolding({0})) != nullptr && GroupIsFrame(0, common); },
+                              kSwitchWaitMs);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(joined) << "the window did not join a common frame";
+  auto read = [&] {
+    std::string bytes;
+    HANDLE f = CreateFileA(doc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[256];
+    DWORD got = 0;
+    if (ReadFile(f, buffer, sizeof buffer, &got, nullptr)) bytes.assign(buffer, got);
+    CloseHandle(f);
+    return bytes;
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string written = read();
+    return std::count(written.begin(), written.end(), '|') == 3;
+  }, kWaitMs))
+      << "the macro wrote \"" << read() << "\"";
+  RECT r = {};
+  GetWindowRect(common, &r);
+  EXPECT_EQ(read(), std::to_string(r.left) + "|" + std::to_string(r.top) + "|" + std::to_string(r.right - r.left) + "|" +
+                        std::to_string(r.bottom - r.top));
+  if (HWND frame = FrameOf(editors_[0])) Command(frame, CMD_EXIT);
+  EXPECT_EQ(editors_[0].Wait(kWaitMs), 0u);
+  DeleteFileA(doc.c_str());
+  DeleteFileA(macro.c_str());
+}
+
 // The files of one command line under "a new group for each window": with "keep the files
 // of one start together" they share the first file's group, else the second file's editor
 // is started with "/i" and gets a group of its own (the rule of a file opened from the

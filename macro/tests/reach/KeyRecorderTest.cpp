@@ -25,8 +25,8 @@ struct Recorder : ::testing::Test {
   FakeEditor editor;
   MACRO_RUN_STATE& rs = editor.rs;
   void SetUp() override {
-    editor.host.shared = shared.get();
-    editor.host.helper = helper.get();
+    editor.shared = shared.get();
+    editor.helper = helper.get();
   }
   std::vector<uint8_t> Code() {
     const KEYMACRO_BUFFER& b = shared->keyMacro;
@@ -44,7 +44,7 @@ struct Recorder : ::testing::Test {
     GetTempPathA(MAX_PATH, folder);
     GetTempFileNameA(folder, "REC", 0, name);
     HANDLE f = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    CallSaveMacro(&rs, editor.host.frame, f, shared->keyMacro.code, shared->keyMacro.length);
+    CallSaveMacro(&rs, editor.frame, f, shared->keyMacro.code, shared->keyMacro.length);
     CloseHandle(f);
     std::string text = ReadFileBytes(name);
     DeleteFileA(name);
@@ -167,8 +167,8 @@ TEST_F(Recorder, PlayedBackGivesTheSameDocument) {
   // What the user did, by hand: typed "one", inserted "\ntwo", Left, typed X.
   const std::string expected = "one\ntwXo";
   FakeEditor player;
-  player.host.shared = shared.get();
-  player.host.helper = helper.get();
+  player.shared = shared.get();
+  player.helper = helper.get();
   PlayKeyMacro(&player.rs);
   std::string log;
   for (const auto& l : player.log) log += l + "\n";

@@ -35,7 +35,7 @@ std::string Utf16Source(const std::wstring& text) {
 
 struct MacroDlls : ::testing::Test {
   FakeEditor editor;
-  void SetUp() override { lstrcpynA(editor.host.macroFolder, DllFolder().c_str(), 260); }
+  void SetUp() override { lstrcpynA(editor.macroFolder, DllFolder().c_str(), 260); }
   void TearDown() override { ClearMacroDllTable(); }
 };
 
@@ -73,7 +73,7 @@ TEST_F(MacroDlls, LibrariesAreLookedForInTheMacroFolderOnly) {
   char kept[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, kept);
   SetCurrentDirectoryA(DllFolder().c_str());
-  lstrcpynA(editor.host.macroFolder, FreshFolder("dllmac").c_str(), 260);
+  lstrcpynA(editor.macroFolder, FreshFolder("dllmac").c_str(), 260);
   editor.Run("loaddll \"reachplain.dll\";\ninsert str(result);\n");
   SetCurrentDirectoryA(kept);
   EXPECT_EQ(editor.text, "0");
@@ -134,7 +134,7 @@ std::string Marked32(const std::string& folder) {
 TEST_F(MacroDlls, BridgeOptionCallsA32BitLibraryThroughTheHelper) {
   const std::string folder = FreshFolder("dllbridge");
   ASSERT_FALSE(Marked32(folder).empty()) << "BridgeTestLib.dll is missing";
-  lstrcpynA(editor.host.macroFolder, folder.c_str(), 260);
+  lstrcpynA(editor.macroFolder, folder.c_str(), 260);
   auto* settings = new SettingsPart{};
   settings->live.fields.env.X64 = 2;
   editor.host.settings = settings;

@@ -54,7 +54,7 @@ struct RunStatements : ::testing::Test {
   void SetUp() override {
     run.host = &host;
     host.context = this;
-    host.frame = editor.host.frame;
+    host.frame = editor.frame;
     editor.host.runState = &run;
     host.refresh = [](RunHost* h) {
       auto* t = static_cast<RunStatements*>(h->context);
@@ -102,7 +102,7 @@ TEST_F(RunStatements, AProgramThatCannotStartIsReportedAndNotRun) {
 
 TEST_F(RunStatements, AStoppedWaitEndsTheMacroAndItsWorker) {
   editor.onCommand = [&](unsigned c) {
-    if (c == 5) PostMessageW(editor.host.frame, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (c == 5) PostMessageW(editor.frame, WM_KEYDOWN, VK_ESCAPE, 0);
   };
   editor.answers = {IDYES};
   ASSERT_EQ(editor.Run("save;\nrunsync2 \"" + child + " sleep 3000\";\ninsert \"after\";\n"), 1);
