@@ -52,3 +52,17 @@ void TatePointToDevice(int32_t width, int32_t* x, int32_t* y);
 void TatePointFromDevice(int32_t width, int32_t* x, int32_t* y);
 void TateRectToDevice(int32_t width, RECT* rect);
 void TateRectFromDevice(int32_t width, RECT* rect);
+
+// The converter of a tree control drawn in vertical writing (lists/TreeInfo.h turns its
+// points and rectangles about width). The tree's window fills it: the cell of its font,
+// the three companions of its turned font (half-size, upright and rotated; null: the
+// DC's font serves), the flag that its font is proportional (its text then keeps the
+// font's own advances), and the width table, one advance per byte or unit of a run.
+constexpr int TATE_TREE_WIDTHS = 4007;
+struct TateConvTree {
+  int32_t charWidth, charHeight;
+  HFONT fonts[3];
+  int32_t paneFlag;
+  int32_t width, height;         // logical W (the client width) and height
+  int32_t widths[TATE_TREE_WIDTHS];
+};

@@ -239,6 +239,14 @@ struct VerticalPen {
 
   HFONT FontOf(int s) const {
     const CFontSet* fs = r->view ? r->view->fontSet : nullptr;
+    if (!fs && r->ownFonts) {
+      switch (s) {
+        case STATE_UPRIGHT: return r->ownFonts[1];
+        case STATE_PAIR: return r->upright ? r->ownFonts[1] : r->ownFonts[0];
+        case STATE_SYMBOL: return r->ownFonts[2];
+        default: return viewFont;
+      }
+    }
     if (!fs) return nullptr;
     switch (s) {
       case STATE_UPRIGHT: return fs->uprightFont;
@@ -420,18 +428,46 @@ void VerticalByCharacter(const TEXTOUT_REQUEST* r, int x, int y, UINT options, c
 
 }  // namespace
 
+void SetTextOutVerticalFlags(TEXTOUT_REQUEST* request, const uint8_t* t, int forMargin) {
+  request->upright = t ? (forMargin ? t[1] : t[2]) : 0;
+  request->kanjiDigits = t ? t[3] : 0;
+  request->pairs = t ? t[4] : 0;
+  request->symbols1 = t ? t[6] : 0;
+  request->symbols2 = t ? t[7] : 0;
+}
+
 void BindTextOutView(TEXTOUT_REQUEST* request, ViewDrawState* view, int forMargin) {
   request->view = view;
   request->converter = &view->tateconv;
   request->renderer = view->renderer;
+  request->ownFonts = nullptr;
   request->codePage = view->fontSet && view->fontSet->codePage ? view->fontSet->codePage : static_cast<uint16_t>(GetACP());
   const uint8_t* t = view->settings ? view->settings->fields.config.Tategaki : nullptr;
   request->vertical = t && t[0];
-  request->upright = t && request->vertical ? (forMargin ? t[1] : t[2]) : 0;
-  request->kanjiDigits = t && request->vertical ? t[3] : 0;
-  request->pairs = t && request->vertical ? t[4] : 0;
-  request->symbols1 = t && request->vertical ? t[6] : 0;
-  request->symbols2 = t && request->vertical ? t[7] : 0;
+  SetTextOutVerticalFlags(request, request->vertical ? t : nullptr, forMargin);
+}
+
+BOOL TateExtTextOut(TEXTOUT_REQUEST* r, const TateConvTree* c, int x, int y, UINT options) {
+  if (!r->dc || !c) return FALSE;
+  // The tree's converter as the text output turns with it: about the tree's width, with
+  // the cell of the tree's font.
+  CTateconv conv = {};
+  InitTateconv(&conv, nullptr, &c->width);
+  conv.charWidth = c->charWidth;
+  conv.rowHeight = c->charHeight;
+  conv.digitWidth = c->charWidth;
+  for (int i = 0; i < 3; ++i) conv.styledFonts[i] = c->fonts[i];
+  r->converter = &conv;
+  r->view = nullptr;
+  r->renderer = nullptr;
+  r->ownFonts = c->fonts;
+  r->vertical = 1;
+  r->fineAdvances = 0;
+  if (r->advances && r->count > static_cast<uint32_t>(TATE_TREE_WIDTHS)) r->count = TATE_TREE_WIDTHS;
+  DrawTextRun(r, x, y, options, nullptr, nullptr);
+  r->converter = nullptr;
+  r->ownFonts = nullptr;
+  return TRUE;
 }
 
 void DrawTextRun(TEXTOUT_REQUEST* r, int x, int y, UINT options, const RECT* clip, int* subPixel) {

@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 struct CTateconv;
+struct TateConvTree;
 struct TextRenderer;
 struct ViewDrawState;
 
@@ -36,6 +37,7 @@ struct TEXTOUT_REQUEST {
   CTateconv* converter;     // the vertical-writing converter of the view
   TextRenderer* renderer;   // the outside renderer, or null
   ViewDrawState* view;      // whose fonts are in use (the upright, pair and symbol fonts)
+  const HFONT* ownFonts;    // without a view: the half-size, upright and rotated fonts
 };
 
 extern TEXTOUT_REQUEST g_TextOutRequest;
@@ -48,6 +50,19 @@ void BindTextOutView(TEXTOUT_REQUEST* request, ViewDrawState* view, int forMargi
 // and an optional clip; subPixel (may be null) carries the 1/128 remainder of fine
 // advances from call to call.
 void DrawTextRun(TEXTOUT_REQUEST* request, int x, int y, UINT options, const RECT* clip, int* subPixel);
+// The switches of vertical writing from the configuration's "Tategaki" bytes (null: all
+// off): upright half-width characters (of the line numbers when forMargin), kanji digits,
+// pairs in one cell, the two symbol sets.
+void SetTextOutVerticalFlags(TEXTOUT_REQUEST* request, const uint8_t* tategaki, int forMargin);
+
+// A tree control's text in vertical writing: the request's run (wide flag, DC, text,
+// count, advances or null, code page and the vertical switches set by the caller) drawn
+// turned at the logical point (x, y) about the converter's width, in the DC's font with
+// the converter's three companions; no view or renderer takes part. A run with advances
+// is cut to the converter's width table. The request's converter, view and fonts are
+// left cleared.
+BOOL TateExtTextOut(TEXTOUT_REQUEST* request, const TateConvTree* converter, int x, int y, UINT options);
+
 // ExtTextOutA of the bytes with the given advances (one per byte; a double-byte
 // character takes the sum of its two). The system reads the bytes in the code page of
 // the DC's font, which is the view's; codePage names it for the renderer's byte entry.

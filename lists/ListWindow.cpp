@@ -11,6 +11,7 @@
 #include "config/SettingsStore.h"
 #include "lists/Clist.h"
 #include "lists/OutlineTree.h"
+#include "lists/TreeInfo.h"
 #include "highlight/ColorView.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/WindowUtil.h"
@@ -77,16 +78,31 @@ void ApplySortOption(HWND dialog, CLIST* c) {
 bool PaneListUsable(CLIST* c) {
   ListHost* h = c->host;
   CLIST* pane = ListPaneList(h);
-  if (!pane || !ListPaneControl(h) || pane->kind != CLIST_LIST_VIEW || pane->pending) return false;
-  if (IsTreeMode(c) || IsTreeMode(pane)) return false;   // the tree control copies its own store
-  if (IsFunctionListMode(c) != IsFunctionListMode(pane)) return false;
+  if (!pane || !ListPaneControl(h) || pane->pending) return false;
   if (ClistItemCount(pane, ListPaneControl(h)) <= 1) return false;
+  if (IsTreeMode(c) || IsTreeMode(pane)) {
+    // A plain tree stands in for a plain tree, unless its rows are about to be rebuilt.
+    return IsTreeMode(c) && IsTreeMode(pane) && pane->kind == CLIST_TREE && c->kind == CLIST_TREE &&
+           !((c->flags | pane->flags) & CL_TREE_GROUPING) && pane->changedFirstRow < 0 && !pane->treeResume;
+  }
+  if (pane->kind != CLIST_LIST_VIEW || IsFunctionListMode(c) != IsFunctionListMode(pane)) return false;
   return c->flags == StoredFlags(c);
 }
 
 void BuildList(HWND dialog, CLIST* c, HWND list) {
-  if (PaneListUsable(c)) {
-    CopyClistFromPane(c, list, ListPaneList(c->host), ListPaneControl(c->host));
+  if (PaneListUsable(c) && CopyClistFromPane(c, list, ListPaneList(c->host), ListPaneControl(c->host))) {
+    if (c->kind == CLIST_TREE) {
+      c->selectingAfterCopy = 1;
+      SyncClistSelection(c, list);
+      c->selectingAfterCopy = 0;
+      KeepSelectionVisible(c, list, 0);
+      ListHost* h = c->host;
+      if (h->searchHighlightOn && h->searchHighlightOn(h))
+        if (TreeInfoCtrl* s = TreeInfoFromHwnd(list)) {
+          TreeInfoSetFoundMark(s, 1);
+          TreeInfoSetFoundMode(s, 1);
+        }
+    }
     return;
   }
   if (IsFunctionListMode(c)) {
@@ -283,6 +299,13 @@ void OnFind(HWND dialog, CLIST* c) {
 }
 
 BOOL OnNotify(HWND dialog, CLIST* c, NMHDR* n) {
+  if (n->idFrom == IDC_CLIST && c->kind == CLIST_TREE && n->code == NM_DBLCLK) {
+    // A group header of the grouping view is no place to jump to.
+    TreeInfoCtrl* s = TreeInfoFromHwnd(ListControl(dialog));
+    if (!s || !TreeInfoGroupHeaderSelected(s)) OnJump(dialog, c, 0);
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+    return TRUE;
+  }
   if (n->idFrom != IDC_CLIST || c->kind != CLIST_LIST_VIEW) return FALSE;
   ListHost* h = c->host;
   switch (n->code) {
@@ -562,12 +585,30 @@ HMENU BuildListOptionMenu(const CLIST* c) {
   return menu;
 }
 
-void CopyClistFromPane(CLIST* c, HWND list, CLIST* pane, HWND paneList) {
+int CopyClistFromPane(CLIST* c, HWND list, CLIST* pane, HWND paneList) {
+  if (pane->kind == CLIST_TREE) {
+    // The pane's tree is taken over whole, and the outline items it stands for with it,
+    // so that what the tree shows and what the list code reads by index agree.
+    FreeClistState(c);
+    c->kind = CLIST_TREE;
+    if (!CopyOutlineItems(c, pane) || !TreeInfoCloneFrom(list, paneList)) {
+      FreeOutlineItems(c);
+      return 0;
+    }
+    // The copy opened its headings as their definitions say; the items follow.
+    if (TreeInfoCtrl* s = TreeInfoFromHwnd(list))
+      for (int i = 0; i < s->count; ++i)
+        if (const TREEINFO_ITEM* it = TreeItem(s, TreeInfoSlotAt(s, i))) SetOutlineItemExpanded(c, i, it->expanded);
+    int selected = ClistSelectedIndex(pane, paneList);
+    if (selected >= 0) ClistSelectIndex(c, list, selected);
+    CenterSelection(c, list);
+    return 1;
+  }
   FreeClistState(c);
   c->kind = CLIST_LIST_VIEW;
   LISTVIEW_DATA* to = ListViewData(list);
   LISTVIEW_DATA* from = ListViewData(paneList);
-  if (!to || !from) return;
+  if (!to || !from) return 1;
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   to->entries->count = 0;
   for (uint32_t i = 0; i < from->entries->count; i++)
@@ -591,6 +632,7 @@ void CopyClistFromPane(CLIST* c, HWND list, CLIST* pane, HWND paneList) {
   int selected = ClistSelectedIndex(pane, paneList);
   if (selected >= 0) ClistSelectIndex(c, list, selected);
   CenterSelection(c, list);
+  return 1;
 }
 
 void RunListWindow(CLIST* c) {

@@ -52,6 +52,7 @@ void SortClistItems(CLIST* clist, HWND list, int byText);
 // The comparison of two item texts used by the sort.
 int CompareListTexts(const char* a, const char* b, int noLineNumber);
 
-// Copies the outline pane's list view items into the window's list view instead of
-// rebuilding (both flat lists of the same kind).
-void CopyClistFromPane(CLIST* clist, HWND list, CLIST* paneClist, HWND paneList);
+// Copies the outline pane's list into the window's instead of rebuilding: a flat list's
+// items, or the pane's tree whole (both plain trees). 0 when the tree could not be
+// copied (the window's list is then empty and is built instead).
+int CopyClistFromPane(CLIST* clist, HWND list, CLIST* paneClist, HWND paneList);

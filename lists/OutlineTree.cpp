@@ -133,6 +133,32 @@ int64_t OutlineInternGroup(OUTLINE_ITEMS* s, const char* text, int length) {
   return at;
 }
 
+int CopyOutlineItems(CLIST* to, CLIST* from) {
+  FreeOutlineItems(to);
+  OUTLINE_ITEMS* d = ClistOutline(to);
+  if (!d) return 0;
+  const OUTLINE_ITEMS* s = from->outline;
+  if (!s) return 1;
+  for (int i = 0; i < s->count; ++i)
+    if (!OutlineInsertItem(d, i, s->items[i])) {
+      FreeOutlineItems(to);
+      return 0;
+    }
+  if (s->groupUsed) {
+    d->groupPool = static_cast<char*>(TW_ALLOC(LMEM_FIXED, s->groupUsed));
+    if (!d->groupPool) {
+      FreeOutlineItems(to);
+      return 0;
+    }
+    memcpy(d->groupPool, s->groupPool, s->groupUsed);
+    d->groupUsed = d->groupCapacity = s->groupUsed;
+  }
+  d->selection = s->selection;
+  d->buildTick = s->buildTick;
+  OutlineInvalidatePositions(d, 0);
+  return 1;
+}
+
 const char* OutlineGroupName(CLIST* c, const OUTLINE_ITEM* item) {
   OUTLINE_ITEMS* s = c->outline;
   if (!s || !item || item->groupName < 0 || (uint64_t)item->groupName >= s->groupUsed) return nullptr;

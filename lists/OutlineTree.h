@@ -70,6 +70,9 @@ const OUTLINE_ITEM* OutlineItemAt(CLIST* clist, int index);
 // The heading's text as it stands in the document (internal text); its length.
 int OutlineItemText(CLIST* clist, int index, char* out, int capacity);
 const char* OutlineGroupName(CLIST* clist, const OUTLINE_ITEM* item);   // null for none
+// The store of to becomes a copy of from's (items, selection, group names); 0 when
+// memory ran out (to then has no items).
+int CopyOutlineItems(CLIST* to, CLIST* from);
 // 1 inserted at index; 0 when the store cannot grow.
 int OutlineInsertItem(OUTLINE_ITEMS* store, int index, const OUTLINE_ITEM& item);
 void OutlineDeleteItem(OUTLINE_ITEMS* store, int index);

@@ -18,6 +18,7 @@
 #include <commctrl.h>
 #include <unknwn.h>
 
+#include "draw/Tateconv.h"      // TateConvTree
 #include "platform/Messages.h"  // TreeMessages
 
 struct CLIST;
@@ -153,6 +154,14 @@ int64_t TreeInfoInsertItem(TreeInfoCtrl* s, int index, const TREEINFO_ITEM* item
 void TreeInfoDeleteItem(TreeInfoCtrl* s, int index);
 void TreeInfoReset(TreeInfoCtrl* s);
 void TreeInfoFree(HLOCAL handle, TreeInfoCtrl* s);
+// A copy of a bound primary state for another window (window, with its grouping window
+// or null) over list: the items, their links and texts' places, opened as their
+// definitions open them, with no selection, no scroll and found marking off; a copy of
+// the source's grouping tree when grouping is given, else an empty linked state. The
+// copy borrows the source's font and bitmaps (see TreeInfoCloneFrom). Null (nothing
+// made) for an unbound source or when memory ran out.
+TreeInfoCtrl* TreeInfoClone(HWND window, HWND grouping, HLOCAL* outHandle, const TreeInfoCtrl* source, CLIST* list,
+                            TreeInfoWindow* record);
 int32_t TreeInfoIndexOf(TreeInfoCtrl* s, int64_t slot);
 int64_t TreeInfoSlotAt(TreeInfoCtrl* s, int index);
 int64_t TreeInfoNextItem(TreeInfoCtrl* s, int64_t slot, int anyKind, int alsoHidden);
@@ -187,6 +196,13 @@ BOOL TreeImageListDestroy(HIMAGELIST list);
 // A bound tree takes the items of its list's outline (same order and count), keeping the
 // expansion the list's items carry; the selection follows the list's.
 void TreeInfoSyncFromOutline(HWND window);
+
+// The tree window takes a clone of the source tree window's tree in place of its own,
+// keeping its own font, sizes, bitmaps and converter, and a copy of the source's
+// group-name pool; laid out anew. Its list's outline items must be the source list's
+// (CopyOutlineItems) so that the items' texts and the list code's indexes agree. 1 when
+// it took the copy; 0 leaves the window's tree as it was.
+int TreeInfoCloneFrom(HWND window, HWND source);
 
 // --- the group-name pool (records {u32 size = name + 24, 4 reserved, i64 header slot,
 // u8 expanded, name, NUL}, a size of 0 ends it) ---------------------------------------------------
@@ -259,15 +275,9 @@ void SetTreeScrollInfo(TreeInfoCtrl* s, HWND window, int bar, SCROLLINFO* info, 
 UINT TateMapTreeKey(UINT key);
 void TateMapTreeScroll(UINT* message, WPARAM* wParam);
 
-// The vertical-writing converter: logical rows run down the page; the window shows the
-// tree turned so that logical y runs right to left and logical x runs down.
-struct TateConvTree {
-  int32_t charWidth, charHeight;
-  HFONT fonts[3];
-  int32_t paneFlag;
-  int32_t width, height;         // logical W (the client width) and height
-  int32_t widths[4007];
-};
+// The tree's vertical-writing converter (TateConvTree, draw/Tateconv.h): logical rows run
+// down the page; the window shows the tree turned so that logical y runs right to left
+// and logical x runs down.
 POINT TateToDevicePoint(const TateConvTree* c, POINT p);
 POINT TateFromDevicePoint(const TateConvTree* c, POINT p);
 RECT TateToDeviceRect(const TateConvTree* c, RECT r);

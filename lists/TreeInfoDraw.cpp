@@ -16,6 +16,7 @@
 #include "text/TextStore.h"
 #include "platform/WindowUtil.h"
 #include "platform/TimerIds.h"
+#include "draw/TextOutput.h"
 
 namespace {
 
@@ -84,13 +85,47 @@ bool FoundMarked(TreeInfoCtrl* s, int64_t slot, const char* text, int length) {
   return false;
 }
 
+// Vertical text through the text output: in the tree's turned font and its companions,
+// with the vertical switches of the configuration, and, unless the font is proportional,
+// every character one cell of the width table on from the last (a double-byte character,
+// or a unit that is one in the tree's code page, two cells). A wide run is cut at 512
+// units, which no window's column holds.
+void DrawTateText(TreeInfoCtrl* s, HDC dc, int x, int y, const char* text, int bytes, const WCHAR* wide, int units,
+                  int useWide) {
+  const TateConvTree* c = s->converter;
+  const UINT cp = Bound(s) ? ClistCodePage(s->list) : 932;
+  TEXTOUT_REQUEST r = {};
+  r.wide = useWide ? 1 : 0;
+  r.dc = dc;
+  r.text = useWide ? static_cast<const void*>(wide) : static_cast<const void*>(text);
+  r.count = static_cast<uint32_t>(useWide ? units : bytes);
+  r.codePage = static_cast<uint16_t>(cp);
+  r.transparent = 1;   // the item filled its text rectangle in its own back colour
+  const SettingsRecord* settings =
+      Bound(s) && s->list->host && ListView(s->list->host) ? ListView(s->list->host)->settings : nullptr;
+  SetTextOutVerticalFlags(&r, settings ? settings->fields.config.Tategaki : nullptr, 0);
+  int32_t unitWidths[512];
+  if (!c->paneFlag) {
+    if (!useWide) {
+      r.advances = c->widths;
+    } else {
+      const int n = units < 512 ? units : 512;
+      for (int i = 0; i < n; ++i) {
+        char bytesOf[8];
+        const int b = wide[i] < 0x80 ? 1 : WideCharToMultiByte(cp, 0, &wide[i], 1, bytesOf, sizeof bytesOf, nullptr, nullptr);
+        unitWidths[i] = c->widths[i] * (b == 2 ? 2 : 1);
+      }
+      r.count = static_cast<uint32_t>(n);
+      r.advances = unitWidths;
+    }
+  }
+  TateExtTextOut(&r, c, x, y, ETO_OPAQUE);
+}
+
 void DrawText(TreeInfoCtrl* s, HDC dc, int x, int y, const char* text, int bytes, const WCHAR* wide, int units,
               int useWide) {
   if (s->vertical && s->converter) {
-    // Turned: the text runs down from the logical point.
-    POINT d = TateToDevicePoint(s->converter, POINT{x, y});
-    if (useWide) TextOutW(dc, d.x, d.y, wide, units);
-    else TextOutA(dc, d.x, d.y, text, bytes);
+    DrawTateText(s, dc, x, y, text, bytes, wide, units, useWide);
     return;
   }
   if (useWide) TextOutW(dc, x, y, wide, units);

@@ -296,6 +296,102 @@ void TreeInfoFree(HLOCAL handle, TreeInfoCtrl* s) {
   TW_FREE(handle);
 }
 
+namespace {
+
+// A byte copy of a bound state for a new owner. What the source's window owns (its
+// accessibility object, font and glyph bitmaps) stays the source's: the copy borrows
+// them until its owner gives it its own. The copy has no linked state yet.
+TreeInfoCtrl* CopyState(const TreeInfoCtrl* source, CLIST* list, TreeInfoWindow* record, HWND window, HWND other,
+                        HLOCAL* outHandle) {
+  *outHandle = nullptr;
+  const uint32_t bytes = BlockBytes(source->capacity);
+  HLOCAL block = static_cast<HLOCAL>(TW_ALLOC(LMEM_MOVEABLE, bytes));
+  if (!block) return nullptr;
+  TreeInfoCtrl* s = static_cast<TreeInfoCtrl*>(CheckedLock(block, __FILE__, __LINE__));
+  if (!s) {
+    TW_FREE(block);
+    return nullptr;
+  }
+  memcpy(s, source, bytes);
+  s->converter = static_cast<TateConvTree*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(TateConvTree)));
+  if (!s->converter) {
+    CheckedUnlock(block, __FILE__, __LINE__);
+    TW_FREE(block);
+    return nullptr;
+  }
+  s->selfHandle = block;
+  s->list = list;
+  s->windowRecord = record;
+  s->window = window;
+  s->otherWindow = other;
+  PointIntoBlock(s);
+  s->indexCacheValid = -1;
+  s->linked = nullptr;
+  s->linkedHandle = nullptr;
+  s->accessible = nullptr;
+  s->textListBox = nullptr;
+  s->ownedImageList = nullptr;
+  s->resourcesBorrowed = 1;
+  s->inKeyHandling = 0;
+  s->swallowClick = 0;
+  s->clicked = 0;
+  s->contextItem = -1;
+  s->foundMarkOn = 0;
+  return s;
+}
+
+void ClearView(TreeInfoCtrl* s) {
+  s->selection = -1;
+  s->scrollX = s->scrollY = s->topIndex = 0;
+  s->firstPaintDone = s->widest = 0;
+}
+
+}  // namespace
+
+TreeInfoCtrl* TreeInfoClone(HWND window, HWND grouping, HLOCAL* outHandle, const TreeInfoCtrl* source, CLIST* list,
+                            TreeInfoWindow* record) {
+  *outHandle = nullptr;
+  if (!source || !source->list || !list || source->isLinked) return nullptr;
+  HLOCAL handle = nullptr;
+  TreeInfoCtrl* s = CopyState(source, list, record, window, grouping, &handle);
+  if (!s) return nullptr;
+  // The copy opens as the definitions open their headings, whatever the source's user
+  // expanded or collapsed; the linked tree is not told (it is remade below or empty).
+  for (int64_t k = s->head; k >= 0; k = s->items[k].next) {
+    TREEINFO_ITEM& it = s->items[k];
+    if (it.definition) it.expanded = (OutlineDefinitionOptions(it.definition) & (TREEDEF_NO_EXPANDER | TREEDEF_EXPANDED)) ? 1 : 0;
+  }
+  ClearView(s);
+  HLOCAL linkedHandle = nullptr;
+  TreeInfoCtrl* linked = nullptr;
+  if (grouping && source->linked) {
+    linked = CopyState(source->linked, list, record, grouping, window, &linkedHandle);
+    if (linked) ClearView(linked);
+  } else {
+    linked = TreeInfoCreate(s->instance, list, record, s->capacity, 1, &linkedHandle);
+    if (linked) {
+      linked->window = grouping;
+      linked->otherWindow = window;
+    }
+  }
+  if (!linked) {
+    TW_FREE(s->converter);
+    CheckedUnlock(handle, __FILE__, __LINE__);
+    TW_FREE(handle);
+    return nullptr;
+  }
+  s->linked = linked;
+  s->linkedHandle = linkedHandle;
+  linked->linked = s;
+  linked->linkedHandle = handle;
+  TreeInfoSetFoundMark(s, 0);
+  TreeInfoInvalidatePositions(s, 0);
+  TreeInfoInvalidatePositions(linked, 0);
+  TreeInfoUpdateScrollBars(s, window);
+  *outHandle = handle;
+  return s;
+}
+
 int32_t TreeInfoIndexOf(TreeInfoCtrl* s, int64_t slot) {
   if (slot < 0 || slot >= s->capacity) return -1;
   if (s->renumber) {

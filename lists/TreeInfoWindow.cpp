@@ -745,6 +745,7 @@ void OnCreate(TreeInfoCtrl* s, HWND window) {
   if (s->converter) {
     s->converter->charWidth = 10;
     s->converter->charHeight = 20;
+    for (int32_t& w : s->converter->widths) w = s->converter->charWidth;
   }
   TreeInfoWindow* r = TreeInfoWindowFromHwnd(window);
   if (r && r->kind == 1) {
@@ -1065,4 +1066,81 @@ void TreeInfoSyncFromOutline(HWND window) {
   TreeInfoScrollTo(s, window, keptY);
   if (s->selection >= 0) TreeInfoEnsureVisible(s, window, 4, 0);
   InvalidateRect(window, nullptr, FALSE);
+}
+
+namespace {
+
+// What a tree keeps of its own window when it takes another window's items.
+void KeepWindowLayout(TreeInfoCtrl* to, TreeInfoCtrl* from) {
+  to->font = from->font;
+  to->charWidth = from->charWidth;
+  to->rowHeight = from->rowHeight;
+  to->textHeight = from->textHeight;
+  to->clientWidth = from->clientWidth;
+  to->clientHeight = from->clientHeight;
+  to->vertical = from->vertical;
+  to->imageWidth = from->imageWidth;
+  to->imageHeight = from->imageHeight;
+  to->glyphWidth = from->glyphWidth;
+  to->glyphHeight = from->glyphHeight;
+  to->ownColors = from->ownColors;
+  to->textColor = from->textColor;
+  to->backColor = from->backColor;
+  to->resourcesBorrowed = from->resourcesBorrowed;
+  to->expanderDC = from->expanderDC;
+  to->expanderBitmap = from->expanderBitmap;
+  to->dotDC = from->dotDC;
+  to->dotBitmap = from->dotBitmap;
+  from->expanderDC = from->dotDC = nullptr;
+  from->expanderBitmap = from->dotBitmap = nullptr;
+  to->accessible = from->accessible;
+  from->accessible = nullptr;
+  if (to->converter && from->converter) *to->converter = *from->converter;
+}
+
+}  // namespace
+
+int TreeInfoCloneFrom(HWND window, HWND source) {
+  TreeInfoWindow* r = TreeInfoWindowFromHwnd(window);
+  TreeInfoWindow* from = TreeInfoWindowFromHwnd(source);
+  if (!r || r->kind != 0 || !r->state || !from || from->kind != 0 || !from->state) return 0;
+  TreeInfoCtrl* old = r->state;
+  HLOCAL oldHandle = r->stateHandle;
+  HLOCAL poolHandle = nullptr;
+  uint8_t* pool = nullptr;
+  if (from->pool) {
+    const SIZE_T bytes = CheckedSize(from->poolHandle);
+    poolHandle = bytes ? static_cast<HLOCAL>(TW_ALLOC(LMEM_MOVEABLE, static_cast<uint32_t>(bytes))) : nullptr;
+    pool = poolHandle ? static_cast<uint8_t*>(CheckedLock(poolHandle, __FILE__, __LINE__)) : nullptr;
+    if (!pool) {
+      if (poolHandle) TW_FREE(poolHandle);
+      return 0;
+    }
+    memcpy(pool, from->pool, bytes);
+  }
+  HLOCAL handle = nullptr;
+  TreeInfoCtrl* s = TreeInfoClone(window, old->otherWindow, &handle, from->state, r->list, r);
+  if (!s) {
+    if (poolHandle) {
+      CheckedUnlock(poolHandle, __FILE__, __LINE__);
+      TW_FREE(poolHandle);
+    }
+    return 0;
+  }
+  KeepWindowLayout(s, old);
+  if (old->linked && s->linked) KeepWindowLayout(s->linked, old->linked);
+  r->state = s;
+  r->stateHandle = handle;
+  TreeInfoFree(oldHandle, old);
+  if (r->poolHandle) {
+    CheckedUnlock(r->poolHandle, __FILE__, __LINE__);
+    TW_FREE(r->poolHandle);
+  }
+  r->poolHandle = poolHandle;
+  r->pool = pool;
+  TreeInfoRelayoutAll(s);
+  if (s->otherWindow && s->linked) TreeInfoRelayoutAll(s->linked);
+  TreeInfoUpdateScrollBars(s, window);
+  InvalidateRect(window, nullptr, FALSE);
+  return 1;
 }

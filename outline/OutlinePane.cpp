@@ -484,6 +484,7 @@ void MakeListFonts(OUTLINE_PANE* p) {
   }
   if (!font) font = CreateDialogFont(instance, 0, vertical ? 1 : 0, &proportional);
   p->ownFont = font != nullptr;
+  p->proportionalFont = font ? proportional : 1;
   p->listFont = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   if (vertical && font) {
     for (int i = 0; i < 3; ++i) {
@@ -506,8 +507,11 @@ void MakeList(OUTLINE_PANE* p) {
   MakeListFonts(p);
   SendMessageW(p->list, WM_SETFONT, reinterpret_cast<WPARAM>(p->listFont), 0);
   if (TreeInfoCtrl* t = p->clist.kind == CLIST_TREE ? TreeInfoFromHwnd(p->list) : nullptr) {
-    if (t->vertical && t->converter)
+    if (t->vertical && t->converter) {
       for (int i = 0; i < 3; ++i) t->converter->fonts[i] = p->treeFonts[i];
+      // A proportional font keeps its own advances; a fixed one steps by the width table.
+      t->converter->paneFlag = p->proportionalFont;
+    }
   }
   HDC dc = GetDC(p->list);
   HGDIOBJ old = SelectObject(dc, p->listFont);

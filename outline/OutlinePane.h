@@ -32,6 +32,7 @@ struct OUTLINE_PANE {
   HWND list;                     // the list control inside the pane
   HFONT listFont;
   int32_t ownFont;               // the list font was made here (not the stock GUI font)
+  int32_t proportionalFont;      // the font creation found the list font proportional
   HFONT treeFonts[3];            // a vertical tree's half-size, upright and rotated fonts (or listFont)
   int32_t placement;             // OutlinePlacement
   int32_t placementRead;         // as last read from the settings

@@ -45,7 +45,11 @@ int Compile(SEARCH_STATE* st, int withHighlight) {
   return 1;
 }
 
+// A new search starts a new chain of linked windows. One handed on from the window before
+// keeps the chain: that window's macro reads the slot to follow the search here, and may
+// not have read it yet.
 void ClearLinkChain(SEARCH_STATE* st) {
+  if (SearchWindowHas(st->host, SEARCH_WINDOW_HANDED_OVER)) return;
   if (uint64_t* next = st->host->shared.linkNextWindow) *next = 0;
 }
 

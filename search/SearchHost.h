@@ -152,6 +152,7 @@ enum SearchWindowState : uint32_t {
   SEARCH_WINDOW_RECORDING = 0x10,       // a key macro is being recorded
   SEARCH_WINDOW_HIDDEN = 0x20,          // the window is hidden
   SEARCH_WINDOW_BINARY_VIEW = 0x40,     // the document is shown in binary mode (no search string is asked for it)
+  SEARCH_WINDOW_HANDED_OVER = 0x80,     // the search runs on from the window before this one (message 1155)
 };
 
 // The window fills the record once, when it makes its search; what changes while the

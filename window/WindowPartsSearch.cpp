@@ -715,6 +715,7 @@ uint32_t WindowState(SearchHost* host) {
   if (instance->macroRunState && instance->macroRunState->recording) state |= SEARCH_WINDOW_RECORDING;
   if (instance->nWindowMode == 1) state |= SEARCH_WINDOW_HIDDEN;
   if ((instance->edit.encodeByte & 0x3F) == 26) state |= SEARCH_WINDOW_BINARY_VIEW;
+  if (instance->client.wrapInProgress) state |= SEARCH_WINDOW_HANDED_OVER;
   return state;
 }
 

@@ -438,11 +438,14 @@ HWND ShownPageWith(HWND frame, int control) {
 
 // The environment dialog of the editor opened at a page (Env "PreSelect", with "&Advanced"
 // on so that every row is listed; both put back after), with the page that holds the
-// control once it is shown.
+// control once it is shown. The editor stores the page it showed when the dialog has gone:
+// Cancel waits for that store, so that the next opening's page is not overwritten by it.
 struct EnvironmentAt {
+  static constexpr DWORD kUnstored = 0xFFFFFFF0;
   HWND dialog = nullptr, page = nullptr;
+  const KeptEnvDword preSelect{"PreSelect"};
   bool Open(EditorOnFile& e, int pageIndex, int control) {
-    const KeptEnvDword preSelect("PreSelect"), advanced("Maniac");
+    const KeptEnvDword advanced("Maniac");
     preSelect.Set(static_cast<DWORD>(pageIndex));
     if (EnvDwordOr("Maniac", 0) != 1) {
       // The editor takes the stored environment again, as when another editor changed it.
@@ -453,11 +456,13 @@ struct EnvironmentAt {
     PostMessageW(e.frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
     const DWORD pid = e.editor.pi.dwProcessId;
     if (!WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000)) return false;
-    return WaitFor([&] { return (page = ShownPageWith(dialog, control)) != nullptr; }, 5000);
+    if (!WaitFor([&] { return (page = ShownPageWith(dialog, control)) != nullptr; }, 5000)) return false;
+    preSelect.Set(kUnstored);   // read at the opening; the editor's store at the end replaces it
+    return true;
   }
   bool Cancel() {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    return WaitFor([&] { return !IsWindow(dialog); }, 5000);
+    return WaitFor([&] { return !IsWindow(dialog) && EnvDwordOr("PreSelect", kUnstored) != kUnstored; }, 5000);
   }
 };
 

@@ -232,4 +232,64 @@ TEST_F(TextOutput, VerticalDigitsStandAsKanjiNumeralsOrInPairs) {
   }
 }
 
+// A tree's run in vertical writing steps down its column by the converter's width table,
+// not by the turned font's own advances: its characters reach as far down as each drawn
+// alone at its cell, farther than the plain drawing of the run.
+TEST(TateExtTextOut, ATreeRunStepsByItsWidthTable) {
+  if (!FaceInstalled(TW_IPA_MINCHO)) GTEST_SKIP() << "no IPA fonts";
+  constexpr int kW = 40, kH = 160, kCell = 13;
+  LOGFONTA lf = {};
+  lf.lfHeight = -16;
+  lf.lfEscapement = lf.lfOrientation = 2700;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  strcpy(lf.lfFaceName, TW_IPA_MINCHO);
+  HFONT turned = CreateFontIndirectA(&lf);
+  MemoryCanvas ours{kW, kH}, cells{kW, kH}, plain{kW, kH};
+  for (HDC dc : {ours.dc, cells.dc, plain.dc}) {
+    SelectObject(dc, turned);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+  }
+  TateConvTree conv = {};
+  conv.width = kW;
+  conv.charWidth = 8;
+  conv.charHeight = 18;
+  for (int32_t& w : conv.widths) w = kCell;
+  const std::wstring text = L"abcdefgh";
+  TEXTOUT_REQUEST r = {};
+  r.wide = 1;
+  r.dc = ours.dc;
+  r.text = text.c_str();
+  r.count = static_cast<uint32_t>(text.size());
+  r.advances = conv.widths;
+  r.codePage = 932;
+  r.transparent = 1;
+  EXPECT_TRUE(TateExtTextOut(&r, &conv, 2, 4, ETO_OPAQUE));
+  EXPECT_EQ(nullptr, r.converter) << "the request still points at the call's converter";
+  // Logical (2 + i cells, 4) is device (W - 4, 2 + i cells).
+  for (size_t i = 0; i < text.size(); ++i)
+    ExtTextOutW(cells.dc, kW - 4, 2 + static_cast<int>(i) * kCell, 0, nullptr, &text[i], 1, nullptr);
+  TextOutW(plain.dc, kW - 4, 2, text.c_str(), static_cast<int>(text.size()));
+  // How far the ink runs down the column. (The system rounds the turned steps of a run on
+  // its own, so a character may stand a pixel off its cell drawn alone.)
+  auto reach = [&](HDC dc) {
+    int first = -1, last = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if ((GetPixel(dc, x, y) & 0xFFFFFF) != RGB(255, 255, 255)) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const int steps = static_cast<int>(text.size()) - 1;
+  ASSERT_GT(reach(cells.dc), steps * kCell);
+  EXPECT_NEAR(reach(ours.dc), reach(cells.dc), 2);
+  EXPECT_LT(reach(plain.dc), reach(ours.dc) - steps * (kCell - conv.charWidth) / 2)
+      << "the width table changed nothing";
+  for (HDC dc : {ours.dc, cells.dc, plain.dc}) SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(turned);
+}
+
 }  // namespace

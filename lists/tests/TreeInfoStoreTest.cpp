@@ -330,3 +330,70 @@ TEST(TreeGroupNames, InternAndGrowth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clone is a store of its own: the source's items in the source's order, opened as
+// their definitions say (not as the source's user left them), with no selection, scroll
+// or found marking; and an edit of one leaves the other as it was.
+TEST(TreeInfoStore, ACloneCopiesTheItemsAndOpensThemByTheirDefinitions) {
+  uint8_t opened[64] = {}, closed[64] = {};
+  BuildTreeEntry(opened, 0, 2, 0, TREEDEF_EXPANDED, "x", nullptr);
+  BuildTreeEntry(closed, 0, 2, 0, 0, "y", nullptr);
+  Tree t;
+  CLIST fake{}, other{};
+  t.s->list = &fake;   // bound: the clone is of a list's tree; no text is read here
+  struct Item {
+    int level;
+    const uint8_t* definition;
+    uint8_t expanded;
+  } items[] = {{0, opened, 0}, {1, closed, 1}, {2, nullptr, 1}, {0, closed, 1}, {1, opened, 0}};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(TreeInfoReserve(nullptr, &t.handle, &t.s));
+    TREEINFO_ITEM it = {};
+    it.level = static_cast<uint16_t>(items[i].level);
+    it.definition = items[i].definition;
+    it.expanded = items[i].expanded;
+    it.order = static_cast<uint16_t>(10 + i);
+    it.row = static_cast<uint32_t>(3 * i);
+    it.groupName = -1;
+    TreeInfoInsertItem(t.s, i, &it);
+  }
+  TreeInfoRelayoutAll(t.s);
+  t.s->selection = 3;
+  t.s->scrollY = 40;
+  TreeInfoSetFoundMark(t.s, 1);
+
+  HLOCAL handle = nullptr;
+  TreeInfoCtrl* c = TreeInfoClone(nullptr, nullptr, &handle, t.s, &other, nullptr);
+  ASSERT_NE(nullptr, c);
+  CheckStore(c);
+  EXPECT_EQ(Ids(t.s), Ids(c));
+  EXPECT_EQ(&other, c->list);
+  EXPECT_NE(t.s->items, c->items);
+  std::string open;
+  for (int i = 0; i < 5; ++i) open += c->items[TreeInfoSlotAt(c, i)].expanded ? '+' : '-';
+  EXPECT_EQ("+-+-+", open) << "the item without a definition keeps its state";
+  EXPECT_EQ(-1, c->selection);
+  EXPECT_EQ(0, c->scrollY);
+  EXPECT_EQ(0, TreeInfoGetFoundMark(c));
+  ASSERT_NE(nullptr, c->linked);
+  EXPECT_EQ(c, c->linked->linked);
+  EXPECT_EQ(1, TreeInfoGetFoundMark(t.s)) << "the source's marking went off";
+
+  TreeInfoRelayoutAll(c);
+  EXPECT_FALSE(c->items[TreeInfoSlotAt(c, 2)].visible) << "the child of a heading its definition closes shows";
+  TreeInfoDeleteItem(c, 0);
+  CheckStore(c);
+  CheckStore(t.s);
+  EXPECT_EQ(5, t.s->count);
+  EXPECT_EQ((std::vector<int>{10, 11, 12, 13, 14}), Ids(t.s));
+  EXPECT_EQ(3, t.s->selection);
+  std::string before;
+  for (int i = 0; i < 5; ++i) before += t.At(i).expanded ? '+' : '-';
+  EXPECT_EQ("-+++-", before) << "the source's expansion changed";
+  TreeInfoFree(handle, c);
+  t.s->list = nullptr;
+}
+
+}  // namespace

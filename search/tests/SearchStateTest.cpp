@@ -193,6 +193,22 @@ TEST(SearchLinks, ASearchThatRunsOutGoesOnInTheNextWindow) {
   }
 }
 
+// The window the search was handed to keeps the slot that names it while its own search
+// runs (the macro of the window before reads it to follow, perhaps only afterwards); a
+// search started here starts a new chain.
+TEST(SearchLinks, ASearchHandedOnKeepsTheWindowItWasHandedTo) {
+  for (const bool handed : {true, false}) {
+    SearchDoc d;
+    d.Text("a needle\n");
+    d.Find("needle");
+    d.Options(0);
+    d.linkNext = 0x20;
+    if (handed) d.windowState |= SEARCH_WINDOW_HANDED_OVER;
+    EXPECT_EQ(1, SearchDownCommand(d.st, 0));
+    EXPECT_EQ(handed ? 0x20u : 0u, d.linkNext) << handed;
+  }
+}
+
 // --- colour marking ---------------------------------------------------------------------------
 
 TEST(ColorMarking, ColourOrderCyclesAndStartsAgainWithoutAList) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/HelperBlock.h"
@@ -1270,6 +1271,203 @@ TEST_F(OutlinePane, TheHeadlineBarFollowsTheListFontOfTheSettings) {
   listFont(nullptr);
   EXPECT_TRUE(WaitFor([&] { return height() == before; })) << "the bar is " << height() << " px, was " << before;
   SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+}
+
+// The list window ("Out&line...") opened while the pane shows the tree takes a copy of
+// the pane's tree: the same rows, the caret's heading selected, a double click on one
+// jumps to its line. What is done to the copy stays in it: the pane keeps its selection,
+// its rows and its drawing when the copy's selection moves and when the window closes.
+class OutlineListWindow : public OutlinePane {
+ protected:
+  // The list window keeps its place and size and its sort flag in the settings.
+  static constexpr const char* kGeometry[] = {"HilightListX", "HilightListY", "HilightListCX", "HilightListCY",
+                                              "HilightListSort"};
+  static constexpr DWORD kAbsent = 0xDEADBEEF;
+  DWORD kept_[5] = {};
+  void Configure() override {
+    OutlinePane::Configure();
+    HKEY key = OpenSettingsKey("HilightList", 1);
+    for (int i = 0; i < 5; ++i) kept_[i] = QuerySettingDword(key, kGeometry[i], kAbsent);
+    CloseSettingsKey(key);
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("HilightList", 1);
+    for (int i = 0; i < 5; ++i) {
+      if (kept_[i] == kAbsent) RegistryApi.DeleteValue(key, kGeometry[i]);
+      else WriteSettingDword(key, kGeometry[i], kept_[i]);
+    }
+    CloseSettingsKey(key);
+    OutlinePane::Unconfigure();
+  }
+};
+
+TEST_F(OutlineListWindow, OpensWithACopyOfThePanesTreeThatChangesAlone) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND paneTree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (paneTree = Tree()) != nullptr && Headings(paneTree) == "[alpha] [beta] [gamma] "; }))
+      << (Tree() ? Headings(Tree()) : "no tree");
+  // The caret in the last section: the pane selects its heading.
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  for (int i = 0; i < 4; ++i) SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  ASSERT_TRUE(WaitFor([&] { return Ask(paneTree, LB_GETCURSEL) == 2; })) << Ask(paneTree, LB_GETCURSEL);
+  const int rowHeight = static_cast<int>(Ask(paneTree, LB_GETITEMHEIGHT));
+  ASSERT_GT(rowHeight, 0);
+  const int paneInk = InkReach(Take(paneTree), rowHeight, false);
+  ASSERT_GT(paneInk, 2 * rowHeight) << "the pane draws no second heading";
+
+  PostMessageW(frame_, WM_COMMAND, CMD_OUTLINE, 0);
+  HWND dialog = nullptr, copy = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    dialog = TopWindowOf(editor_.pi.dwProcessId, L"#32770", true);
+    copy = dialog ? GetDlgItem(dialog, 255) : nullptr;
+    return copy && Ask(copy, LB_GETCOUNT) == 3;
+  })) << "the list window shows no tree of three headings";
+  EXPECT_EQ("[alpha] [beta] [gamma] ", Headings(copy));
+  EXPECT_EQ(2, Ask(copy, LB_GETCURSEL)) << "the copy does not select the caret's heading";
+  // The copy is drawn: its second heading's text shows across its row.
+  const int copyRow = static_cast<int>(Ask(copy, LB_GETITEMHEIGHT));
+  ASSERT_GT(copyRow, 0);
+  EXPECT_TRUE(WaitFor([&] { return InkReach(Take(copy), copyRow, false) > 2 * copyRow; }))
+      << "the list window's tree shows no text";
+
+  // Up in the copy moves the copy's selection only.
+  SetForegroundWindow(dialog);
+  PostMessageW(copy, WM_KEYDOWN, VK_UP, 1);
+  EXPECT_TRUE(WaitFor([&] { return Ask(copy, LB_GETCURSEL) == 1; })) << Ask(copy, LB_GETCURSEL);
+  EXPECT_EQ(2, Ask(paneTree, LB_GETCURSEL)) << "the pane's selection moved with the copy's";
+  EXPECT_EQ("[alpha] [beta] [gamma] ", Headings(paneTree));
+
+  // A double click on the copy's second heading jumps to its line (the copy's items are
+  // the list's) and closes the window.
+  const LPARAM at = MAKELPARAM(3 * 14 + 10, copyRow + copyRow / 2);
+  PostMessageW(copy, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(copy, WM_LBUTTONUP, 0, at);
+  PostMessageW(copy, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(copy, WM_LBUTTONUP, 0, at);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "the list window stayed";
+  EXPECT_TRUE(WaitFor([&] { return CaretRow() == 2; })) << "caret row " << CaretRow();
+  // The pane's tree lives on with its own font and bitmaps: the same rows, drawn as before.
+  ASSERT_EQ(paneTree, Tree());
+  EXPECT_EQ("[alpha] [beta] [gamma] ", Headings(paneTree));
+  // The pane's selection follows the caret to the second heading, which leaves the row
+  // that is measured: select the last one again.
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  EXPECT_TRUE(WaitFor([&] { return Ask(paneTree, LB_GETCURSEL) == 2; })) << Ask(paneTree, LB_GETCURSEL);
+  SetForegroundWindow(top_);
+  InvalidateRect(paneTree, nullptr, TRUE);
+  EXPECT_TRUE(WaitFor([&] { return InkReach(Take(paneTree), rowHeight, false) == paneInk; }))
+      << "the pane's second heading now reaches " << InkReach(Take(paneTree), rowHeight, false) << " px, " << paneInk
+      << " before";
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// A vertical tree in a fixed-pitch list font sets its text through the text output, cell
+// by cell of its width table, with the configuration's switches of vertical writing:
+// with "upright half-width characters" the letters of a heading stand upright in their
+// cells instead of lying turned as the turned font alone draws them.
+class OutlineVerticalText : public OutlinePane {
+ protected:
+  static constexpr DWORD kAbsent = 0xDEADBEEF;
+  static constexpr DWORD kUprightText = 0x04;   // "Tategaki" bit 2
+  DWORD keptTategaki_ = kAbsent, keptListFlags_ = kAbsent;
+  void Configure() override {
+    OutlinePane::Configure();
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingString(key, "ClistFont", "20,IPAGothic");   // fixed pitch: the width table steps it
+    keptTategaki_ = QuerySettingDword(key, "Tategaki", kAbsent);
+    keptListFlags_ = QuerySettingDword(key, "HilightList", kAbsent);   // the pane's View choice goes there
+    CloseSettingsKey(key);
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Default", 1);
+    RegistryApi.DeleteValue(key, "ClistFont");
+    for (auto [name, kept] : {std::pair<const char*, DWORD>{"Tategaki", keptTategaki_}, {"HilightList", keptListFlags_}}) {
+      if (kept == kAbsent) RegistryApi.DeleteValue(key, name);
+      else WriteSettingDword(key, name, kept);
+    }
+    CloseSettingsKey(key);
+    OutlinePane::Unconfigure();
+  }
+  void SetUpright(bool on) {
+    HKEY key = OpenSettingsKey("Default", 1);
+    const DWORD base = keptTategaki_ == kAbsent ? 0 : keptTategaki_;
+    WriteSettingDword(key, "Tategaki", on ? base | kUprightText : base & ~kUprightText);
+    CloseSettingsKey(key);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text_, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  }
+};
+
+// The ink of the second heading's column (from the right) of a turned tree: how far it
+// runs down the column, and how far across it over the middle of that run (the first
+// and last cells, the heading's brackets, left out: they stay turned).
+struct ColumnInk {
+  int along = 0, across = 0;
+};
+ColumnInk SecondColumnInk(const Shot& shot, int rowHeight) {
+  auto dark = [&](int x, int y) {
+    const uint32_t c = shot.At(x, y);
+    return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 240;
+  };
+  const int x0 = std::max(0, shot.width - 2 * rowHeight), x1 = std::max(0, shot.width - rowHeight);
+  int first = -1, last = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (dark(x, y)) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  ColumnInk ink;
+  if (first < 0) return ink;
+  ink.along = last - first + 1;
+  const int cell = rowHeight / 2 + 1;
+  int left = x1, right = -1;
+  for (int y = first + cell; y <= last - cell; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (dark(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ink.across = right < 0 ? 0 : right - left + 1;
+  return ink;
+}
+
+TEST_F(OutlineVerticalText, UprightLettersStandInTheirCells) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  SendMessageW(Pane(), WM_COMMAND, 7173, 0);   // View > Vertical
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }))
+      << "the pane made again shows no tree";
+  SetForegroundWindow(top_);
+  const int rowHeight = static_cast<int>(Ask(tree, LB_GETITEMHEIGHT));
+  ASSERT_GT(rowHeight, 20) << "the list font of the settings was not taken";
+  ColumnInk turned;
+  ASSERT_TRUE(WaitFor([&] {
+    turned = SecondColumnInk(Take(tree), rowHeight);
+    return turned.along > 2 * rowHeight && turned.across > rowHeight / 2;
+  })) << "the second heading's column: " << turned.along << " px down, " << turned.across << " across";
+
+  SetUpright(true);
+  ColumnInk upright;
+  EXPECT_TRUE(WaitFor([&] {
+    if (HWND t = Tree()) tree = t;
+    InvalidateRect(tree, nullptr, FALSE);
+    upright = SecondColumnInk(Take(tree), rowHeight);
+    return upright.across > 0 && upright.across * 4 < turned.across * 3;
+  })) << "upright letters reach " << upright.across << " px across the column, turned ones " << turned.across;
+  // Still one cell of the width table per letter down the column.
+  EXPECT_GT(upright.along, turned.along * 2 / 3) << upright.along << " px down, turned " << turned.along;
+  EXPECT_LT(upright.along, turned.along * 3 / 2) << upright.along << " px down, turned " << turned.along;
+
+  SetUpright(false);
+  SendMessageW(Pane(), WM_COMMAND, 7172, 0);   // back to horizontal: the setting is stored
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
 }  // namespace
