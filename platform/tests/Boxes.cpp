@@ -667,15 +667,13 @@ bool ClickInto(HWND window, POINT client, int button) {
     fprintf(stderr, "the window has no window on the display\n");
     return false;
   }
-  // The point goes to its place on the screen: the system reads a click's point from where
-  // the pointer stands there, while the display window may stand off the top-level
-  // window's place (by the frame's edge and caption, when the system took the window for
-  // one a window manager would frame), and a point taken relative to it would land off by
-  // as much.
+  // The display window covers the whole top-level window, frame included.
   POINT at = client;
   ClientToScreen(window, &at);
-  return RunXdotool(L"mousemove --sync " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click " +
-                    std::to_wstring(button));
+  RECT outer = {};
+  GetWindowRect(top, &outer);
+  return RunXdotool(L"mousemove --window " + std::to_wstring(display) + L" " + std::to_wstring(at.x - outer.left) + L" " +
+                    std::to_wstring(at.y - outer.top) + L" click " + std::to_wstring(button));
 }
 
 bool MovePointerOnDisplay(POINT screen) {
