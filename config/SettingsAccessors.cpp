@@ -61,6 +61,10 @@ void WriteMacroPath(SettingsPart* part, const char* path) {
   CloseSettingsKey(key);
 }
 
+void GetMacroPathSetting(SettingsPart* part, char* buffer, int size) {
+  snprintf(buffer, size, "%s", part->live.fields.env.MacroPath);
+}
+
 void WriteSettingPathValue(SettingsPart*, const char* path) {
   HKEY key = OpenSettingsKey("Env", 1);
   WriteSettingStringWide(key, "SettingPath", path);

@@ -15,6 +15,7 @@ void ReadHelpFileSetting(int index, char* buffer, int size);
 void WriteTagsFileName(const char* name);
 void ReadTagsFileName(char* buffer, int size);                 // "Tags" when missing
 void WriteMacroPath(SettingsPart* part, const char* path);
+void GetMacroPathSetting(SettingsPart* part, char* buffer, int size);
 void WriteSettingPathValue(SettingsPart* part, const char* path);
 void ReadSettingPath(char* buffer, int size);                  // trailing backslash cut, roots kept
 // 1 when "Env" already held DosCaret or CursorBreakCR (nothing written), 0 when it wrote.

@@ -89,10 +89,13 @@ HRESULT EXPLORERPANE_SV::AttachToHost(HWND hostFrame) {
   if (!parent) return E_FAIL;
   const DWORD paneThread = GetWindowThreadProcessId(paneWindow, nullptr);
   const DWORD parentThread = GetWindowThreadProcessId(parent, nullptr);
-  if (parentThread != paneThread) AttachThreadInput(parentThread, paneThread, FALSE);
+  if (parentThread != paneThread) AttachThreadInput(paneThread, parentThread, FALSE);
   SetParent(paneWindow, host);
   const DWORD frameThread = GetWindowThreadProcessId(hostFrame, nullptr);
-  if (frameThread != paneThread) AttachThreadInput(frameThread, paneThread, TRUE);
+  // The pane's thread joins the frame thread's input, not the frame the pane's: a frame
+  // that took one pane's input would leave it for the next pane's, and the keys given to
+  // the first pane would stay with the frame.
+  if (frameThread != paneThread) AttachThreadInput(paneThread, frameThread, TRUE);
   // The history colours the entries in the folder of the new frame's file.
   if (mode == MODE_HISTORY) PostMessageW(paneWindow, EXPPANE_MSG_START_TIMER, TIMER_FILL, 0);
   return 0;

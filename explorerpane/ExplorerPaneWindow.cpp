@@ -495,7 +495,7 @@ void ClosePane(EXPLORERPANE_SV* pane) {
   HWND parent = GetParent(window);
   const DWORD own = GetCurrentThreadId();
   const DWORD parentThread = parent ? GetWindowThreadProcessId(parent, nullptr) : own;
-  if (parentThread != own) AttachThreadInput(parentThread, own, FALSE);
+  if (parentThread != own) AttachThreadInput(own, parentThread, FALSE);
   SendHostRequest(pane, PANEREQ_EXPHOST_CLOSE);
 }
 

@@ -305,7 +305,8 @@ int EntryIndexForRow(CLIST* clist, HWND control, uint32_t row, int visibleOnly);
 int EntryPosition(CLIST* clist, HWND control, int index, uint32_t* outRow, uint32_t* outColumn, int* outWholeLine,
                   int* outUsable);
 void EntryRowRange(CLIST* clist, HWND control, int index, uint32_t* outFirst, uint32_t* outEnd);
-// Range types: 0 trimmed after the closing brace, 1 the function scan, 2 without trimming.
+// Range types: 0 trimmed after the closing brace, 1 the function scan in any mode, 2 without
+// trimming. Outside the function list types 0 and 2 take the entries of the list's mode.
 void ClistEntryLineRange(CLIST* clist, uint32_t row, uint32_t* outFirst, uint32_t* outEnd, int type, int* outFound,
                          int allDefinitions);
 int JumpToSelectedEntry(CLIST* clist, HWND control);

@@ -188,7 +188,9 @@ void ClistEntryLineRange(CLIST* c, uint32_t row, uint32_t* outFirst, uint32_t* o
   CText* t = ClistText(c);
   uint32_t last = t->store->lastRow;
   if (outFound) *outFound = 0;
-  if (IsFunctionListMode(c) || type == 1 || type == 2) {
+  // The function scan in the function list, or for type 1 in any mode; otherwise the
+  // entries of the list's own mode (type 2 only leaves the end untrimmed).
+  if (IsFunctionListMode(c) || type == 1) {
     uint32_t r = row, start = 0, end = last;
     int found = 0;
     BuildFunctionList(c, FL_CONTAINING, nullptr, 0, &r, &start, &end, &found);

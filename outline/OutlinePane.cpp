@@ -455,7 +455,8 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
     default: break;
   }
   if (command >= 7000 && command <= 7999) return toList(command);
-  if (text) SetFocus(text);
+  // A registered macro runs with the keys left in the list; any other command is the text's.
+  if (text && !IsMacroCommand(command)) SetFocus(text);
   if (p->instance->hwndFrame) RunCommandIn(p->instance->hwndFrame, command, COMMAND_QUEUED);
   return 1;
 }

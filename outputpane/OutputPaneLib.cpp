@@ -59,10 +59,13 @@ HRESULT OUTPUTPANE_SV::AttachToHost(HWND hostFrame) {
   if (!host || !parent) return E_FAIL;
   DWORD paneThread = GetWindowThreadProcessId(paneWindow, nullptr);
   DWORD parentThread = GetWindowThreadProcessId(parent, nullptr);
-  if (parentThread != paneThread) AttachThreadInput(parentThread, paneThread, FALSE);
+  if (parentThread != paneThread) AttachThreadInput(paneThread, parentThread, FALSE);
   SetParent(paneWindow, host);
   DWORD frameThread = GetWindowThreadProcessId(hostFrame, nullptr);
-  if (frameThread != paneThread) AttachThreadInput(frameThread, paneThread, TRUE);
+  // The pane's thread joins the frame thread's input, not the frame the pane's: a frame
+  // that took one pane's input would leave it for the next pane's, and the keys given to
+  // the first pane would stay with the frame.
+  if (frameThread != paneThread) AttachThreadInput(paneThread, frameThread, TRUE);
   return 0;
 }
 

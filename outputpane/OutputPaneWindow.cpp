@@ -410,7 +410,7 @@ void CloseOutputPane(OUTPUTPANE_SV* pane) {
   HWND parent = GetParent(window);
   DWORD own = GetCurrentThreadId();
   DWORD parentThread = parent ? GetWindowThreadProcessId(parent, nullptr) : own;
-  if (parentThread != own) AttachThreadInput(parentThread, own, FALSE);
+  if (parentThread != own) AttachThreadInput(own, parentThread, FALSE);
   SendPaneRequest(window, pane->links.paneIndex, PANEREQ_OUTHOST_CLOSE, 0);
 }
 

@@ -51,7 +51,7 @@ uint32_t TrimFoldRangeEnd(EditorInstance* instance, uint32_t first, uint32_t las
 // entry holding the caret (the one before when the caret is at its start). withPane: the
 // outline pane follows. Always 0.
 int GoHeadline(EditorInstance* instance, int previous, int withPane);
-// The function-list entry around row (ClistEntryLineRange of that type) through the pane's
+// The list entry around row (ClistEntryLineRange of that type) through the pane's
 // list when it shows the headlines, else a list made for the call. 0 without a list host.
 int HeadlineEntryAt(EditorInstance* instance, uint32_t row, int type, uint32_t* first, uint32_t* end, int* found);
 // Commands 367-374, 376, 377 and 400: 1 when it is one of them.

@@ -38,12 +38,14 @@ void RangeOff(EditorInstance* instance) {
   RangeEditFollowRows(instance);
 }
 
-// The rows of the function-list entry around the caret: its head row and the row its
-// range ends before (the next head, or the last row). False when no entry holds it.
+// The rows of the list entry around the caret, as the file type's list finds them (a
+// function in the function list, a heading's section in the outline tree): its head row
+// and the row its range ends before (the next head, or the last row), untrimmed. False
+// when no entry holds it.
 bool EntryAroundCaret(EditorInstance* instance, uint32_t* first, uint32_t* end) {
   uint32_t entryFirst = 0, entryEnd = 0;
   int found = 0;
-  if (!HeadlineEntryAt(instance, instance->caret.nRow, 1, &entryFirst, &entryEnd, &found) || !found) return false;
+  if (!HeadlineEntryAt(instance, instance->caret.nRow, 2, &entryFirst, &entryEnd, &found) || !found) return false;
   *first = entryFirst, *end = entryEnd;
   return true;
 }

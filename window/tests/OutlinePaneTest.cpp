@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/HelperBlock.h"
 #include "platform/Messages.h"
 #include "config/SettingsStore.h"
 #include "platform/RegistryTable.h"
@@ -77,6 +78,28 @@ class OutlinePane : public OnScreenEditor {
     std::string narrow;
     for (LONG i = 0; i < block_->headlineUnits && i < 300; ++i) narrow += static_cast<char>(block_->headline[i]);
     return narrow;
+  }
+  // Which window is in front and which has the keys, against the editor's frame and the
+  // list, and what stands at the list's point: for a click that did not land.
+  std::string FrontAndFocus(HWND list, POINT point) {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    auto name = [](HWND w) {
+      WCHAR cls[64] = L"";
+      if (w) GetClassNameW(w, cls, 64);
+      char text[160];
+      DWORD pid = 0;
+      if (w) GetWindowThreadProcessId(w, &pid);
+      snprintf(text, sizeof text, "%p %ls (process %lu)", static_cast<void*>(w), cls, pid);
+      return std::string(text);
+    };
+    ClientToScreen(list, &point);
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    return "in front " + name(GetForegroundWindow()) + ", the frame " + name(top_) + "; keys in " + name(info.hwndFocus) +
+           ", the list " + name(list) + (IsWindowVisible(list) ? " shown" : " hidden") + "; at the click " +
+           name(WindowFromPoint(point)) + "; the pointer at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) +
+           " for " + std::to_string(point.x) + "," + std::to_string(point.y);
   }
   // The document as saved.
   std::string Saved() {
@@ -727,7 +750,8 @@ TEST_F(OutlinePane, CtrlKeysInTheListRunTheirCommands) {
   };
   // The list takes the keys from a click on it; then the second heading is chosen.
   ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << focus();
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; }))
+      << FrontAndFocus(tree, POINT{3 * 14 + 10, 2});
   SendMessageW(tree, LB_SETCURSEL, 1, 0);   // [beta]
   ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 1 && CaretRow() == 2; })) << CaretRow();
   OpenClipboard(nullptr);
@@ -747,14 +771,137 @@ TEST_F(OutlinePane, CtrlKeysInTheListRunTheirCommands) {
   GetWindowRect(top_, &first);
   SetWindowPos(GetAncestor(frame2, GA_ROOT), nullptr, first.right + 10, first.top, 200, 200,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << focus();
+  // Onto the last heading, which is not the selected one: the display window sometimes
+  // stands off the frame by the frame's edge and caption, and a click then lands that much
+  // lower, here below the last heading, still in the list. (A click one row lower on the
+  // first heading would land on the selected [beta], and a click on the selected heading
+  // gives the keys to the text.)
+  const POINT last = {3 * 14 + 10, 2 * rowHeight + 2};
+  ASSERT_TRUE(ClickInto(tree, last));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << FrontAndFocus(tree, last);
   ASSERT_TRUE(KeysInto(frame_, "ctrl+Tab"));
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == GetAncestor(frame2, GA_ROOT); }))
       << "in front: " << GetForegroundWindow();
   PostMessageW(frame2, WM_CLOSE, 0, 0);
   second.Wait(10000);
   DeleteFileW(other.c_str());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// Ctrl+1 to Ctrl+9 and Ctrl+0, which the key assignment leaves free, run the first ten
+// registered macros from the list (each macro here adds its number at the end and saves);
+// the keys stay in the list.
+TEST_F(OutlinePane, CtrlDigitsInTheListRunTheRegisteredMacros) {
+  HMODULE sub = LoadLibraryW((BinFolder() + L"\\TARNMSUB.DLL").c_str());
+  ASSERT_NE(sub, nullptr);
+  auto getBlock = reinterpret_cast<void* (*)()>(reinterpret_cast<void*>(GetProcAddress(sub, HELPERMEM_EXPORT)));
+  TarnwickSharedMem* helper = getBlock ? static_cast<TarnwickSharedMem*>(getBlock()) : nullptr;
+  ASSERT_NE(helper, nullptr);
+  struct Key {
+    const char* keys;
+    int slot;
+  } const keys[] = {{"ctrl+1", 0}, {"ctrl+5", 4}, {"ctrl+0", 9}};
+  // The shared list as the case found it: the next editors of the lane read it.
+  struct Kept {
+    TarnwickSharedMem* helper;
+    HMODULE sub;
+    REGISTERED_MACRO macros[10];
+    ~Kept() {
+      memcpy(helper->macros, macros, sizeof macros);
+      FreeLibrary(sub);
+    }
+  } kept = {helper, sub, {}};
+  memcpy(kept.macros, helper->macros, sizeof kept.macros);
+  std::vector<std::wstring> files;
+  for (const Key& k : keys) {
+    const std::wstring name = L"tw-outline-macro" + std::to_wstring(k.slot) + L".mac";
+    const std::string body = "gofileend;\r\ninsert \"" + std::to_string(k.slot) + "\";\r\nsave;\r\n";
+    const std::wstring file = WriteTempFile(name.c_str(), body.c_str());
+    files.push_back(file);
+    WideCharToMultiByte(CP_ACP, 0, file.c_str(), -1, helper->macros[k.slot].path, sizeof helper->macros[k.slot].path,
+                        nullptr, nullptr);
+    snprintf(helper->macros[k.slot].title, sizeof helper->macros[k.slot].title, "macro %d", k.slot);
+  }
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && IsWindowVisible(tree) && Ask(tree, LB_GETCOUNT) == 3; }));
+  auto focus = [&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  auto file = [&] {
+    std::string bytes;
+    HANDLE f = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(f);
+    return bytes;
+  };
+  ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; }))
+      << FrontAndFocus(tree, POINT{3 * 14 + 10, 2});
+  std::string expected = DocumentText();
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.keys);
+    ASSERT_TRUE(KeysInto(frame_, k.keys));
+    expected += std::to_string(k.slot);
+    EXPECT_TRUE(WaitFor([&] { return file() == expected; })) << "the document holds " << file();
+    EXPECT_TRUE(WaitFor([&] { return helper->macroState == 0; })) << "the macro did not end";
+    EXPECT_EQ(tree, focus()) << "the keys left the list";
+  }
+  for (const std::wstring& f : files) DeleteFileW(f.c_str());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab in the list, left free by the key assignment, bring the next
+// and the previous editor to the front: with three editors, two different ones.
+TEST_F(OutlinePane, CtrlTabAndCtrlShiftTabInTheListGoBothWaysRoundTheEditors) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && IsWindowVisible(tree) && Ask(tree, LB_GETCOUNT) == 3; }));
+  auto focus = [&] {
+    GUITHREADINFO info = {sizeof info};
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  Editor others[2];
+  HWND tops[2] = {};
+  std::vector<std::wstring> files;
+  RECT first;
+  GetWindowRect(top_, &first);
+  for (int i = 0; i < 2; ++i) {
+    const std::wstring name = L"tw-outline-pane-round" + std::to_wstring(i) + L".txt";
+    files.push_back(WriteTempFile(name.c_str(), "other\r\n"));
+    ASSERT_TRUE(others[i].Start(L"\"" + files.back() + L"\""));
+    HWND frame = FindWindowOf(others[i].pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    tops[i] = GetAncestor(frame, GA_ROOT);
+    // Each comes up behind the first one, and then stands beside it.
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame); }));
+    SetWindowPos(tops[i], nullptr, first.right + 10 + 210 * i, first.top, 200, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  HWND front[2] = {};
+  const char* keys[2] = {"ctrl+Tab", "ctrl+shift+Tab"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(keys[k]);
+    ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; }))
+        << FrontAndFocus(tree, POINT{3 * 14 + 10, 2});
+    ASSERT_TRUE(KeysInto(frame_, keys[k]));
+    EXPECT_TRUE(WaitFor([&] { return (front[k] = GetForegroundWindow()) == tops[0] || front[k] == tops[1]; }))
+        << "in front: " << GetForegroundWindow();
+  }
+  EXPECT_NE(front[0], front[1]) << "both keys brought the same editor";
+  for (int i = 0; i < 2; ++i) {
+    PostMessageW(FindWindowOf(others[i].pi.dwProcessId, L"Tarnwick32Class", kWaitMs), WM_CLOSE, 0, 0);
+    others[i].Wait(10000);
+    DeleteFileW(files[i].c_str());
+  }
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
@@ -902,6 +1049,55 @@ TEST_F(OutlinePane, TheMoveFeedbackFollowsCtrlWithTheMouseStill) {
 }
 
 // A toolbar of one button, "Outline pane" (the default set has none).
+// A Perl script, whose outline's headings are its subs: a heading's section runs to the
+// next heading. (The sections of an ini file are no entries of its outline by the file
+// type's definition: a block range there is the caret's line alone.)
+class OutlineSubs : public OutlinePane {
+ protected:
+  std::string DocumentText() override { return "sub alpha {\r\n  1;\r\n}\r\nsub beta {\r\n  2;\r\n}\r\nsub gamma {\r\n  3;\r\n}\r\n"; }
+  const char* DocumentName() override { return "tw-outline-pane.pl"; }
+};
+
+// Range-Edit In without a selection takes the section of the heading the caret stands
+// under, as the outline tree finds it: Select all then holds that section alone. The
+// pane's Cut of the section leaves the range while it cuts and takes a block range again
+// around the caret, which now stands in the section that followed.
+TEST_F(OutlineSubs, ABlockRangeIsTheCaretsSectionAndIsTakenAgainAfterACut) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }))
+      << (tree ? Ask(tree, LB_GETCOUNT) : -1);
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  for (int i = 0; i < 4; ++i) SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);   // "  2;"
+  SendMessageW(frame_, WM_COMMAND, CMD_RANGE_EDIT_IN, 0);
+  auto title = [&] {
+    WCHAR text[512] = L"";
+    GetWindowTextW(top_, text, 512);
+    return std::wstring(text);
+  };
+  ASSERT_NE(std::wstring::npos, title().find(L"[In Range-edit]")) << BoxUtf8(title());
+  auto shown = [&] {
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    SendMessageW(frame_, WM_COMMAND, CMD_SELECT_ALL, 0);
+    SendMessageW(frame_, WM_COMMAND, CMD_COPY, 0);
+    return ClipboardText();
+  };
+  EXPECT_EQ("sub beta {\r\n  2;\r\n}", shown()) << "the range is not the section of beta";
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 1; })) << Ask(tree, LB_GETCURSEL);
+  SendMessageW(Pane(), WM_COMMAND, 7143, 0);   // Cut
+  EXPECT_EQ("sub beta {\r\n  2;\r\n}\r\n", ClipboardText());
+  EXPECT_EQ("sub alpha {\r\n  1;\r\n}\r\nsub gamma {\r\n  3;\r\n}\r\n", Saved());
+  EXPECT_NE(std::wstring::npos, title().find(L"[In Range-edit]")) << BoxUtf8(title());
+  EXPECT_EQ("sub gamma {\r\n  3;\r\n}\r\n", shown()) << "the range was not taken again around the caret";
+  EXPECT_TRUE(WaitFor([&] { return Tree() && Ask(Tree(), LB_GETCOUNT) == 2; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_RANGE_EDIT_OUT, 0);
+  EXPECT_EQ(std::wstring::npos, title().find(L"Range-edit")) << BoxUtf8(title());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
 class OutlineToolbar : public OutlinePane {
  protected:
   void Configure() override {

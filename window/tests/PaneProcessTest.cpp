@@ -1,7 +1,8 @@
 // The output pane as a user meets it: a real resident process holds TwOutputPane.dll, a
 // real editor opens the pane from its View command, a macro's Output call writes into it,
 // a grep sent to it lists its result lines there and the next-result command opens the
-// file a line names; the splitter sets the size every editor then takes. The pane's
+// file a line names; the splitter sets the size every editor then takes; a macro gives the
+// keys to it and to the explorer pane and names the pane that has them. The pane's
 // window belongs to the resident process, so it is read back by geometry and messages
 // (its drawing does not show inside the editor's window on every system); where it does,
 // the lines a grep sends are checked on the screen too.
@@ -23,6 +24,7 @@
 #include "platform/SharedMem.h"
 #include "search/GrepStrings.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/KeptKey.h"
 #include "window/tests/OtherProcessScreen.h"
 #include "window/tests/ResidentPanes.h"
 #include "window/tests/RunningEditor.h"
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr DWORD kWaitMs = 20000;
-constexpr int kOutputHost = 129, kPaneWindow = 99, kPaneEdit = 100;
+constexpr int kExplorerHost = 128, kOutputHost = 129, kPaneWindow = 99, kPaneEdit = 100;
 
 std::string TempPath(const std::string& name) {
   char folder[MAX_PATH];
@@ -43,6 +45,17 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
+}
+
+std::string ReadBytes(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  std::string bytes(GetFileSize(file, nullptr), '\0');
+  DWORD got = 0;
+  ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  bytes.resize(got);
+  return bytes;
 }
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
@@ -416,6 +429,67 @@ TEST_F(PaneProcess, AProgramRunIntoThePaneWritesItsOutputThere) {
   })) << "the macro did not end";
   if (doneFile != INVALID_HANDLE_VALUE) CloseHandle(doneFile);
   EXPECT_TRUE(WaitFor([] { return helper_->macroState == 0; })) << "the macro did not end";
+}
+
+// A registered macro of the shared list as the case found it, given back when the case
+// ends: what a case registers would be the next case's Macro menu.
+struct KeptRegisteredMacro {
+  KeptRegisteredMacro(TarnwickSharedMem* helper, int slot) : helper(helper), slot(slot), kept(helper->macros[slot]) {}
+  ~KeptRegisteredMacro() { helper->macros[slot] = kept; }
+  void Register(const std::string& path) {
+    lstrcpynA(helper->macros[slot].path, path.c_str(), sizeof helper->macros[slot].path);
+    lstrcpynA(helper->macros[slot].title, "focus", sizeof helper->macros[slot].title);
+  }
+  TarnwickSharedMem* helper;
+  int slot;
+  REGISTERED_MACRO kept;
+};
+
+// With the explorer and output panes shown, a registered macro run from the Macro menu's
+// command gives the keys to each pane with setfocus 4 and 5 (1 where the window shows the
+// pane) and getfocus names the pane it landed in; the keys go back to the text (1).
+TEST_F(PaneProcess, AMacroGivesTheKeysToEachPaneAndGetfocusNamesIt) {
+  KeptKey explorerSettings("TwExplorerPane"), outputSettings("TwOutputPane");
+  KeptRegisteredMacro registered(helper_, 0);
+  Editor editor;
+  HWND frame = StartEditorAlone(&editor, "tw-pane-focus.txt");
+  ASSERT_TRUE(frame);
+  const std::string macro = Temp("tw-pane-focus.mac"), doc = files_.front();
+  WriteBytes(macro, "setfocus 1;\r\nsetfocus 4;\r\n$t = str(result) + str(getfocus);\r\n"
+                    "setfocus 5;\r\n$t = $t + \"|\" + str(result) + str(getfocus);\r\n"
+                    "setfocus 1;\r\n$t = $t + \"|\" + str(result) + str(getfocus);\r\n"
+                    "gofileend;\r\ninsert $t;\r\nsave;\r\n");
+  registered.Register(macro);
+  // Without the panes the two answer 0 and the keys stay in the text they were given to.
+  PostMessageW(frame, WM_COMMAND, CMD_MACRO_BLOCK1, 0);
+  std::string bytes;
+  EXPECT_TRUE(WaitFor([&] { return (bytes = ReadBytes(doc)) != "text\r\n"; })) << "the macro saved nothing";
+  EXPECT_EQ("text\r\n01|01|11", bytes);
+  EXPECT_TRUE(WaitFor([] { return helper_->macroState == 0; })) << "the macro did not end";
+  const std::string before = bytes;
+
+  view_->outputPaneSide = 3;
+  ASSERT_TRUE(OpenOutputPane(frame)) << "no output pane";
+  PostMessageW(frame, WM_COMMAND, CMD_EXPLORER_PANE, 0);
+  HWND explorer = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    HWND host = GetDlgItem(frame, kExplorerHost);
+    explorer = host ? GetDlgItem(host, kPaneWindow) : nullptr;
+    return explorer && IsWindowVisible(explorer) && GetWindow(explorer, GW_CHILD);
+  })) << "no explorer pane";
+  PostMessageW(frame, WM_COMMAND, CMD_MACRO_BLOCK1, 0);
+  EXPECT_TRUE(WaitFor([&] { return (bytes = ReadBytes(doc)) != before; }))
+      << "the macro saved nothing;" << BoxesShownBy(editor.pi.dwProcessId);
+  // 4 and 5: the keys in a window of the pane (a pane host itself would be named by its
+  // handle).
+  EXPECT_EQ(before + "14|15|11", bytes);
+  GUITHREADINFO info = {sizeof info};
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info));
+  EXPECT_EQ(GetDlgItem(frame, 100), info.hwndFocus) << "the keys did not come back to the text";
+  EXPECT_TRUE(WaitFor([] { return helper_->macroState == 0; })) << "the macro did not end";
+  CloseEditorFrame(frame);
+  explorerSettings.Restore();
+  outputSettings.Restore();
 }
 
 // Every text of a window's children, joined.

@@ -1068,6 +1068,49 @@ TEST_F(TabModeProcess, AMacroThatTurnsTabModeOnReadsTheCommonFrameAfterwards) {
   DeleteFileA(macro.c_str());
 }
 
+// A start-up macro of an editor that joins a tab frame reads the text of the selected tab,
+// its own, with gettitle 3: the tab bar's text of its document (read before the macro
+// changes it, which would add the modified mark).
+TEST_F(TabModeProcess, AStartUpMacroReadsTheSelectedTabsText) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string firstDoc = std::string(temp) + "tw tab first.txt";
+  const std::string doc = std::string(temp) + "tw tab title.txt";
+  const std::string macro = std::string(temp) + "tw tab title.mac";
+  auto put = [](const std::string& path, const char* bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, bytes, static_cast<DWORD>(strlen(bytes)), &written, nullptr);
+    CloseHandle(f);
+  };
+  put(firstDoc, "first\r\n");
+  put(doc, "");
+  put(macro, "$v = gettitle(3);\r\ninsert \"<\" + $v + \">\";\r\nsave;\r\n");
+  WriteSettings(1);
+  editors_.resize(2);
+  ASSERT_TRUE(editors_[0].Start(L"\"" + std::wstring(firstDoc.begin(), firstDoc.end()) + L"\""));
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0})) != nullptr && GroupIsFrame(0, common); }, kSwitchWaitMs));
+  std::wstring line = L"/x\"" + std::wstring(macro.begin(), macro.end()) + L"\" \"" + std::wstring(doc.begin(), doc.end()) + L"\"";
+  ASSERT_TRUE(editors_[1].Start(line));
+  auto read = [&] {
+    std::string bytes;
+    HANDLE f = CreateFileA(doc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[256];
+    DWORD got = 0;
+    if (ReadFile(f, buffer, sizeof buffer, &got, nullptr)) bytes.assign(buffer, got);
+    CloseHandle(f);
+    return bytes;
+  };
+  EXPECT_TRUE(WaitFor([&] { return !read().empty(); }, kSwitchWaitMs)) << "the macro saved nothing";
+  EXPECT_EQ(read(), "<tw tab title.txt>");
+  EXPECT_TRUE(WaitFor([&] { return FrameHolding({0, 1}) == common; }, kSwitchWaitMs)) << "the second editor did not join the frame";
+  DeleteFileA(doc.c_str());
+  DeleteFileA(macro.c_str());
+  DeleteFileA(firstDoc.c_str());
+}
+
 // The files of one command line under "a new group for each window": with "keep the files
 // of one start together" they share the first file's group, else the second file's editor
 // is started with "/i" and gets a group of its own (the rule of a file opened from the
