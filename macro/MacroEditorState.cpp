@@ -641,6 +641,8 @@ const uint8_t* SetCompatibleMode(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   return o.End();
 }
 
+constexpr DWORD kFocusLandMs = 1000;   // how long a pane's window may take to take the keys
+
 const uint8_t* SetFocusStatement(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   MacroHost* host = rs->host;
   int64_t n;
@@ -653,6 +655,15 @@ const uint8_t* SetFocusStatement(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   else target = reinterpret_cast<HWND>(static_cast<intptr_t>(n));
   if (target && IsWindow(target) && IsWindowVisible(target)) {
     SetFocus(target);
+    // A pane host hands the keys on to its pane's window, which runs a thread of its own:
+    // they land a moment later, and a getfocus after the statement is to find them there.
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < kFocusLandMs;) {
+      const HWND focus = GetFocus();
+      if (focus && (focus == target || IsChild(target, focus))) break;
+      MSG m;
+      PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      Sleep(5);
+    }
     *host->result = 1;
   }
   return o.End();
