@@ -97,17 +97,29 @@ TreeInfoCtrl* TreeInfoFromHwnd(HWND window) {
   return r->state;
 }
 
+namespace {
+
+// A state block of the bytes, locked; null, with nothing kept, when either step fails.
+TreeInfoCtrl* NewLockedState(UINT flags, uint32_t bytes, HLOCAL* block) {
+  *block = static_cast<HLOCAL>(TW_ALLOC(flags, bytes));
+  if (!*block) return nullptr;
+  auto* s = static_cast<TreeInfoCtrl*>(CheckedLock(*block, __FILE__, __LINE__));
+  if (!s) {
+    TW_FREE(*block);
+    *block = nullptr;
+  }
+  return s;
+}
+
+}  // namespace
+
 TreeInfoCtrl* TreeInfoCreate(void* instance, CLIST* list, TreeInfoWindow* record, int capacity, int isLinked,
                              HLOCAL* outHandle) {
   *outHandle = nullptr;
   if (capacity < 1) capacity = 1;
-  HLOCAL block = static_cast<HLOCAL>(TW_ALLOC(LMEM_MOVEABLE | LMEM_ZEROINIT, BlockBytes(capacity)));
-  if (!block) return nullptr;
-  TreeInfoCtrl* s = static_cast<TreeInfoCtrl*>(CheckedLock(block, __FILE__, __LINE__));
-  if (!s) {
-    TW_FREE(block);
-    return nullptr;
-  }
+  HLOCAL block = nullptr;
+  TreeInfoCtrl* s = NewLockedState(LMEM_MOVEABLE | LMEM_ZEROINIT, BlockBytes(capacity), &block);
+  if (!s) return nullptr;
   s->selfHandle = block;
   s->instance = instance;
   s->list = list;
@@ -305,13 +317,9 @@ TreeInfoCtrl* CopyState(const TreeInfoCtrl* source, CLIST* list, TreeInfoWindow*
                         HLOCAL* outHandle) {
   *outHandle = nullptr;
   const uint32_t bytes = BlockBytes(source->capacity);
-  HLOCAL block = static_cast<HLOCAL>(TW_ALLOC(LMEM_MOVEABLE, bytes));
-  if (!block) return nullptr;
-  TreeInfoCtrl* s = static_cast<TreeInfoCtrl*>(CheckedLock(block, __FILE__, __LINE__));
-  if (!s) {
-    TW_FREE(block);
-    return nullptr;
-  }
+  HLOCAL block = nullptr;
+  TreeInfoCtrl* s = NewLockedState(LMEM_MOVEABLE, bytes, &block);
+  if (!s) return nullptr;
   memcpy(s, source, bytes);
   s->converter = static_cast<TateConvTree*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(TateConvTree)));
   if (!s->converter) {
