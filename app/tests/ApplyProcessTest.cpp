@@ -82,6 +82,18 @@ class ApplyProcess : public ::testing::Test {
     for (Started& s : editors)
       ASSERT_TRUE(PostedBarrier(TraceReader(s.editor.pi.hProcess), s.frame, TRACE_TAG_FRAME_WINDOW)) << "the start ended";
   }
+  // The width the tab at the start of the line takes in editor i, as its caret shows it:
+  // from the line's start (Home) to past the tab (Right), the caret left past the tab. It
+  // does not depend on the margins left of the text. -1 when the caret did not move.
+  int TabShown(int i) {
+    const int past = CaretLeft(editors[i].frame, editors[i].text);
+    PostMessageW(editors[i].text, WM_KEYDOWN, VK_HOME, 0);
+    int home = -1, after = -1;
+    if (!WaitFor([&] { return (home = CaretLeft(editors[i].frame, editors[i].text)) > 0 && home < past; }, 5000)) return -1;
+    PostMessageW(editors[i].text, WM_KEYDOWN, VK_RIGHT, 0);
+    if (!WaitFor([&] { return (after = CaretLeft(editors[i].frame, editors[i].text)) > home; }, 5000)) return -1;
+    return after - home;
+  }
   void TearDown() override {
     for (Started& s : editors) {
       if (!s.editor.pi.hProcess) continue;
@@ -574,7 +586,7 @@ TEST_F(ApplyProcess, TheTabPagesWidthReachesBothEditors) {
       int left = -1;
       EXPECT_TRUE(WaitFor([&] { return (left = CaretLeft(editors[i].frame, editors[i].text)) > start; }, 5000))
           << "editor " << i << ": the caret passed the tab from " << start;
-      before[i] = left;
+      before[i] = left - start;   // the tab's width
     }
     PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
     HWND dialog = nullptr, page = nullptr;
@@ -602,9 +614,8 @@ TEST_F(ApplyProcess, TheTabPagesWidthReachesBothEditors) {
       }, 5000)) << "OK saved the width; it holds " << tab;
       for (int i = 0; i < 2; ++i) {
         int now = -1;
-        EXPECT_TRUE(WaitFor([&] { return (now = CaretLeft(editors[i].frame, editors[i].text)) > 0 && now < before[i]; },
-                            10000))
-            << "editor " << i << ": the caret after the tab stays at " << now << " (was " << before[i] << ")";
+        EXPECT_TRUE(WaitFor([&] { return (now = TabShown(i)) > 0 && now < before[i]; }, 10000))
+            << "editor " << i << ": the tab still takes " << now << " pixels (was " << before[i] << ")";
       }
     }
   }
@@ -625,7 +636,7 @@ TEST_F(ApplyProcess, TheTabPagesManualStopsReachBothEditors) {
     int left = -1;
     EXPECT_TRUE(WaitFor([&] { return (left = CaretLeft(editors[i].frame, editors[i].text)) > start; }, 5000))
         << "editor " << i << ": the caret passed the tab from " << start;
-    before[i] = left;
+    before[i] = left - start;   // the tab's width
   }
   PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
   HWND dialog = nullptr, page = nullptr, stops = nullptr;
@@ -655,8 +666,8 @@ TEST_F(ApplyProcess, TheTabPagesManualStopsReachBothEditors) {
   }, 5000)) << "OK saved the stops; they begin " << stored[0] << ", " << stored[1];
   for (int i = 0; i < 2; ++i) {
     int now = -1;
-    EXPECT_TRUE(WaitFor([&] { return (now = CaretLeft(editors[i].frame, editors[i].text)) > 0 && now < before[i]; }, 10000))
-        << "editor " << i << ": the caret after the tab stays at " << now << " (was " << before[i] << ")";
+    EXPECT_TRUE(WaitFor([&] { return (now = TabShown(i)) > 0 && now < before[i]; }, 10000))
+        << "editor " << i << ": the tab still takes " << now << " pixels (was " << before[i] << ")";
   }
 }
 

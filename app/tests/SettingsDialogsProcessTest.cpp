@@ -136,7 +136,9 @@ TEST(SettingsDialogsProcess, TabStopSpecifyOpensTheTabPage) {
   HWND page = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_TAB_WIDTH)) != nullptr && IsWindowVisible(page); }, 5000))
       << "the Tab page shown";
-  if (page) EXPECT_NE(ItemText(page, IDC_TAB_WIDTH), "") << "the width box of the page";
+  if (page) {
+    EXPECT_NE(ItemText(page, IDC_TAB_WIDTH), "") << "the width box of the page";
+  }
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
 }
@@ -659,7 +661,8 @@ TEST(SettingsDialogsProcess, TheDebugPageSetsItsSwitchesOneByOne) {
     }
   }
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(custom) != 0; }, 5000)) << "no row has the ruler alone: customized";
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(env.page, 1054))) << "the slider is off in custom mode";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(GetDlgItem(env.page, 1054)); }, 5000))
+      << "the slider is off in custom mode";
   PostMessageW(env.dialog, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(env.dialog); }, 5000)) << "OK closed the dialog";
   EXPECT_TRUE(WaitFor([&] { return EnvDwordOr("BuggyRuler", 0) == 1; }, 5000)) << "the ruler switch stored";
