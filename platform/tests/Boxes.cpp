@@ -667,13 +667,13 @@ bool ClickInto(HWND window, POINT client, int button) {
     fprintf(stderr, "the window has no window on the display\n");
     return false;
   }
-  // The display window covers the whole top-level window, frame included.
+  // At the point of the screen: the display window need not cover the whole top-level
+  // window (with a window manager it drawing the caption and the frame, it covers the rest),
+  // and the display's coordinates are the screen's.
   POINT at = client;
   ClientToScreen(window, &at);
-  RECT outer = {};
-  GetWindowRect(top, &outer);
-  return RunXdotool(L"mousemove --window " + std::to_wstring(display) + L" " + std::to_wstring(at.x - outer.left) + L" " +
-                    std::to_wstring(at.y - outer.top) + L" click " + std::to_wstring(button));
+  return RunXdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click " +
+                    std::to_wstring(button));
 }
 
 bool MovePointerOnDisplay(POINT screen) {

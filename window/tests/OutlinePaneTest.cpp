@@ -694,6 +694,18 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   auto pane2 = [&] { return FindWindowExW(frame2, nullptr, L"TW32OUTLINE", nullptr); };
   auto child2 = [&](const WCHAR* cls) { return pane2() ? FindWindowExW(pane2(), nullptr, cls, nullptr) : nullptr; };
   ASSERT_TRUE(WaitFor([&] { return child2(L"ListBox") != nullptr; })) << "the second editor shows no outline tree";
+  // The second editor comes up over the first: it moves aside, so that a click into either
+  // one's text lands there. A click is how an editor comes to the front here, as a user
+  // brings it (a new window takes the front where a window manager gives it that).
+  RECT first;
+  GetWindowRect(top_, &first);
+  HWND top2 = GetAncestor(frame2, GA_ROOT);
+  SetWindowPos(top2, nullptr, first.right + 10, first.top, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND text2 = FindWindowExW(frame2, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text2, nullptr);
+  auto bringToFront = [&](HWND text, HWND top) {
+    return ClickInto(text, POINT{20, 20}) && WaitFor([&] { return GetForegroundWindow() == top; });
+  };
 
   SendMessageW(Pane(), WM_COMMAND, 7124, 0);   // Mode > Highlight list
   EXPECT_TRUE(WaitFor([&] { return child2(L"SysListView32") != nullptr; }))
@@ -704,6 +716,7 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   // Floating the pane is announced: the other editor's pane floats too, out of sight
   // while the first one's is shown; one floating pane is in sight, the front window's, at
   // the place of the one before. It docks again with the first one's.
+  ASSERT_TRUE(bringToFront(text_, top_)) << "the first editor did not come to the front: " << GetForegroundWindow();
   SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
   HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
   ASSERT_NE(floating, nullptr) << "the first editor's pane does not float";
@@ -713,7 +726,7 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   EXPECT_EQ(pane2(), nullptr);
   EXPECT_FALSE(IsWindowVisible(floating2())) << "two floating panes in sight";
   SetWindowPos(floating, nullptr, 420, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetForegroundWindow(frame2);
+  EXPECT_TRUE(bringToFront(text2, top2)) << "the second editor did not come to the front: " << GetForegroundWindow();
   RECT a = {}, b = {};
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating2()) && !IsWindowVisible(floating); }))
       << "the second editor in front: its pane shown " << IsWindowVisible(floating2()) << ", the first one's "
@@ -722,7 +735,7 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   GetWindowRect(floating2(), &b);
   EXPECT_EQ(a.left, b.left) << "the second pane does not stand where the first one stood";
   EXPECT_EQ(a.top, b.top);
-  SetForegroundWindow(top_);
+  EXPECT_TRUE(bringToFront(text_, top_)) << "the first editor did not come to the front again: " << GetForegroundWindow();
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating) && !IsWindowVisible(floating2()); }))
       << "the first editor in front again: its pane shown " << IsWindowVisible(floating) << ", the second one's "
       << IsWindowVisible(floating2());
@@ -920,9 +933,11 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   ASSERT_NE(floating, nullptr) << "the pane does not float";
   HWND list = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (list = FindWindowExW(floating, nullptr, L"ListBox", nullptr)) && IsWindowVisible(floating); }));
-  // A window of this program, in front when clicked.
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 700, 500, 200, 120, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  // A window of this program, which comes up in front when shown as a new window does.
+  // Shown from the start, it would take the activation on a window manager's answer that
+  // this thread reads only at its next look at its messages, after the click into the editor.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION, 700, 500, 200, 120, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(other, nullptr);
   auto pump = [] {
     MSG m;
@@ -946,7 +961,7 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   };
   RECT r;
   GetClientRect(list, &r);
-  // The editor's windows are clicked; this program's own comes forward by its own call.
+  // The editor's windows are clicked; this program's own comes up in front, shown.
   const struct {
     const char* front;
     HWND click;
@@ -963,11 +978,11 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.front);
     if (step.click) ASSERT_TRUE(ClickInto(step.click, step.at));
-    else SetForegroundWindow(step.foreground);
+    else ShowWindow(step.foreground, SW_SHOW);
     ASSERT_TRUE(WaitFor([&] {
       pump();
       return GetForegroundWindow() == step.foreground;
-    })) << "in front: " << GetForegroundWindow();
+    })) << FrontAndFocus(list, step.at);
     EXPECT_TRUE(WaitFor([&] { return caption(floating) == step.active; }))
         << "the pane's caption " << block_->captionActive << " active, " << block_->captionInactive << " inactive";
     EXPECT_TRUE(WaitFor([&] { return frameCaption() == step.active; })) << "the editor's caption " << frameCaption();
