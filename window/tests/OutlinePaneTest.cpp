@@ -995,9 +995,10 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
 
 // The feedback of a caption drag as the screen shows it: over the left strip of the text
 // a frame inverted along the strip's edge; Ctrl pressed with the mouse standing still turns
-// it (within a tick of the drag's timer) into the floating target, three nested focus
-// rectangles on this screen without composition, and the strip's frame goes; Esc takes
-// the feedback off the screen.
+// it (within a tick of the drag's timer) into the floating target, and the strip's frame
+// goes: where the system composes the screen (Wine 10 says it does) a shade over the pane's
+// rectangle, black where nothing blends it, as on this test bed; without composition three
+// nested focus rectangles. Esc takes the feedback off the screen.
 TEST_F(OutlinePane, TheMoveFeedbackFollowsCtrlWithTheMouseStill) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
@@ -1036,20 +1037,47 @@ TEST_F(OutlinePane, TheMoveFeedbackFollowsCtrlWithTheMouseStill) {
       << "the strip's frame: " << inverted(TakeScreen(band), edge) << " of " << before.height;
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, true));
   // Floating: the pane's rectangle under the cursor where the press held it, its left edge
-  // 20 pixels left of it; the rectangles' edges are dotted, every other pixel inverted.
+  // 20 pixels left of it; the rectangles' edges are dotted, every other pixel inverted. The
+  // shade darkens the rows of the band it covers (the strip's edge among them, which then
+  // reads black): the strip's frame is looked for in the rows it leaves.
   const int left = 100 - 20;
-  bool focusRects = false;
+  BOOL composed = FALSE;
+  auto isComposed = reinterpret_cast<HRESULT(WINAPI*)(BOOL*)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"dwmapi.dll"), "DwmIsCompositionEnabled")));
+  const bool shade = isComposed && SUCCEEDED(isComposed(&composed)) && composed;
+  auto brightness = [](uint32_t pixel) { return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF); };
+  auto isShaded = [&](const Shot& now, int x, int y) {
+    return brightness(now.At(x, y)) * 3 < brightness(before.At(x, y)) * 2;
+  };
+  bool target = false;
+  int frameLeft = 0, rowsLeft = 0;
   EXPECT_TRUE(WaitFor([&] {
     const Shot now = TakeScreen(band);
-    int dotted = 0, solid = 0;
-    for (int x = left - 4; x <= left + 4; ++x) {
-      dotted = std::max(dotted, inverted(now, x));
-      solid = std::max(solid, adjacent(now, x));
+    if (shade) {
+      int shaded = 0;
+      frameLeft = rowsLeft = 0;
+      for (int y = 0; y < now.height; ++y) {
+        if (isShaded(now, left + 10, y)) {
+          ++shaded;
+        } else {
+          ++rowsLeft;
+          frameLeft += isInverted(now, edge, y);
+        }
+      }
+      target = shaded >= 8;
+    } else {
+      int dotted = 0, solid = 0;
+      for (int x = left - 4; x <= left + 4; ++x) {
+        dotted = std::max(dotted, inverted(now, x));
+        solid = std::max(solid, adjacent(now, x));
+      }
+      target = dotted >= 8 && solid <= 3;
+      frameLeft = inverted(now, edge);
+      rowsLeft = now.height;
     }
-    focusRects = dotted >= 8 && solid <= 3;
-    return inverted(now, edge) < before.height / 2 && focusRects;
-  })) << "after Ctrl: the strip's frame " << inverted(TakeScreen(band), edge) << " of " << before.height
-      << ", focus rectangles " << focusRects;
+    return target && frameLeft * 2 < rowsLeft;
+  })) << "after Ctrl: the strip's frame " << frameLeft << " of " << rowsLeft << " rows, the floating target ("
+      << (shade ? "the shade" : "focus rectangles") << ") " << target;
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
   PostMessageW(pane, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
