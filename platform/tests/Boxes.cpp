@@ -667,9 +667,9 @@ bool ClickInto(HWND window, POINT client, int button) {
     fprintf(stderr, "the window has no window on the display\n");
     return false;
   }
-  // At the point of the screen: the display window need not cover the whole top-level
-  // window (with a window manager it drawing the caption and the frame, it covers the rest),
-  // and the display's coordinates are the screen's.
+  // At the point of the screen, whose coordinates are the display's: the display window
+  // need not cover the whole top-level window (where a window manager draws the caption
+  // and the edges, it covers the rest).
   POINT at = client;
   ClientToScreen(window, &at);
   return RunXdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click " +

@@ -784,11 +784,8 @@ TEST_F(OutlinePane, CtrlKeysInTheListRunTheirCommands) {
   GetWindowRect(top_, &first);
   SetWindowPos(GetAncestor(frame2, GA_ROOT), nullptr, first.right + 10, first.top, 200, 200,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  // Onto the last heading, which is not the selected one: the display window sometimes
-  // stands off the frame by the frame's edge and caption, and a click then lands that much
-  // lower, here below the last heading, still in the list. (A click one row lower on the
-  // first heading would land on the selected [beta], and a click on the selected heading
-  // gives the keys to the text.)
+  // Onto the last heading, which is not the selected one: a click on the selected heading
+  // gives the keys to the text.
   const POINT last = {3 * 14 + 10, 2 * rowHeight + 2};
   ASSERT_TRUE(ClickInto(tree, last));
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << FrontAndFocus(tree, last);
