@@ -445,12 +445,8 @@ class FileDropTarget : public IDropTarget {
     auto* self = static_cast<FileDropTarget*>(p);
     OleInitialize(nullptr);
     const RECT& r = self->place_;
-    // Shown without the activation, as a window that only takes drops: the editor keeps the
-    // front (with a window manager a new window would otherwise take it on its answer, which
-    // this thread reads after the test has brought the editor forward).
-    self->window_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"drop target", WS_POPUP | WS_BORDER, r.left, r.top,
-                                    r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
-    if (self->window_) ShowWindow(self->window_, SW_SHOWNOACTIVATE);
+    self->window_ = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"drop target", WS_POPUP | WS_BORDER | WS_VISIBLE, r.left,
+                                    r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
     if (self->window_ && FAILED(RegisterDragDrop(self->window_, self))) {
       DestroyWindow(self->window_);
       self->window_ = nullptr;
