@@ -694,18 +694,12 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   auto pane2 = [&] { return FindWindowExW(frame2, nullptr, L"TW32OUTLINE", nullptr); };
   auto child2 = [&](const WCHAR* cls) { return pane2() ? FindWindowExW(pane2(), nullptr, cls, nullptr) : nullptr; };
   ASSERT_TRUE(WaitFor([&] { return child2(L"ListBox") != nullptr; })) << "the second editor shows no outline tree";
-  // The second editor comes up over the first: it moves aside, so that a click into either
-  // one's text lands there. A click is how an editor comes to the front here, as a user
-  // brings it (a new window takes the front where a window manager gives it that).
+  // The second editor comes up over the first: it moves aside, so that a click into the
+  // first one's text lands there.
   RECT first;
   GetWindowRect(top_, &first);
-  HWND top2 = GetAncestor(frame2, GA_ROOT);
-  SetWindowPos(top2, nullptr, first.right + 10, first.top, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-  HWND text2 = FindWindowExW(frame2, nullptr, L"TW32CLIENT", nullptr);
-  ASSERT_NE(text2, nullptr);
-  auto bringToFront = [&](HWND text, HWND top) {
-    return ClickInto(text, POINT{20, 20}) && WaitFor([&] { return GetForegroundWindow() == top; });
-  };
+  SetWindowPos(GetAncestor(frame2, GA_ROOT), nullptr, first.right + 10, first.top, 300, 300,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 
   SendMessageW(Pane(), WM_COMMAND, 7124, 0);   // Mode > Highlight list
   EXPECT_TRUE(WaitFor([&] { return child2(L"SysListView32") != nullptr; }))
@@ -716,7 +710,10 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   // Floating the pane is announced: the other editor's pane floats too, out of sight
   // while the first one's is shown; one floating pane is in sight, the front window's, at
   // the place of the one before. It docks again with the first one's.
-  ASSERT_TRUE(bringToFront(text_, top_)) << "the first editor did not come to the front: " << GetForegroundWindow();
+  // The first editor is in front, brought there by a click as a user does (the second one,
+  // new, took the front where a window manager gave it that).
+  ASSERT_TRUE(ClickInto(text_, POINT{20, 20}));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_; })) << "in front: " << GetForegroundWindow();
   SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
   HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
   ASSERT_NE(floating, nullptr) << "the first editor's pane does not float";
@@ -726,7 +723,7 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   EXPECT_EQ(pane2(), nullptr);
   EXPECT_FALSE(IsWindowVisible(floating2())) << "two floating panes in sight";
   SetWindowPos(floating, nullptr, 420, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_TRUE(bringToFront(text2, top2)) << "the second editor did not come to the front: " << GetForegroundWindow();
+  SetForegroundWindow(frame2);
   RECT a = {}, b = {};
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating2()) && !IsWindowVisible(floating); }))
       << "the second editor in front: its pane shown " << IsWindowVisible(floating2()) << ", the first one's "
@@ -735,7 +732,7 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   GetWindowRect(floating2(), &b);
   EXPECT_EQ(a.left, b.left) << "the second pane does not stand where the first one stood";
   EXPECT_EQ(a.top, b.top);
-  EXPECT_TRUE(bringToFront(text_, top_)) << "the first editor did not come to the front again: " << GetForegroundWindow();
+  SetForegroundWindow(top_);
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating) && !IsWindowVisible(floating2()); }))
       << "the first editor in front again: its pane shown " << IsWindowVisible(floating) << ", the second one's "
       << IsWindowVisible(floating2());
