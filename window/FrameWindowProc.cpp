@@ -347,6 +347,14 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
   WPARAM command = wParam & 0xFFF0;
   if (command == SC_MAXIMIZE || wParam == 0xF032) {
     if (instance->client.fullScreen) TaskbarListCommand(TopWindow(instance), 6, nullptr);
+    // Super maximise (the setting, or the full-screen command): maximised as full screen,
+    // without the caption.
+    if (instance->config.live.fields.env.SuperMax && !IsZoomed(frame) && !HasFullScreenStyle(frame)) {
+      SetFullScreenStyle(frame, true, false);
+      const LRESULT result = DefWindowProcW(frame, WM_SYSCOMMAND, wParam, lParam);
+      if (!IsZoomed(frame)) SetFullScreenStyle(frame, false, true);
+      return result;
+    }
   } else if (command == SC_RESTORE) {
     TaskbarListCommand(TopWindow(instance), 7, nullptr);
     // Out of full screen: the caption comes back before the window takes its old place.
