@@ -347,8 +347,8 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
   WPARAM command = wParam & 0xFFF0;
   if (command == SC_MAXIMIZE || wParam == 0xF032) {
     if (instance->client.fullScreen) TaskbarListCommand(TopWindow(instance), 6, nullptr);
-    // Super maximise (the setting, or the full-screen command): maximised as full screen,
-    // without the caption.
+    // Super maximise by the setting: maximised as full screen is, without the caption (the
+    // full-screen command has taken it off already).
     if (instance->config.live.fields.env.SuperMax && !IsZoomed(frame) && !HasFullScreenStyle(frame)) {
       SetFullScreenStyle(frame, true, false);
       const LRESULT result = DefWindowProcW(frame, WM_SYSCOMMAND, wParam, lParam);
