@@ -649,15 +649,16 @@ const uint8_t* SetFocusStatement(MACRO_RUN_STATE* rs, unsigned, Operands& o) {
   if (!o.Number(&n, 0)) return nullptr;
   *host->result = 0;
   HWND target = nullptr;
+  const bool pane = n >= 2 && n <= 5;
   if (n == 1) target = MacroHostTextWindow(host);
-  else if (n >= 2 && n <= 5)
+  else if (pane)
     target = reinterpret_cast<HWND>(static_cast<intptr_t>(MacroHostAction1(host, MACRO_ACT_FOCUS_CHILD, n)));
   else target = reinterpret_cast<HWND>(static_cast<intptr_t>(n));
   if (target && IsWindow(target) && IsWindowVisible(target)) {
     SetFocus(target);
     // A pane host hands the keys on to its pane's window, which runs a thread of its own:
     // they land a moment later, and a getfocus after the statement is to find them there.
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < kFocusLandMs;) {
+    for (const DWORD start = GetTickCount(); pane && GetTickCount() - start < kFocusLandMs;) {
       const HWND focus = GetFocus();
       if (focus && (focus == target || IsChild(target, focus))) break;
       MSG m;
