@@ -23,3 +23,7 @@ list(APPEND TW_PLATFORM_TEST_SOURCES
 add_executable(TwPlatformChild ${CMAKE_CURRENT_LIST_DIR}/tests/PlatformChild.cpp)
 target_link_libraries(TwPlatformChild PRIVATE twplatform twtestboxes)
 cmake_language(DEFER CALL add_dependencies PlatformTests TwPlatformChild)
+
+# Keeps a test prefix's desktop open between one program and the next (scripts/common.sh,
+# tw_hold_desktop).
+add_executable(TwDesktopHolder ${CMAKE_CURRENT_LIST_DIR}/tests/DesktopHolder.cpp)

@@ -288,18 +288,31 @@ tw_start_wine() {
     "$TW_ROOT/scripts/wine-run" wineboot >"$TW_BUILD/wineboot.log" 2>&1 </dev/null || true
   fi
   tw_prefix_fonts "$WINEPREFIX" "$TW_BUILD/wineboot.log"
-  # The desktop too: the first window of a test would start it otherwise, and the desktop
-  # process, which lives as long as any window does, would hold that test's output open.
-  # Started here it stays until the server is stopped.
+  # The desktop too (a server some other program started is not ours to hold open).
   if [ -n "$DISPLAY" ]; then
-    "$TW_ROOT/scripts/wine-run" explorer.exe /desktop >"$TW_BUILD/desktop.log" 2>&1 </dev/null &
-    local i p
-    for i in $(seq 1 50); do
-      for p in $(pgrep -f 'explorer.exe /desktop'); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && break 2
-      done
-      sleep 0.1
+    : >"$TW_BUILD/desktop.log"
+    tw_start_desktop "$WINEPREFIX" "$TW_BUILD/desktop.log" ${TW_STARTED_WINESERVER:+hold}
+  fi
+}
+
+# The prefix's desktop process, started here with the display set: the first window of a
+# test would start it otherwise, and it would hold that test's output open. Wine closes a
+# desktop a moment after its last program ended, and the desktop process exits; a program
+# started in that moment can take the dying desktop's windows for its own and be ended by
+# an X error (platform/tests/DesktopHolder.cpp). With "hold", TwDesktopHolder.exe (once
+# built) keeps the desktop open until the prefix's server is stopped. Arguments: the
+# prefix, a log file, "hold" or nothing.
+tw_start_desktop() {
+  local prefix="$1" log="$2" hold="${3:-}" i p
+  WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" explorer.exe /desktop >>"$log" 2>&1 </dev/null &
+  for i in $(seq 1 100); do
+    for p in $(pgrep -f 'explorer.exe /desktop'); do
+      tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix" && break 2
     done
+    sleep 0.1
+  done
+  if [ -n "$hold" ] && [ -f "$TW_BUILD/bin/TwDesktopHolder.exe" ]; then
+    WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" "$TW_BUILD/bin/TwDesktopHolder.exe" >>"$log" 2>&1 </dev/null &
   fi
 }
 
@@ -318,14 +331,7 @@ tw_boot_prefix() {
     WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" wineboot >>"$log" 2>&1 </dev/null || true
   fi
   tw_prefix_fonts "$prefix" "$log"
-  WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" explorer.exe /desktop >>"$log" 2>&1 </dev/null &
-  local i p
-  for i in $(seq 1 100); do
-    for p in $(pgrep -f 'explorer.exe /desktop'); do
-      tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix" && return 0
-    done
-    sleep 0.1
-  done
+  tw_start_desktop "$prefix" "$log" hold
 }
 
 # Lanes for the tests that need a display, a prefix and a program folder to themselves

@@ -647,6 +647,14 @@ struct ImeProbe {
   }
   // The text window's composition form, read on its thread into block->imeForm.
   bool ReadForm() { return CallInProcess(process, L"WindowTextProbe.dll", local, "ReadIme", nullptr) == 1 && block->imeRead; }
+  // The input method's composition string (empty: none). Read without the form: an input
+  // context whose composition window was never placed reports no form (Wine 10, as
+  // Windows), and in the mode where the input method places it the window never does.
+  std::wstring Composition() {
+    return CallInProcess(process, L"WindowTextProbe.dll", local, "ReadIme", nullptr) == 1 && block->imeCompositionBytes > 0
+               ? std::wstring(block->imeComposition)
+               : L"";
+  }
   // Waits for the program's inline state to satisfy the condition.
   bool WaitInline(const std::function<bool(const ImeInlineInfo&)>& holds) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
@@ -839,9 +847,6 @@ TEST_F(CompletionEditor, ImeUndoOffersTheReadingForConversionAgain) {
     e.Command(CMD_GO_LOGICAL_LINE_END);
     ImeProbe ime;
     ASSERT_TRUE(ime.Load(e));
-    auto composition = [&] {
-      return ime.ReadForm() && ime.block->imeCompositionBytes > 0 ? std::wstring(ime.block->imeComposition) : L"";
-    };
     ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"d"));
     ASSERT_TRUE(ime.Do(IME_PROBE_COMPLETE));
     ASSERT_TRUE(ime.Do(IME_PROBE_SET, L"\u6f22\u5b57"));
@@ -850,14 +855,14 @@ TEST_F(CompletionEditor, ImeUndoOffersTheReadingForConversionAgain) {
     ASSERT_TRUE(ime.AnswerReading(L""));
     EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abcd\u6f22\u5b57"; }))
         << "the result did not go in";
-    EXPECT_EQ(L"", composition()) << "the completed composition stayed";
+    EXPECT_EQ(L"", ime.Composition()) << "the completed composition stayed";
     e.Command(CMD_UNDO);
     EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abcd"; }))
         << "one undo did not take the converted text back";
-    EXPECT_EQ(c.afterUndo, composition()) << "the reading offered again";
+    EXPECT_EQ(c.afterUndo, ime.Composition()) << "the reading offered again";
     e.Command(CMD_UNDO);
     EXPECT_TRUE(ime.WaitInline([](const ImeInlineInfo& i) { return std::wstring(i.row, i.rowUnits) == L"abc"; }));
-    EXPECT_EQ(L"", composition()) << "the second undo left the reading's composition open";
+    EXPECT_EQ(L"", ime.Composition()) << "the second undo left the reading's composition open";
     ime.Do(IME_PROBE_CANCEL);
     e.Close();
     editors_.pop_back();
