@@ -678,8 +678,6 @@ void FoldingAfterStore(SettingsContext* context, HWND page) {
   const int terminal = GetDlgItemNumber(page, IDC_FOLD_TERMINAL_VALUE);
   c.more.ExConfig2[0] = static_cast<uint8_t>(terminal & 0xFF);
   c.more.ExConfig2[2] = static_cast<uint8_t>((terminal >> 8) & 1);
-  const SettingsHost& host = context->settings->host;
-  if (host.recomputeLeftMargin) host.recomputeLeftMargin(&host);
 }
 
 void FoldingAfterReset(HWND page) {

@@ -680,6 +680,9 @@ int OpenConfigDialog(SettingsContext* context, HWND owner, int startPage) {
     instance->client.tempConfig = ending == IDC_PAGE_APPLY;
     KeepFontInLineWithEncoding(context);
     ApplyViewConfig(context, 0, 0, 1, 0);
+    // The margins left of the text (line numbers, the folding margin) laid out once every
+    // page has stored and the fonts are made again, as the other editors do when told.
+    if (instance->hwndFrame) FollowConfigLayout(instance);
     if (ending == IDOK) BroadcastToEditors(instance, WMX_CONFIG_CHANGED, static_cast<WPARAM>(result.changeFlags));
     return 1;
   }

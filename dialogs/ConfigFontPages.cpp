@@ -36,9 +36,25 @@ namespace {
 
 const WCHAR kFontPageProp[] = L"TwConfigFontPage";
 
+// The font fields of a configuration the Font page keeps as loaded.
+struct ConfigFontFields {
+  char face[sizeof(ConfigFields::FontFace)];
+  int32_t charset, faceCharset;
+  uint8_t fromFont2;
+  int32_t height, point, decimal, pointConfigured, decimalConfigured;
+};
+
 struct FontPageState {
   CFontSet set;
   HFONT preview;
+  // The face, set and size the page showed at the load, and the configuration's own then.
+  // The page may show another face or set than the configuration's (a face the system only
+  // substitutes, "Unicode" for no set), and the height of a size is the font's, which need
+  // not be the one the size gives at the screen's resolution: what is left as shown keeps
+  // the configuration's own values, so that OK without a change leaves the font as it is.
+  char shownFace[FONT_FACE_BYTES];
+  int shownCharset, shownPoints, shownTenths;
+  ConfigFontFields loaded;
 };
 
 FontPageState* StateOf(HWND page) { return static_cast<FontPageState*>(GetPropW(page, kFontPageProp)); }
@@ -173,8 +189,20 @@ void LoadFontPage(SettingsContext* context, HWND page) {
   request.faceName = c.FontFace;
   request.sizeText = size;
   FillFaceList(&s->set, page, &request);
+  ChosenFace(s, page, s->shownFace, &s->shownCharset);
+  s->loaded = {};
+  snprintf(s->loaded.face, sizeof s->loaded.face, "%s", c.FontFace);
+  s->loaded.charset = c.more.FontCharset;
+  s->loaded.faceCharset = c.FontFaceCharset;
+  s->loaded.fromFont2 = c.more.FontFromFont2;
+  s->loaded.height = c.more.FontHeight;
+  s->loaded.point = c.more.FontPoint;
+  s->loaded.decimal = c.more.FontDecimal;
+  s->loaded.pointConfigured = c.more.FontPointConfigured;
+  s->loaded.decimalConfigured = c.more.FontDecimalConfigured;
   FillSizes(s, page);
   SetDlgItemTextText(page, FONT_SIZE_BOX, size);
+  ReadSize(page, &s->shownPoints, &s->shownTenths);
   char name[64] = "Unicode";
   if (charset >= 0) CharsetName(name, sizeof name, charset);
   SetDlgItemTextText(page, IDC_FONT_CHARSET_NAME, name);
@@ -199,7 +227,13 @@ void StoreFontPage(SettingsContext* context, HWND page) {
   GetDlgItemTextText(page, IDC_FONT_NASCII_TEXT, fontText, sizeof fontText);
   snprintf(c.more.NasciiFont, sizeof c.more.NasciiFont, "%s", fontText);
   c.more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] = IsChecked(page, IDC_FONT_NASCII_ON) && fontText[0] ? 1 : 0;
-  if (face[0]) {
+  if (charset == s->shownCharset && lstrcmpiA(face, s->shownFace) == 0) {
+    // Not chosen here: the configuration the page loaded keeps its face and set.
+    snprintf(c.FontFace, sizeof c.FontFace, "%s", s->loaded.face);
+    c.more.FontCharset = s->loaded.charset;
+    c.FontFaceCharset = s->loaded.faceCharset;
+    c.more.FontFromFont2 = s->loaded.fromFont2;
+  } else if (face[0]) {
     snprintf(c.FontFace, sizeof c.FontFace, "%s", face);
     // A marked character set (the document is in a Unicode encoding) stays marked.
     const bool marked = c.more.FontCharset <= -100;
@@ -208,9 +242,17 @@ void StoreFontPage(SettingsContext* context, HWND page) {
     c.FontFaceCharset = charset < 0 ? 128 : charset;
     snprintf(c.FontInternational[CharsetTableIndex(charset)], sizeof c.FontInternational[0], "%s", face);
   }
-  c.more.FontPoint = c.more.FontPointConfigured = points;
-  c.more.FontDecimal = c.more.FontDecimalConfigured = tenths;
-  c.more.FontHeight = -FontHeightFromPoints(ScreenDpi(), points, tenths);
+  if (points == s->shownPoints && tenths == s->shownTenths) {
+    c.more.FontPoint = s->loaded.point;
+    c.more.FontDecimal = s->loaded.decimal;
+    c.more.FontPointConfigured = s->loaded.pointConfigured;
+    c.more.FontDecimalConfigured = s->loaded.decimalConfigured;
+    c.more.FontHeight = s->loaded.height;
+  } else {
+    c.more.FontPoint = c.more.FontPointConfigured = points;
+    c.more.FontDecimal = c.more.FontDecimalConfigured = tenths;
+    c.more.FontHeight = -FontHeightFromPoints(ScreenDpi(), points, tenths);
+  }
   c.more.BoldFace = IsChecked(page, IDC_FONT_BOLD) ? 1 : 0;
 }
 

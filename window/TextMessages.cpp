@@ -265,10 +265,7 @@ void ConfigChanged(EditorInstance* instance) {
   // The colouring state paints with the colours of the configuration now in use.
   if (instance->colorView) instance->colorView->colors = instance->view.colors;
   ApplyDocumentLayoutSettings(instance);
-  UpdateRulerHeight(instance);
-  AdjustWindowForNumberWidth(instance);
-  // The rows may start lower (a ruler) or further right (line numbers): the caret with them.
-  if (instance->caret.text && instance->caret.fFocus) UpdateCaret(&instance->caret, 0);
+  FollowConfigLayout(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   UpdateWebBrowseLayout(instance);
 }

@@ -16,6 +16,7 @@
 #include "config/SettingsAccessors.h"
 #include "draw/ViewScroll.h"
 #include "text/Flow.h"
+#include "edit/CaretPlace.h"
 #include "edit/Reflow.h"
 #include "text/Rows.h"
 #include "bars/FunctionKeyBar.h"
@@ -336,6 +337,13 @@ int UpdateLineNumberMargin(EditorInstance* instance) {
   view->leftMargin = width + f.extraMargin;
   SizeWindowView(instance, view->clientWidth, view->clientHeight);
   return changed;
+}
+
+void FollowConfigLayout(EditorInstance* instance) {
+  UpdateRulerHeight(instance);
+  AdjustWindowForNumberWidth(instance);
+  // The rows may start lower (a ruler) or further right (line numbers): the caret with them.
+  if (instance->caret.text && instance->caret.fFocus) UpdateCaret(&instance->caret, 0);
 }
 
 void UpdateLineNumberWidth(EditorInstance* instance, int reflow, int halfWidth) {

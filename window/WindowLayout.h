@@ -71,6 +71,9 @@ void UpdateLineNumberWidth(EditorInstance* instance, int reflow, int halfWidth);
 int AdjustWindowForNumberWidth(EditorInstance* instance);
 // Recomputes the line-number width and the text's left margin; 1 when the width changed.
 int UpdateLineNumberMargin(EditorInstance* instance);
+// After a configuration was applied to the window: the ruler's height and the margins left
+// of the text laid out for it (AdjustWindowForNumberWidth), and the caret moved with the rows.
+void FollowConfigLayout(EditorInstance* instance);
 // The web-browse layout of the bars (status bar always shown, never docked, by the
 // network options) taken on or off after the document, the configuration or the
 // environment changed; the window is laid out again when it changed.

@@ -415,44 +415,56 @@ TEST_F(ApplyProcess, TheDesignPagesBackgroundReachesBothEditorsScreens) {
   }
 }
 
-// The Design page gives "Highlight5" (colour slot 36) a palette colour, the Highlight page
-// adds the document's word with that colour, and OK: the word shows in it on the screen.
-// Off for now: once the colour looked for is one the window does not show already (red, the
-// end-of-file mark's, was found there whatever the word did), the word stays black in the
-// dialog's own editor, even repainted, and the other editor shows it in maroon, not the
-// colour chosen.
-TEST_F(ApplyProcess, DISABLED_AHighlightWordShowsInTheColourOfItsKind) {
+// The Design page gives "Highlight5" (colour slot 36) a palette colour the windows do not
+// show yet, the Highlight page adds a word of the document with that colour, and OK: the word
+// shows in it in both editors of the file type. The word stands on the second line (the
+// caret's line shows in the cursor line's colour whatever its words are), and the two frames
+// are moved apart so that each is read on the screen by itself. Nothing about the font or
+// the margins changed, so the dialog's own editor's text starts where it did (the caret at
+// the start of a line stands where it stood).
+TEST_F(ApplyProcess, AHighlightWordShowsInTheColourOfItsKind) {
   OwnConfiguration own(".twcfghl", "TwCfgHilightTest");
   HKEY config = OpenSettingsKey("Config\\TwCfgHilightTest", 1);
   WriteSettingDword(config, "Hilight", 1);   // the user's words
   CloseSettingsKey(config);
   PreSelectedPage opensAt(6);   // the Design page
-  Start(L"tw_cfghl", {"StatusBar"}, L".twcfghl", "zzzzzz zzzzzz zzzzzz\r\n");
+  Start(L"tw_cfghl", {"StatusBar"}, L".twcfghl", "caret\r\nzzzzzz zzzzzz zzzzzz\r\n");
   if (HasFatalFailure()) return;
-  // A palette colour the window does not show yet (the default design uses some of them).
-  const DWORD pid = editors[0].editor.pi.dwProcessId;
-  SetForegroundWindow(editors[0].frame);
+  constexpr int kRows = 60;   // the text window's top: the ruler and the first rows
+  for (int i = 0; i < 2; ++i) {
+    const int top = i * 500;
+    SetWindowPos(editors[i].frame, nullptr, 0, top, 900, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] {
+      RECT r = {};
+      GetWindowRect(editors[i].frame, &r);
+      return r.top == top && r.bottom - r.top == 480;
+    }, 5000)) << "editor " << i << " moved apart";
+  }
+  auto shows = [&](int i, COLORREF colour) {
+    SetForegroundWindow(editors[i].frame);
+    return ColourShownIn(editors[i].text, colour, kRows);
+  };
   int chosenCell = -1;
   for (int cell : {9, 10, 11, 12, 14, 15}) {
-    if (!ColourShownIn(editors[0].text, PaletteColor(cell) & 0xFFFFFF, 40)) {
+    if (!shows(0, PaletteColor(cell) & 0xFFFFFF) && !shows(1, PaletteColor(cell) & 0xFFFFFF)) {
       chosenCell = cell;
       break;
     }
   }
   ASSERT_GE(chosenCell, 0) << "every colour the test could give the word is on the screen already";
   const COLORREF chosen = PaletteColor(chosenCell) & 0xFFFFFF;
+  const int lineStart = CaretLeft(editors[0].frame, editors[0].text);   // the caret at 1:1
+  ASSERT_GE(lineStart, 0) << "the caret of the dialog's editor";
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
   PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
   HWND dialog = nullptr, design = nullptr, hilight = nullptr;
-  EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
       << "command 54 opened the dialog";
-  if (dialog) {
-    EXPECT_TRUE(WaitFor([&] {
-      design = PageWith(dialog, IDC_DESIGN_BACK);
-      hilight = PageWith(dialog, IDC_HL_AUTO);   // the comment and list pages have lists and buttons of the same ids
-      return design && hilight;
-    }, 5000)) << "the Design and Highlight pages";
-  }
-  if (!design || !hilight) return;
+  ASSERT_TRUE(WaitFor([&] {
+    design = PageWith(dialog, IDC_DESIGN_BACK);
+    hilight = PageWith(dialog, IDC_HL_AUTO);   // the comment and list pages have lists and buttons of the same ids
+    return design && hilight;
+  }, 5000)) << "the Design and Highlight pages";
   int row = 0;
   while (row < COLOR_ITEM_COUNT && ColorItemTable[row].nameId != IDS_CI_HILIGHT5) ++row;
   ASSERT_EQ(36, ColorItemTable[row].slot);
@@ -463,20 +475,21 @@ TEST_F(ApplyProcess, DISABLED_AHighlightWordShowsInTheColourOfItsKind) {
   PostMessageW(hilight, WM_COMMAND, MAKEWPARAM(IDC_HL_INSERT, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(hilight, IDC_HL_INSERT)));
   HWND word = nullptr;
-  EXPECT_TRUE(WaitFor([&] { return (word = DialogOf(pid, L"Add Highlight")) != nullptr; }, 10000))
+  ASSERT_TRUE(WaitFor([&] { return (word = DialogOf(pid, L"Add Highlight")) != nullptr; }, 10000))
       << "\"&Insert...\" opened the word's property dialog";
-  if (word) {
-    SetDlgItemTextW(word, IDC_HW_WORD, L"zzzzzz");
-    SendDlgItemMessageW(word, IDC_HW_COLOR, CB_SETCURSEL, 4, 0);   // Highlight5
-    PostMessageW(word, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(word); }, 5000)) << "the property dialog closed";
-  }
+  SetDlgItemTextW(word, IDC_HW_WORD, L"zzzzzz");
+  SendDlgItemMessageW(word, IDC_HW_COLOR, CB_SETCURSEL, 4, 0);   // Highlight5
+  PostMessageW(word, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(word); }, 5000)) << "the property dialog closed";
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
-  EXPECT_TRUE(WaitFor([&] {
-    SetForegroundWindow(editors[0].frame);
-    return ColourShownIn(editors[0].text, chosen, 40);
-  }, 10000)) << std::hex << "the word shows in 0x" << chosen;
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(WaitFor([&] { return shows(i, chosen); }, 10000))
+        << std::hex << "editor " << i << " shows the word in 0x" << chosen;
+  }
+  // Read once the word shows there: the apply that laid the margins out has ended.
+  EXPECT_EQ(lineStart, CaretLeft(editors[0].frame, editors[0].text))
+      << "the dialog's own editor's text moved at OK";
 }
 
 // The Highlight page's "Sa&ve..." opens the settings-file dialog; its "&Browse..." puts a

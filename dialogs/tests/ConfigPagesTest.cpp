@@ -332,14 +332,13 @@ TEST_P(ConfigPageControls, EveryControlReachesItsStoredValue) {
 }
 INSTANTIATE_TEST_SUITE_P(EachPage, ConfigPageControls, ::testing::ValuesIn(PagesOfTable(kCases)), PageOfTableName);
 
-// Each page, made from the record and closed with OK untouched, leaves the record as it was.
-// The Font page is the exception by design: its OK writes the face the list resolved and
-// the pixel height of the size (the Font page's own test covers it).
+// Each page, made from the record and closed with OK untouched, leaves the record as it was;
+// the Font page too, though its lists need not show the configuration's own face and set
+// ("FixedSys" is not listed) and its size is the font's height, not the one the points give.
 TEST_F(ConfigPages, AnUntouchedPageChangesNothing) {
   Bind(Backend::Registry, "configuntouched");
   const PageTableEntry* table = ConfigPageTable();
   for (int i = 0; i < CONFIG_PAGE_COUNT; ++i) {
-    if (i == CONFIG_PAGE_FONT) continue;
     SettingsPart* part = Part();
     LoadFileTypeConfig(part, 0, nullptr, 0, 1);
     CopySettingsRecord(&part->live, &part->snapshot, part);
