@@ -528,8 +528,11 @@ TEST_F(ApplyProcess, AHighlightWordShowsInTheColourOfItsKind) {
   }
   ASSERT_GE(chosenCell, 0) << "every colour the test could give the word is on the screen already";
   const COLORREF chosen = PaletteColor(chosenCell) & 0xFFFFFF;
-  const int lineStart = CaretLeft(editors[0].frame, editors[0].text);   // the caret at 1:1
-  ASSERT_GE(lineStart, 0) << "the caret of the dialog's editor";
+  // The caret at 1:1, right of the line numbers: brought to the front, the text window makes
+  // its caret at its corner and places it a moment later.
+  int lineStart = -1;
+  ASSERT_TRUE(WaitFor([&] { return (lineStart = CaretLeft(editors[0].frame, editors[0].text)) > 0; }, 5000))
+      << "the caret of the dialog's editor: " << lineStart;
   const DWORD pid = editors[0].editor.pi.dwProcessId;
   PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
   HWND dialog = nullptr, design = nullptr, hilight = nullptr;
