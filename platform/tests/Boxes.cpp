@@ -643,6 +643,13 @@ std::string BoxesShownBy(DWORD pid) {
         char name[64] = "";
         GetClassNameA(w, name, sizeof name);
         l->text += std::string(" ") + name + " '" + BoxUtf8(WindowText(w)) + "'";
+        // A box says why it stands in its items (the message beside its buttons).
+        if (IsBoxWindow(w)) {
+          std::wstring items = ReadBox(w).text;
+          for (wchar_t& c : items)
+            if (c == L'\n') c = L'|';
+          l->text += " [" + BoxUtf8(items) + "]";
+        }
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&list));
