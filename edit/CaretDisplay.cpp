@@ -160,6 +160,10 @@ void BeginPosDisplay(TextView* v, int look) {
   HWND frame = v->host->frameWindow;
   if (!frame || !IsWindowVisible(frame) || v->yPosDisplay == 0 || Browse(v) != CARET_BROWSE_OFF || !DisplayOn(v))
     return;
+  // A top-level frame without its caption is full screen: its menu bar takes no room, and
+  // the place where the position stood belongs to the client area.
+  const LONG_PTR style = GetWindowLongPtrW(frame, GWL_STYLE);
+  if (!(style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) return;
   HDC dc = GetWindowDC(frame);
   if (!dc) return;
   v->hdcFrame = dc;

@@ -226,12 +226,24 @@ void OffsetFromIdenticalWindows(EditorInstance* instance, const RECT* bounds) {
   }
 }
 
+bool HasFullScreenStyle(HWND window) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  return window && !(style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION;
+}
+
 bool IsZoomedOverWorkArea(HWND window) {
-  if (!IsZoomed(window)) return false;
-  RECT r, monitor, work;
-  GetWindowRect(window, &r);
-  GetWindowMonitorRects(window, &monitor, &work);
-  return r.top <= work.top - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYMENU);
+  return IsZoomed(window) && HasFullScreenStyle(window);
+}
+
+void SetFullScreenStyle(HWND window, bool on, bool frameChanged) {
+  constexpr LONG_PTR kFrameParts = WS_CAPTION | WS_THICKFRAME;
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  if (!window || (style & WS_CHILD)) return;
+  const LONG_PTR wanted = on ? style & ~kFrameParts : style | kFrameParts;
+  if (wanted == style) return;
+  SetWindowLongPtrW(window, GWL_STYLE, wanted);
+  if (frameChanged)
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL GetPlacementForTab(HWND window, TabPlacementRecord* out) {

@@ -30,7 +30,15 @@ BOOL KeepWindowInRect(HWND window, const RECT* bounds);
 void ClampRectInto(RECT* rect, const RECT* bounds);
 void ComputeInitialWindowRect(EditorInstance* instance, InitialWindowRect* place, int fromOptions);
 void OffsetFromIdenticalWindows(EditorInstance* instance, const RECT* bounds);
+// Full screen: a top-level frame maximised without its caption and sizing frame (it then
+// covers its monitor, and the system, or a window manager, knows it as full screen).
 bool IsZoomedOverWorkArea(HWND window);
+// The frame's style for full screen: without (on) or with again (off) the caption and the
+// sizing frame. frameChanged lays the non-client area out at once; leave it out when a
+// move or size change of the window follows.
+void SetFullScreenStyle(HWND window, bool on, bool frameChanged);
+// A top-level window without its caption: full screen, or on its way into or out of it.
+bool HasFullScreenStyle(HWND window);
 // The placement a tab takes over from window (GetWindowPlacement's result): on Windows 7
 // and later the record's rectangle is the window's present one, in work-area coordinates
 // of its monitor, since the normal position of a window that was snapped or moved while

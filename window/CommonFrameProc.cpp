@@ -228,6 +228,8 @@ LRESULT OnSysCommand(EditorInstance* frame, HWND window, WPARAM wParam, LPARAM l
       break;
     case SC_RESTORE:
       if (tab) PostMessageW(tab, WMX_PANE_REQUEST, PANEREQ_REFRESHOUTLINE, 0);
+      // Out of full screen: the caption comes back before the frame takes its old place.
+      if (IsZoomedOverWorkArea(window)) SetFullScreenStyle(window, false, false);
       break;
     case SC_NEXTWINDOW:
     case SC_PREVWINDOW:

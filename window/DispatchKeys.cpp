@@ -100,10 +100,14 @@ void FullScreen(EditorInstance* instance) {
     return;
   }
   if (IsZoomed(top)) SendMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+  // Maximised without caption and sizing frame over the monitor: the system (and a window
+  // manager) then knows the window as full screen and leaves it there.
+  SetFullScreenStyle(top, true, false);
   EnvFields& env = instance->config.live.fields.env;
   env.SuperMax = 1;
   SendMessageW(top, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   env.SuperMax = 0;
+  if (!IsZoomed(top)) SetFullScreenStyle(top, false, true);
 }
 
 // Other > Environment...: while the window's find or replace dialog holds the window, only

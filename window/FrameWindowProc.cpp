@@ -213,6 +213,10 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
     // the strip would cover the caption's place of a window that has its caption again.
     DestroyRestoreButton(instance);
   }
+  // Restored from full screen by any way (a placement set, a window manager's word): the
+  // caption and the sizing frame come back.
+  if (kind == SIZE_RESTORED && !IsZoomed(frame) && !IsIconic(frame) && HasFullScreenStyle(frame))
+    SetFullScreenStyle(frame, false, true);
 }
 
 // The restore strip is a child of the frame but is shown and hidden with it explicitly:
@@ -222,6 +226,13 @@ void FollowShowWithRestoreStrip(EditorInstance* instance, const WINDOWPOS* pos) 
   if (!strip || !pos) return;
   if (pos->flags & SWP_HIDEWINDOW) ShowWindow(strip, SW_HIDE);
   else if (pos->flags & SWP_SHOWWINDOW) ShowWindow(strip, SW_SHOWNA);
+}
+
+// Full screen: the whole window is client area (the menu bar stays the frame's, for its
+// keys, but takes no room), and it reaches below the window's bottom edge by the bars
+// docked below the text, which the layout then places out of sight.
+void FullScreenClientRect(EditorInstance* instance, RECT* window) {
+  window->bottom += GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
 }
 
 void OnGetMinMaxInfo(EditorInstance* instance, LPARAM lParam) {
@@ -336,8 +347,18 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
   WPARAM command = wParam & 0xFFF0;
   if (command == SC_MAXIMIZE || wParam == 0xF032) {
     if (instance->client.fullScreen) TaskbarListCommand(TopWindow(instance), 6, nullptr);
+    // Super maximise by the setting: maximised as full screen is, without the caption (the
+    // full-screen command has taken it off already).
+    if (instance->config.live.fields.env.SuperMax && !IsZoomed(frame) && !HasFullScreenStyle(frame)) {
+      SetFullScreenStyle(frame, true, false);
+      const LRESULT result = DefWindowProcW(frame, WM_SYSCOMMAND, wParam, lParam);
+      if (!IsZoomed(frame)) SetFullScreenStyle(frame, false, true);
+      return result;
+    }
   } else if (command == SC_RESTORE) {
     TaskbarListCommand(TopWindow(instance), 7, nullptr);
+    // Out of full screen: the caption comes back before the window takes its old place.
+    if (IsZoomedOverWorkArea(frame)) SetFullScreenStyle(frame, false, false);
   }
   if (command == SC_CLOSE && instance->client.openingFromMenu) return 0;
   if (command == SC_CLOSE && ConfirmCloseFrame(instance, frame, wParam)) return 0;
@@ -462,6 +483,12 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       return 0;
     case WM_GETMINMAXINFO:
       OnGetMinMaxInfo(instance, lParam);
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_NCCALCSIZE:
+      if (wParam && IsZoomedOverWorkArea(frame)) {
+        FullScreenClientRect(instance, &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]);
+        return 0;
+      }
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_WINDOWPOSCHANGING:
       ++client->sizeChangeDepth;
@@ -599,6 +626,9 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       // The menu may have closed over another process's window in the frame (tab mode, a
       // pane); the common frame's menu loop ends here too, handed on to its front tab.
       RepaintFrameAfterPopup(frame);
+      // Full screen: the menu bar takes no room, but the items its keys highlighted were
+      // drawn where they would stand, over the client area's top.
+      if (IsZoomedOverWorkArea(frame)) RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       return DefWindowProcW(frame, message, wParam, lParam);
     case WMX_MENULOOP_RESET:
       if (client->menuLoopDepth && !GetCapture()) client->menuLoopDepth = 0;

@@ -7,6 +7,7 @@
 #include "platform/TimerIds.h"
 #include "platform/WideApi.h"
 #include "shell/EditorInstance.h"
+#include "shell/WindowPlacement.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void RestoreUnderCursor(POINT cursor) {
   wp.rcNormalPosition = RECT{left, topEdge, left + width, topEdge + height};
   wp.showCmd = SW_RESTORE;
   wp.flags |= WPF_RESTORETOMAXIMIZED;
+  SetFullScreenStyle(top, false, false);
   SetWindowPlacement(top, &wp);
   PostMessageW(top, WM_SYSCOMMAND, kMoveByCaption, MAKELPARAM(cursor.x, cursor.y));
 }

@@ -277,7 +277,12 @@ int TakeOverPlacement(EditorInstance* instance, HWND previousFront, int noActiva
   // over-the-work-area mark is set.
   ClientPart* client = &instance->client;
   const uint8_t hadMark = client->fullScreen;
-  if (!hadMark && IsZoomedOverWorkArea(source)) client->fullScreen = 1;
+  const bool sourceFull = IsZoomedOverWorkArea(source);
+  if (!hadMark && sourceFull) client->fullScreen = 1;
+  // The frame takes the source's full screen with its style (no caption), or leaves its own
+  // for the source's ordinary place.
+  if (wp.showCmd == SW_SHOWMAXIMIZED) SetFullScreenStyle(own, sourceFull, false);
+  else if (wp.showCmd != SW_HIDE && !sourceFull) SetFullScreenStyle(own, false, false);
   SetWindowPlacement(own, &wp);
   client->fullScreen = hadMark;
   // A save-all relay passes through the windows without taking the panes along.

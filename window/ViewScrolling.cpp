@@ -237,16 +237,14 @@ int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info) {
 int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info) {
   RECT monitor, work;
   if (!instance->hwndFrame || !GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return 0;
-  // Caption, menu and the bars below the text go past the monitor's edges: the text
-  // alone fills the screen.
-  const int cxFrame = GetSystemMetrics(SM_CXFRAME), cyFrame = GetSystemMetrics(SM_CYFRAME);
-  const int caption = GetSystemMetrics(SM_CYCAPTION), menu = GetSystemMetrics(SM_CYMENU);
-  const int cxEdge = GetSystemMetrics(SM_CXEDGE), cyEdge = GetSystemMetrics(SM_CYEDGE);
-  const int below = GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
-  info->ptMaxSize.x = (monitor.right - monitor.left) + 2 * cxFrame + 2 * cxEdge;
-  info->ptMaxSize.y = (monitor.bottom - monitor.top) + 2 * cyFrame + menu + caption + below + 2 * cyEdge;
-  info->ptMaxPosition.x -= cxEdge;
-  info->ptMaxPosition.y = -(menu + caption + cyFrame) - cyEdge;
+  // Without caption and sizing frame the frame stands exactly on its monitor; its client
+  // area leaves the menu bar out and reaches past the bottom edge by the bars docked below
+  // the text (FullScreenClientRect), so the text alone fills the screen below the bars
+  // docked above it.
+  info->ptMaxSize.x = monitor.right - monitor.left;
+  info->ptMaxSize.y = monitor.bottom - monitor.top;
+  info->ptMaxPosition.x = 0;
+  info->ptMaxPosition.y = 0;
   info->ptMaxTrackSize = info->ptMaxSize;
   return 1;
 }

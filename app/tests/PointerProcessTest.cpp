@@ -217,11 +217,18 @@ TEST(Pointer, FullScreenHasARestoreStripAlongTheTopEdge) {
   // Pressed where the pointer stands (the screen's top row), then the pointer goes down.
   GetWindowRect(dragged, &band);
   SetCursorPos(band.left + 300, 0);
-  PostMessageW(dragged, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, -band.top));
-  ASSERT_TRUE(WaitFor([&] {
+  // Under a window manager its late answer to full screen (the frame's activation) can take
+  // the mouse back from a press that came right after: that press is given once more.
+  auto captured = [&] {
     GUITHREADINFO info = {sizeof info};
     return GetGUIThreadInfo(GetWindowThreadProcessId(dragged, nullptr), &info) && info.hwndCapture == dragged;
-  }, kWaitMs)) << "the press on the strip did not take the mouse";
+  };
+  bool taken = false;
+  for (int attempt = 0; attempt < 2 && !taken; ++attempt) {
+    PostMessageW(dragged, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, -band.top));
+    taken = WaitFor(captured, attempt ? kWaitMs : kWaitMs / 4);
+  }
+  ASSERT_TRUE(taken) << "the press on the strip did not take the mouse";
   SetCursorPos(band.left + 300, 120);
   PostMessageW(dragged, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 120 - band.top));
   EXPECT_TRUE(WaitFor([&] { return !IsZoomed(editor.frame); }, kWaitMs))

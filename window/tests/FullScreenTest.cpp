@@ -1,11 +1,14 @@
-// View > Full screen in a real editor: the frame is maximised past the monitor's edges, so
-// the text (with the bars docked above it) covers the whole monitor and the caption, the
-// menu bar and the bars docked below the text stand outside it; the command again gives
-// the window back its place. The places are the window's as the system keeps them: on a
-// display without a window manager, Wine leaves the drawn window where it stood when a
-// window is maximised (it lets the manager place it and size it), so the screen shows the
-// new layout inside the old place: the text reaches the place's bottom edge, where the bars
-// docked below it stood, and the command again brings the picture of before back.
+// View > Full screen in a real editor: the frame loses its caption and sizing frame and
+// stands exactly on the monitor, so a window manager knows it as full screen and leaves it
+// there; its client area leaves the menu bar out (the bar stays the frame's, for its keys)
+// and reaches past the monitor's bottom edge by the bars docked below the text, so the text
+// (with the bars docked above it) covers the whole monitor. The command again gives the
+// window back its place and its caption. The places are the window's as the system keeps
+// them: on a display without a window manager, Wine 8 leaves the drawn window where it
+// stood when a window is maximised (it lets the manager place it and size it), so the
+// screen shows the new layout inside the old place: the text reaches the place's bottom
+// edge, where the bars docked below it stood, and the command again brings the picture of
+// before back. On every display the menu bar's picture is gone from the screen.
 //
 // The command goes through the display, as the View menu's keys: a message sent straight to
 // the window overtakes the display's events still queued for it, among them the one that
@@ -60,6 +63,18 @@ class FullScreen : public OnScreenEditor {
     const Shot shot = TakeScreen(r);
     return shot.pixels.empty() ? 0 : static_cast<double>(CountColour(shot, colour)) / shot.pixels.size();
   }
+  // Whether the picture stands anywhere in the screen's picture, pixel for pixel.
+  static bool Shows(const Shot& screen, const Shot& part) {
+    if (part.pixels.empty() || part.width > screen.width || part.height > screen.height) return false;
+    for (int y = 0; y + part.height <= screen.height; ++y)
+      for (int x = 0; x + part.width <= screen.width; ++x) {
+        bool same = true;
+        for (int py = 0; py < part.height && same; ++py)
+          for (int px = 0; px < part.width && same; ++px) same = screen.At(x + px, y + py) == part.At(px, py);
+        if (same) return true;
+      }
+    return false;
+  }
   bool Covers(const RECT& outer, const RECT& inner) {
     return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right && outer.bottom >= inner.bottom;
   }
@@ -85,18 +100,30 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
       },
       kWaitMs))
       << "the bar below the text is not on the screen";
+  // The menu bar's first items as the screen shows them: a band of the bar just above the
+  // frame's client area.
+  const RECT items = {client.left, client.top - GetSystemMetrics(SM_CYMENU) + 2, client.left + 120, client.top - 2};
+  const Shot menu = TakeScreen(items);
+  ASSERT_LT(Share(items, MostColour(menu)), 0.95) << "the band holds no menu item";
+  ASSERT_TRUE(Shows(TakeScreen(monitor), menu)) << "the menu bar is not on the screen";
   ASSERT_TRUE(FullScreenByMenu());
   WaitFor([&] { return Covers(ScreenRect(text_), RECT{monitor.left, monitor.top + 60, monitor.right, monitor.bottom}); },
           kWaitMs);
+  // The frame stands on the monitor, not past it: a window manager shows a window larger
+  // than the monitor at the monitor's place, its top part (the menu bar) on the screen.
+  const RECT frame = ScreenRect(top_);
+  EXPECT_TRUE(EqualRect(&frame, &monitor)) << "the frame stands at " << frame.left << "," << frame.top << "-"
+                                           << frame.right << "," << frame.bottom;
+  EXPECT_TRUE(WaitFor([&] { return !Shows(TakeScreen(monitor), menu); }, kWaitMs)) << "the menu bar is on the screen";
   const RECT text = ScreenRect(text_);
   // The text window reaches the monitor's left, right and bottom edges; above it only the
-  // bars docked above the text, the caption and menu bar are above the monitor.
+  // bars docked above the text.
   EXPECT_LE(text.left, monitor.left);
   EXPECT_GE(text.right, monitor.right);
   EXPECT_GE(text.bottom, monitor.bottom);
   GetClientRect(frame_, &client);
   MapWindowPoints(frame_, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  EXPECT_LE(client.top, monitor.top) << "the caption or the menu bar stands on the monitor";
+  EXPECT_LE(client.top, monitor.top) << "the caption or the menu bar takes room on the monitor";
   // On the screen the text now reaches down over the place of the bars below it.
   WaitFor([&] { return Share(below, barColour) < 0.2; }, kWaitMs);
   EXPECT_LT(Share(below, barColour), 0.2) << "the bar below the text is still on the screen";
@@ -109,6 +136,7 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   EXPECT_EQ(after.bottom, before.bottom);
   WaitFor([&] { return Share(below, barColour) > 0.5; }, kWaitMs);
   EXPECT_GT(Share(below, barColour), 0.5) << "the bar below the text did not come back on the screen";
+  EXPECT_TRUE(WaitFor([&] { return Shows(TakeScreen(monitor), menu); }, kWaitMs)) << "the menu bar did not come back";
 }
 
 }  // namespace

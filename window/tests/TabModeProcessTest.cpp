@@ -665,12 +665,18 @@ TEST_F(TopLevelTabs, TheNextTabTakesAFullScreenPlaceWithItsRestoreStrip) {
   Command(b, CMD_NEXT_TAB);
   EXPECT_TRUE(holdsThePlace(a, b)) << "full screen at " << text(full) << "; back to the first: " << state(a)
                                    << "; the other: " << state(b);
-  // Full screen off: the strip goes and the caption comes back on the screen. (Without a
-  // window manager Wine then maximises the window once more: its X window keeps the
-  // maximised state it had while hidden, and the driver's configure handler reads it back.
-  // So the restored state itself is not asked for.)
+  // Full screen off: the strip goes and the caption comes back on the screen, above the
+  // client area, which full screen began at the frame's top edge. (Without a window manager
+  // Wine 8 then maximises the window once more: its X window keeps the maximised state it
+  // had while hidden, and the driver's configure handler reads it back. So the restored
+  // state itself is not asked for.)
+  auto clientTop = [](HWND w) {
+    POINT origin = {0, 0};
+    ClientToScreen(w, &origin);
+    return origin.y;
+  };
   Command(a, CMD_FULL_SCREEN);
-  EXPECT_TRUE(WaitFor([&] { return !strip(a) && rectOf(a).top > full.top; }, kWaitMs)) << "full screen stayed on: " << state(a);
+  EXPECT_TRUE(WaitFor([&] { return !strip(a) && clientTop(a) > full.top; }, kWaitMs)) << "full screen stayed on: " << state(a);
   WriteSettings(0, false);
 }
 

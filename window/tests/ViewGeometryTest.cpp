@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/AppShell.h"
+#include "shell/DockBars.h"
 #include "app/Program.h"
 #include "shell/EditorInstance.h"
 #include "app/InstanceLife.h"
@@ -1483,21 +1484,43 @@ TEST_F(GeometryWindow, TheMultiColumnLayoutPaintsTheRowsOnInTheNextColumn) {
   Relayout();
 }
 
-// Super maximise puts caption, menu and the bars below the text past the monitor's
-// edges; with "AutoShrink" a frame wider than the wrap column needs is made that narrow.
+// Super maximise maximises the frame without its caption and sizing frame, exactly on its
+// monitor; its client area begins at the frame's top edge (the menu bar takes no room) and
+// reaches past the bottom edge by the bars docked below the text, so the text alone fills
+// the screen; restored, the frame has its caption again. With "AutoShrink" a frame wider
+// than the wrap column needs is made that narrow.
 TEST_F(GeometryWindow, SuperMaximiseAndAutoShrinkSizeTheFrame) {
   OpenDocument();
+  HWND top = instance->hwndFrame;
   Env().SuperMax = 1;
   MINMAXINFO info = {};
-  SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(top, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   RECT monitor, work;
-  ASSERT_TRUE(GetWindowMonitorRects(instance->hwndFrame, &monitor, &work));
-  const int caption = GetSystemMetrics(SM_CYCAPTION), menu = GetSystemMetrics(SM_CYMENU);
-  EXPECT_EQ(info.ptMaxPosition.y, -(menu + caption + GetSystemMetrics(SM_CYFRAME)) - GetSystemMetrics(SM_CYEDGE));
-  EXPECT_EQ(info.ptMaxSize.x, monitor.right - monitor.left + 2 * GetSystemMetrics(SM_CXFRAME) + 2 * GetSystemMetrics(SM_CXEDGE));
-  EXPECT_GE(info.ptMaxSize.y, monitor.bottom - monitor.top + menu + caption);
+  ASSERT_TRUE(GetWindowMonitorRects(top, &monitor, &work));
+  EXPECT_EQ(info.ptMaxPosition.x, 0);
+  EXPECT_EQ(info.ptMaxPosition.y, 0);
+  EXPECT_EQ(info.ptMaxSize.x, monitor.right - monitor.left);
+  EXPECT_EQ(info.ptMaxSize.y, monitor.bottom - monitor.top);
   EXPECT_EQ(info.ptMaxTrackSize.y, info.ptMaxSize.y);
   EXPECT_TRUE(instance->frameLimits.superMaximised);
+  // Maximised by the system command, as the caption's button or the full-screen command
+  // does it (the frame is looked at before its thread takes any display event).
+  SendMessageW(top, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  RECT placed = {}, client = {};
+  GetWindowRect(top, &placed);
+  GetClientRect(top, &client);
+  MapWindowPoints(top, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_TRUE(IsZoomed(top));
+  EXPECT_NE(GetWindowLongPtrW(top, GWL_STYLE) & WS_CAPTION, static_cast<LONG_PTR>(WS_CAPTION)) << "the caption stayed";
+  EXPECT_TRUE(EqualRect(&placed, &monitor)) << placed.left << "," << placed.top << "-" << placed.right << "," << placed.bottom;
+  EXPECT_EQ(client.top, monitor.top);
+  EXPECT_EQ(client.bottom, monitor.bottom + GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS));
+  RECT text = {};
+  GetWindowRect(instance->hwndClient, &text);
+  EXPECT_EQ(text.bottom, monitor.bottom) << "the text does not reach the monitor's bottom edge";
+  SendMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsZoomed(top));
+  EXPECT_EQ(GetWindowLongPtrW(top, GWL_STYLE) & WS_CAPTION, static_cast<LONG_PTR>(WS_CAPTION)) << "no caption restored";
   Env().SuperMax = 0;
 
   Env().AutoShrink = 1;
