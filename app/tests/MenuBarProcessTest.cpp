@@ -444,17 +444,17 @@ TEST_F(MenuBarProcess, AKeyAssignedInTheDialogRunsAndShowsInEveryEditor) {
   const int slot = 547 + 23 + ('Q' - 'A');
   EXPECT_EQ(CMD_SELECT_ALL, table[2 * slot] | (table[2 * slot + 1] << 8)) << "saved to Assign.dat";
 
-  // Pressed in the text of the first editor, the key runs the command.
+  // Pressed in the text of the first editor, the key runs the command. The click and the
+  // key go through the display, as a user's do: with a window manager the editor that the
+  // click brings forward is the one the manager gives the keyboard.
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
   RECT r;
-  GetWindowRect(frame, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  INPUT click[2] = {};
-  click[0].type = click[1].type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, click, sizeof(INPUT));
+  GetClientRect(text, &r);
+  ASSERT_TRUE(ClickInto(text, POINT{r.right / 2, r.bottom / 2}));
+  ASSERT_TRUE(WaitForeground(frame)) << "the click did not bring the first editor forward: " << GetForegroundWindow();
   const LONG before = block_->commandCount;
-  Press({VK_CONTROL, VK_SHIFT}, 'Q');
+  ASSERT_TRUE(KeysInto(frame, "shift+ctrl+q"));
   ASSERT_TRUE(WaitFor(
       [&] {
         for (LONG i = before; i < block_->commandCount && i < 256; ++i)

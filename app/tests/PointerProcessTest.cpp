@@ -104,8 +104,11 @@ TEST(Pointer, OverTheSelectionThePointerChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A click beside the text gives the window the keys and takes any selection away.
-    const POINT beside = {top.x + 12 * width + width / 2, top.y + editor.pitch / 2};
+    // A click beside the text gives the window the keys and takes any selection away; each
+    // case's at a column of its own (a second click at the place of the first, soon after it,
+    // is a double click, which selects the word there).
+    const int column = 12 + 2 * static_cast<int>(&c - cases);
+    const POINT beside = {top.x + column * width + width / 2, top.y + editor.pitch / 2};
     ASSERT_TRUE(ClickInto(editor.text, beside));
     HCURSOR overText = nullptr;
     ASSERT_TRUE(pointerAt(12, [&](HCURSOR h) { return (overText = h) != nullptr; }));

@@ -674,13 +674,13 @@ bool ClickInto(HWND window, POINT client, int button) {
     fprintf(stderr, "the window has no window on the display\n");
     return false;
   }
-  // The display window covers the whole top-level window, frame included.
+  // At the point of the screen, whose coordinates are the display's: the display window
+  // need not cover the whole top-level window (where a window manager draws the caption
+  // and the edges, it covers the rest).
   POINT at = client;
   ClientToScreen(window, &at);
-  RECT outer = {};
-  GetWindowRect(top, &outer);
-  return RunXdotool(L"mousemove --window " + std::to_wstring(display) + L" " + std::to_wstring(at.x - outer.left) + L" " +
-                    std::to_wstring(at.y - outer.top) + L" click " + std::to_wstring(button));
+  return RunXdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click " +
+                    std::to_wstring(button));
 }
 
 bool MovePointerOnDisplay(POINT screen) {

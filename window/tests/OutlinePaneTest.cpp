@@ -694,6 +694,12 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   auto pane2 = [&] { return FindWindowExW(frame2, nullptr, L"TW32OUTLINE", nullptr); };
   auto child2 = [&](const WCHAR* cls) { return pane2() ? FindWindowExW(pane2(), nullptr, cls, nullptr) : nullptr; };
   ASSERT_TRUE(WaitFor([&] { return child2(L"ListBox") != nullptr; })) << "the second editor shows no outline tree";
+  // The second editor comes up over the first: it moves aside, so that a click into the
+  // first one's text lands there.
+  RECT first;
+  GetWindowRect(top_, &first);
+  SetWindowPos(GetAncestor(frame2, GA_ROOT), nullptr, first.right + 10, first.top, 300, 300,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 
   SendMessageW(Pane(), WM_COMMAND, 7124, 0);   // Mode > Highlight list
   EXPECT_TRUE(WaitFor([&] { return child2(L"SysListView32") != nullptr; }))
@@ -704,6 +710,10 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   // Floating the pane is announced: the other editor's pane floats too, out of sight
   // while the first one's is shown; one floating pane is in sight, the front window's, at
   // the place of the one before. It docks again with the first one's.
+  // The first editor is in front, brought there by a click as a user does (the second one,
+  // new, took the front where a window manager gave it that).
+  ASSERT_TRUE(ClickInto(text_, POINT{20, 20}));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_; })) << "in front: " << GetForegroundWindow();
   SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
   HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
   ASSERT_NE(floating, nullptr) << "the first editor's pane does not float";
@@ -771,11 +781,8 @@ TEST_F(OutlinePane, CtrlKeysInTheListRunTheirCommands) {
   GetWindowRect(top_, &first);
   SetWindowPos(GetAncestor(frame2, GA_ROOT), nullptr, first.right + 10, first.top, 200, 200,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  // Onto the last heading, which is not the selected one: the display window sometimes
-  // stands off the frame by the frame's edge and caption, and a click then lands that much
-  // lower, here below the last heading, still in the list. (A click one row lower on the
-  // first heading would land on the selected [beta], and a click on the selected heading
-  // gives the keys to the text.)
+  // Onto the last heading, which is not the selected one: a click on the selected heading
+  // gives the keys to the text.
   const POINT last = {3 * 14 + 10, 2 * rowHeight + 2};
   ASSERT_TRUE(ClickInto(tree, last));
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << FrontAndFocus(tree, last);
@@ -920,9 +927,11 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   ASSERT_NE(floating, nullptr) << "the pane does not float";
   HWND list = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (list = FindWindowExW(floating, nullptr, L"ListBox", nullptr)) && IsWindowVisible(floating); }));
-  // A window of this program, in front when clicked.
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 700, 500, 200, 120, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  // A window of this program, which comes up in front when shown as a new window does.
+  // Shown from the start, it would take the activation on a window manager's answer that
+  // this thread reads only at its next look at its messages, after the click into the editor.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION, 700, 500, 200, 120, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(other, nullptr);
   auto pump = [] {
     MSG m;
@@ -946,7 +955,7 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   };
   RECT r;
   GetClientRect(list, &r);
-  // The editor's windows are clicked; this program's own comes forward by its own call.
+  // The editor's windows are clicked; this program's own comes up in front, shown.
   const struct {
     const char* front;
     HWND click;
@@ -963,11 +972,11 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.front);
     if (step.click) ASSERT_TRUE(ClickInto(step.click, step.at));
-    else SetForegroundWindow(step.foreground);
+    else ShowWindow(step.foreground, SW_SHOW);
     ASSERT_TRUE(WaitFor([&] {
       pump();
       return GetForegroundWindow() == step.foreground;
-    })) << "in front: " << GetForegroundWindow();
+    })) << FrontAndFocus(list, step.at);
     EXPECT_TRUE(WaitFor([&] { return caption(floating) == step.active; }))
         << "the pane's caption " << block_->captionActive << " active, " << block_->captionInactive << " inactive";
     EXPECT_TRUE(WaitFor([&] { return frameCaption() == step.active; })) << "the editor's caption " << frameCaption();
@@ -980,9 +989,10 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
 
 // The feedback of a caption drag as the screen shows it: over the left strip of the text
 // a frame inverted along the strip's edge; Ctrl pressed with the mouse standing still turns
-// it (within a tick of the drag's timer) into the floating target, three nested focus
-// rectangles on this screen without composition, and the strip's frame goes; Esc takes
-// the feedback off the screen.
+// it (within a tick of the drag's timer) into the floating target, and the strip's frame
+// goes: where the system composes the screen (Wine 10 says it does) a shade over the pane's
+// rectangle, black where nothing blends it, as on this test bed; without composition three
+// nested focus rectangles. Esc takes the feedback off the screen.
 TEST_F(OutlinePane, TheMoveFeedbackFollowsCtrlWithTheMouseStill) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
@@ -1021,20 +1031,47 @@ TEST_F(OutlinePane, TheMoveFeedbackFollowsCtrlWithTheMouseStill) {
       << "the strip's frame: " << inverted(TakeScreen(band), edge) << " of " << before.height;
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, true));
   // Floating: the pane's rectangle under the cursor where the press held it, its left edge
-  // 20 pixels left of it; the rectangles' edges are dotted, every other pixel inverted.
+  // 20 pixels left of it; the rectangles' edges are dotted, every other pixel inverted. The
+  // shade darkens the rows of the band it covers (the strip's edge among them, which then
+  // reads black): the strip's frame is looked for in the rows it leaves.
   const int left = 100 - 20;
-  bool focusRects = false;
+  BOOL composed = FALSE;
+  auto isComposed = reinterpret_cast<HRESULT(WINAPI*)(BOOL*)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"dwmapi.dll"), "DwmIsCompositionEnabled")));
+  const bool shade = isComposed && SUCCEEDED(isComposed(&composed)) && composed;
+  auto brightness = [](uint32_t pixel) { return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF); };
+  auto isShaded = [&](const Shot& now, int x, int y) {
+    return brightness(now.At(x, y)) * 3 < brightness(before.At(x, y)) * 2;
+  };
+  bool target = false;
+  int frameLeft = 0, rowsLeft = 0;
   EXPECT_TRUE(WaitFor([&] {
     const Shot now = TakeScreen(band);
-    int dotted = 0, solid = 0;
-    for (int x = left - 4; x <= left + 4; ++x) {
-      dotted = std::max(dotted, inverted(now, x));
-      solid = std::max(solid, adjacent(now, x));
+    if (shade) {
+      int shaded = 0;
+      frameLeft = rowsLeft = 0;
+      for (int y = 0; y < now.height; ++y) {
+        if (isShaded(now, left + 10, y)) {
+          ++shaded;
+        } else {
+          ++rowsLeft;
+          frameLeft += isInverted(now, edge, y);
+        }
+      }
+      target = shaded >= 8;
+    } else {
+      int dotted = 0, solid = 0;
+      for (int x = left - 4; x <= left + 4; ++x) {
+        dotted = std::max(dotted, inverted(now, x));
+        solid = std::max(solid, adjacent(now, x));
+      }
+      target = dotted >= 8 && solid <= 3;
+      frameLeft = inverted(now, edge);
+      rowsLeft = now.height;
     }
-    focusRects = dotted >= 8 && solid <= 3;
-    return inverted(now, edge) < before.height / 2 && focusRects;
-  })) << "after Ctrl: the strip's frame " << inverted(TakeScreen(band), edge) << " of " << before.height
-      << ", focus rectangles " << focusRects;
+    return target && frameLeft * 2 < rowsLeft;
+  })) << "after Ctrl: the strip's frame " << frameLeft << " of " << rowsLeft << " rows, the floating target ("
+      << (shade ? "the shade" : "focus rectangles") << ") " << target;
   ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
   PostMessageW(pane, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
