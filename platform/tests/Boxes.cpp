@@ -643,17 +643,21 @@ std::string BoxesShownBy(DWORD pid) {
         char name[64] = "";
         GetClassNameA(w, name, sizeof name);
         l->text += std::string(" ") + name + " '" + BoxUtf8(WindowText(w)) + "'";
-        // A box says why it stands in its items (the message beside its buttons).
-        if (IsBoxWindow(w)) {
-          std::wstring items = ReadBox(w).text;
-          for (wchar_t& c : items)
-            if (c == L'\n') c = L'|';
-          l->text += " [" + BoxUtf8(items) + "]";
-        }
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&list));
   return list.text.empty() ? " no window" : list.text;
+}
+
+std::string BoxTextsOf(DWORD pid) {
+  std::string text;
+  for (HWND box : StandingBoxesOf(pid)) {
+    SeenBox seen = ReadBox(box);
+    for (wchar_t& c : seen.text)
+      if (c == L'\n') c = L'|';
+    text += " '" + seen.Caption() + "': " + seen.Text();
+  }
+  return text.empty() ? " no box" : text;
 }
 
 bool TypeInto(HWND window, const std::wstring& text) {
