@@ -29,6 +29,21 @@ static int Ask(int (*fn)(const SettingsHost*), SettingsPart* part) { return fn ?
 
 int FontHeightFromPoints(int dpi, int points, int tenths) { return (dpi * points + dpi * tenths / 10 + 36) / 72; }
 
+void PointsForFontHeight(int dpi, int height, int* points, int* tenths) {
+  if (dpi <= 0) dpi = 96;
+  const int whole = height * 72 / dpi;
+  int best = 10, bestMiss = -1;
+  for (int t = (whole > 1 ? whole - 1 : 1) * 10; t <= (whole + 2) * 10; ++t) {
+    const int miss = abs(FontHeightFromPoints(dpi, t / 10, t % 10) - height);
+    if (bestMiss < 0 || miss < bestMiss || (miss == 0 && t % 10 == 0 && best % 10 != 0)) {
+      best = t;
+      bestMiss = miss;
+    }
+  }
+  *points = best / 10;
+  *tenths = best % 10;
+}
+
 static int ScreenDpi(const SettingsHost& host) {
   if (host.screenDpi) return host.screenDpi(&host);
   HDC dc = GetDC(nullptr);
@@ -728,8 +743,15 @@ static void SaveFonts(SettingsPart* part, HKEY key) {
   WriteSettingString(key, "Font2", m.FontFromFont2 ? c.FontFace : "");
   if (m.FontHeight < 0) {
     int pixels = h.windowFontPixelHeight ? h.windowFontPixelHeight(&h) : 0;
-    WriteSettingInt(key, "FontPoint", m.FontPoint);
-    WriteSettingInt(key, "FontDecimal", m.FontDecimal);
+    // The load makes the height from the points: they are written as the size that gives
+    // the window's font again. Its face may have snapped the height the points gave to a
+    // size of its own, or the system made another face for it ("FixedSys" under another
+    // name), and those points would give the face stored another height.
+    int point = m.FontPoint, decimal = m.FontDecimal;
+    if (pixels > 0 && FontHeightFromPoints(ScreenDpi(h), point, decimal) != pixels)
+      PointsForFontHeight(ScreenDpi(h), pixels, &point, &decimal);
+    WriteSettingInt(key, "FontPoint", point);
+    WriteSettingInt(key, "FontDecimal", decimal);
     WriteSettingInt(key, "FontSize", pixels ? pixels : -m.FontHeight);
   } else {
     WriteSettingInt(key, "FontPoint", 0);

@@ -17,5 +17,8 @@ void ResetColorSet(SettingsPart* part, ColorEntry* set, int dark, int webBrowse)
 
 // (dpi × points + dpi × tenths / 10 + 36) / 72.
 int FontHeightFromPoints(int dpi, int points, int tenths);
+// The size in points and tenths that FontHeightFromPoints turns into height at dpi: a whole
+// size when one does, else the least tenths that do (the nearest when none does exactly).
+void PointsForFontHeight(int dpi, int height, int* points, int* tenths);
 // The default detection patterns for e-mail addresses, URLs and file names.
 extern const char* const kDefaultLinkPatterns[3];

@@ -94,6 +94,25 @@ class ApplyProcess : public ::testing::Test {
     if (!WaitFor([&] { return (after = CaretLeft(editors[i].frame, editors[i].text)) > home; }, 5000)) return -1;
     return after - home;
   }
+  // What editor i's text shows of its font on its first line (one without a tab): where the
+  // caret stands at the line's start (the margins left of the text), how far it goes to the
+  // line's end, and its height (the rows'). Each is -1 when the caret did not show it.
+  struct FontShown {
+    int start = -1, line = -1, height = -1;
+  };
+  FontShown ShownFont(int i) {
+    FontShown shown;
+    const Started& e = editors[i];
+    int home = CaretLeft(e.frame, e.text), end = -1;
+    PostMessageW(e.text, WM_KEYDOWN, VK_END, 0);
+    if (!WaitFor([&] { return (end = CaretLeft(e.frame, e.text)) > home; }, 5000)) return shown;
+    PostMessageW(e.text, WM_KEYDOWN, VK_HOME, 0);
+    if (!WaitFor([&] { return (home = CaretLeft(e.frame, e.text)) >= 0 && home < end; }, 5000)) return shown;
+    shown.start = home;
+    shown.line = end - home;
+    shown.height = CaretHeight(e.frame, e.text);
+    return shown;
+  }
   void TearDown() override {
     for (Started& s : editors) {
       if (!s.editor.pi.hProcess) continue;
@@ -368,6 +387,62 @@ TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
       int now = 0;
       EXPECT_TRUE(WaitFor([&] { return (now = CaretHeight(first, editors[0].text)) > before; }, 10000))
           << "the editor's rows grew from " << before << " to " << now;
+    }
+  }
+}
+
+// Two editors of one file type whose configuration gives the size in points and no face (the
+// window makes "FixedSys"): the Font page left as shown and OK leaves both editors' text as it
+// was (the other one reloads the saved configuration, told by 1167), and a size picked there
+// and OK reaches both alike, larger than before.
+TEST_F(ApplyProcess, TheFontPagesSizeReachesBothEditorsAlike) {
+  const char* kConfig = "TwCfgSizeTest";
+  OwnConfiguration own(".twcfgsize", kConfig);
+  PreSelectedPage opensAt(0);   // the Font page
+  Start(L"tw_cfgsize", {"StatusBar"}, L".twcfgsize", "abcdefghijklmnop\r\n");
+  if (HasFatalFailure()) return;
+  const FontShown before[2] = {ShownFont(0), ShownFont(1)};
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(before[i].start >= 0 && before[i].line > 0 && before[i].height > 0) << "editor " << i << "'s caret";
+  EXPECT_EQ(before[0].line, before[1].line) << "both editors start with one font";
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  const TraceReader other(editors[1].editor.pi.hProcess);
+  for (const wchar_t* size : {static_cast<const wchar_t*>(nullptr), L"14"}) {
+    SCOPED_TRACE(size ? "14 points picked" : "the Font page left as shown");
+    const uint64_t mark = PostedMark(other, editors[1].frame, TRACE_TAG_FRAME_WINDOW);
+    ASSERT_NE(0u, mark) << "the other editor's barrier";
+    PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+    HWND dialog = nullptr, page = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+        << "command 54 opened the dialog";
+    ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 122)) != nullptr; }, 5000)) << "the Font page";
+    if (size) SetDlgItemTextW(page, 122, size);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed the dialog";
+    ASSERT_TRUE(WaitFor([&] { return TakenSinceMark(other, mark, TRACE_TAG_FRAME_WINDOW, WMX_CONFIG_CHANGED); }, 10000))
+        << "the other editor was told of the saved configuration";
+    for (Started& e : editors)
+      ASSERT_TRUE(PostedBarrier(TraceReader(e.editor.pi.hProcess), e.frame, TRACE_TAG_FRAME_WINDOW)) << "the apply ended";
+    HKEY saved = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 0);
+    char face[40] = "";
+    if (saved) ReadSettingString(saved, "Font", face, sizeof face);
+    const DWORD points = saved ? ReadSettingDword(saved, "FontPoint", 0) : 0, pixels = saved ? ReadSettingDword(saved, "FontSize", 0) : 0;
+    if (saved) CloseSettingsKey(saved);
+    const std::string stored = std::string("saved \"") + face + "\" " + std::to_string(points) + " pt, FontSize " + std::to_string(pixels);
+    const FontShown now[2] = {ShownFont(0), ShownFont(1)};
+    if (!size) {
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(before[i].line, now[i].line) << "editor " << i << "'s characters changed width; " << stored;
+        EXPECT_EQ(before[i].height, now[i].height) << "editor " << i << "'s rows changed height; " << stored;
+        EXPECT_EQ(before[i].start, now[i].start) << "editor " << i << "'s text moved; " << stored;
+      }
+    } else {
+      EXPECT_EQ(14u, points) << stored;
+      EXPECT_GT(now[0].line, before[0].line) << "the dialog's editor's characters grew; " << stored;
+      EXPECT_GT(now[0].height, before[0].height) << "the dialog's editor's rows grew; " << stored;
+      EXPECT_EQ(now[0].line, now[1].line) << "both editors show one width; " << stored;
+      EXPECT_EQ(now[0].height, now[1].height) << "both editors show one height; " << stored;
+      EXPECT_EQ(now[0].start, now[1].start) << "both editors' text starts at one place; " << stored;
     }
   }
 }
