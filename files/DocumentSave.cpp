@@ -133,6 +133,26 @@ void TakeOverIdentity(const WCHAR* from, const WCHAR* to, DWORD attributes) {
                              FILE_ATTRIBUTE_ARCHIVE);
 }
 
+// Renames from over the existing file to. A name whose file another program holds open (a
+// search reading it, a viewer, a scanner) is not replaced while it is open, though it
+// reads only for a moment: the rename is tried again for a short while before the save
+// fails. A read-only file is refused at once.
+constexpr DWORD kReplaceHeldFileMs = 2000;
+BOOL RenameOverHeldFile(const WCHAR* from, const WCHAR* to) {
+  for (const DWORD start = GetTickCount();;) {
+    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return TRUE;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(to);
+    const bool held = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
+                      attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+    if (!held || GetTickCount() - start >= kReplaceHeldFileMs) {
+      SetLastError(error);
+      return FALSE;
+    }
+    Sleep(20);
+  }
+}
+
 // Puts the finished temporary file in place of fullPath: one rename, so that the path
 // names the whole old file until it names the whole new one. (A replace through the
 // system's ReplaceFile leaves a moment without the file on some systems.) backupPath
@@ -158,7 +178,7 @@ int CommitTemporary(DocumentSave* s, const char* temp, const char* fullPath, con
       }
     }
   }
-  if (!MoveFileExW(replacement.text, target.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!RenameOverHeldFile(replacement.text, target.text)) {
     *error = GetLastError();
     if (moveBackup) MoveFileExW(backup.text, target.text, MOVEFILE_WRITE_THROUGH);
     return 0;

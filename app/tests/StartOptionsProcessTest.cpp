@@ -189,7 +189,7 @@ TEST_P(StartOptions, HaveTheirEffect) {
       std::string saved;
       ASSERT_TRUE(WaitFor([&] { return (saved = ReadFileBytes(path_)).find('X') != std::string::npos; }, kWaitMs))
           << "the typed X never reached the file: " << WindowsOfProcess(editor) << " "
-          << BoxesShownBy(editor.pi.dwProcessId);
+          << BoxesShownBy(editor.pi.dwProcessId) << BoxTextsOf(editor.pi.dwProcessId);
       const std::vector<std::string> lines = SplitLines(saved);
       if (row.line == 0) {
         ASSERT_EQ(lines.size(), 31u) << saved;

@@ -281,6 +281,46 @@ TEST(SafeSave, TheWindowsOpenDocumentIsReleasedAndTakenAgain) {
   if (w != INVALID_HANDLE_VALUE) CloseHandle(w);
 }
 
+// Another program reads the file (a search, a test waiting for the save) while the save
+// puts the new file in its place: a file held open for a moment is replaced once it is
+// let go; one held on and on fails the save with the old file whole.
+TEST(SafeSave, AFileAnotherProgramReadsForAMomentIsStillReplaced) {
+  for (DWORD holdMs : {300u, 4000u}) {
+    SCOPED_TRACE(holdMs);
+    SaveFixture f;
+    f.Document("read.txt", "old");
+    HANDLE reader = CreateFileA(f.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+    struct Hold {
+      HANDLE file;
+      DWORD ms;
+    } hold = {reader, holdMs};
+    HANDLE letGo = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+          auto* h = static_cast<Hold*>(p);
+          Sleep(h->ms);
+          CloseHandle(h->file);
+          return 0;
+        },
+        &hold, 0, nullptr);
+    ASSERT_NE(nullptr, letGo);
+    const bool replaced = f.Save("new") == 1;
+    WaitForSingleObject(letGo, INFINITE);
+    CloseHandle(letGo);
+    if (holdMs < 1000) {
+      EXPECT_TRUE(replaced) << "the save gave up while the file was read";
+      EXPECT_EQ("new", ReadWholeFile(f.path));
+      EXPECT_TRUE(f.writer.errors.empty() && f.writer.writeErrors == 0);
+    } else {
+      EXPECT_FALSE(replaced);
+      EXPECT_EQ("old", ReadWholeFile(f.path));
+    }
+    EXPECT_EQ(1u, f.tree.Names().size()) << "the temporary file is gone";
+  }
+}
+
 TEST(SideCopies, NamesByTheAutoSavePlace) {
   struct Case {
     uint8_t place;

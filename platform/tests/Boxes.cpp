@@ -649,6 +649,17 @@ std::string BoxesShownBy(DWORD pid) {
   return list.text.empty() ? " no window" : list.text;
 }
 
+std::string BoxTextsOf(DWORD pid) {
+  std::string text;
+  for (HWND box : StandingBoxesOf(pid)) {
+    SeenBox seen = ReadBox(box);
+    for (wchar_t& c : seen.text)
+      if (c == L'\n') c = L'|';
+    text += " '" + seen.Caption() + "': " + seen.Text();
+  }
+  return text.empty() ? " no box" : text;
+}
+
 bool TypeInto(HWND window, const std::wstring& text) {
   return FocusWindow(window) && RunXdotool(L"type --delay 40 " + ShellWord(text));
 }

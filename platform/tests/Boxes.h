@@ -203,6 +203,8 @@ bool WaitBoxGone(HWND box, DWORD boundMs = kBoxWaitMs);
 int DismissBoxesOf(DWORD pid, DWORD boundMs = kBoxWaitMs);
 // What a process shows, for a failure's message: its shown top-level windows, "class 'title'".
 std::string BoxesShownBy(DWORD pid);
+// Each standing box of the process with its caption and its items' texts (why it stands).
+std::string BoxTextsOf(DWORD pid);
 
 // --- a real editor as a user drives it (through the display, with xdotool) ----------------------
 // Keys as a user types them into a top-level window of another process (a box, a dialog, an

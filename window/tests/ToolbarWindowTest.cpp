@@ -250,11 +250,13 @@ TEST_F(ToolbarWindow, AMacroPutsTheKeysIntoTheSearchBoxAndNamesIt) {
   HWND box = ChildWithId(Control(), L"ComboBox", TOOLBAR_SEARCH_BOX_ID);
   ASSERT_NE(box, nullptr) << "no search box over the set's entry";
   std::string bytes;
-  EXPECT_TRUE(WaitFor([&] { return (bytes = ReadFileBytes(std::string(path_.begin(), path_.end()))) != "focus\r\n"; })) << "the macro saved nothing";
+  EXPECT_TRUE(WaitFor([&] { return (bytes = ReadFileBytes(std::string(path_.begin(), path_.end()))) != "focus\r\n"; }))
+      << "the macro saved nothing:" << BoxTextsOf(editor_.pi.dwProcessId);
   EXPECT_EQ(bytes, "focus\r\n1|13") << "the text window is 1; setfocus 3 answers 1 and getfocus then names the box 3";
   GUITHREADINFO info = {sizeof info};
   ASSERT_TRUE(GetGUIThreadInfo(editor_.pi.dwThreadId, &info));
-  EXPECT_TRUE(info.hwndFocus == box || IsChild(box, info.hwndFocus)) << "the keys are not in the box after the macro";
+  EXPECT_TRUE(info.hwndFocus == box || IsChild(box, info.hwndFocus))
+      << "the keys are not in the box after the macro:" << BoxTextsOf(editor_.pi.dwProcessId);
   DeleteFileW(macro.c_str());
 }
 
