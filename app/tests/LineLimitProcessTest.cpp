@@ -102,8 +102,11 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
     editor.Post(CMD_RETURN);
     EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "a line break at the limit was not told";
     editor.Command(CMD_TOP_OF_FILE);
-    PostMessageW(editor.text, WM_CHAR, 'Z', 0);
-    // The commands below are sent and would overtake the posted key: it is waited for.
+    // Sent, as the commands after it are: a posted key is overtaken by them (the title's
+    // "(updated)" did not tell it had landed: under load it came after the save, and the
+    // window closed with a question).
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(editor.text, WM_CHAR, 'Z', 0, SMTO_NORMAL, 10000, &answer);
     EXPECT_TRUE(WaitTitleHolds(editor.frame, L"(updated)", RunningEditor::kWaitMs)) << TitleText(editor.frame);
     editor.Command(CMD_CUT_LINE);
     editor.Command(CMD_UNDO);
@@ -114,6 +117,9 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
         << "typed, cut and undone, the document is not what it was";
     EXPECT_EQ(FindWindowW(nullptr, L"DebugMessage"), nullptr) << "an internal error was reported";
     editor.Close();
+    // A question still standing would take the next start's file.
+    ASSERT_NE(editor.editor.Wait(0), STILL_ACTIVE)
+        << "the editor did not end: " << TitleText(editor.frame) << " " << BoxTextsOf(editor.editor.pi.dwProcessId);
   }
 
   // With the limit raised the same file loads whole, without a notice.
