@@ -47,6 +47,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   CloseHandle(file);
 }
 
+// What the file holds, or "" while it cannot be read (an editor saving it holds it open
+// without sharing).
 std::string ReadBytes(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "";
@@ -463,7 +465,14 @@ TEST_F(PaneProcess, AMacroGivesTheKeysToEachPaneAndGetfocusNamesIt) {
   // Without the panes the two answer 0 and the keys stay in the text they were given to.
   PostMessageW(frame, WM_COMMAND, CMD_MACRO_BLOCK1, 0);
   std::string bytes;
-  EXPECT_TRUE(WaitFor([&] { return (bytes = ReadBytes(doc)) != "text\r\n"; })) << "the macro saved nothing";
+  // The save is over once the file reads again with something else in it.
+  auto saved = [&](const std::string& was) {
+    return WaitFor([&] {
+      bytes = ReadBytes(doc);
+      return !bytes.empty() && bytes != was;
+    });
+  };
+  EXPECT_TRUE(saved("text\r\n")) << "the macro saved nothing";
   EXPECT_EQ("text\r\n01|01|11", bytes);
   EXPECT_TRUE(WaitFor([] { return helper_->macroState == 0; })) << "the macro did not end";
   const std::string before = bytes;
@@ -478,7 +487,7 @@ TEST_F(PaneProcess, AMacroGivesTheKeysToEachPaneAndGetfocusNamesIt) {
     return explorer && IsWindowVisible(explorer) && GetWindow(explorer, GW_CHILD);
   })) << "no explorer pane";
   PostMessageW(frame, WM_COMMAND, CMD_MACRO_BLOCK1, 0);
-  EXPECT_TRUE(WaitFor([&] { return (bytes = ReadBytes(doc)) != before; }))
+  EXPECT_TRUE(saved(before))
       << "the macro saved nothing;" << BoxesShownBy(editor.pi.dwProcessId);
   // 4 and 5: the keys in a window of the pane (a pane host itself would be named by its
   // handle).
