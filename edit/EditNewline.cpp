@@ -353,8 +353,16 @@ void InsertNewline(EditState* e) {
   e->newlineFlag = 1;
   SearchAreaRange area;
   EditSearchArea(e, &area);
-  InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+  const int32_t rowsBefore = t->store->rowCount;
+  const int inserted = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
   e->cursorFixOverride = 0;
+  if (!inserted && t->store->rowCount == rowsBefore) {
+    // The break found no row (the line limit): nothing went in, and the document is not
+    // changed by it.
+    if (strip) UndoEndGroup(u);
+    e->newlineFlag = 0;
+    return;
+  }
   UndoSaveCaret(u, &area);
   if (strip) {
     // The old line held only its indentation: it is left empty, in the same undo step.

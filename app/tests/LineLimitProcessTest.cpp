@@ -102,6 +102,8 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
     editor.Post(CMD_RETURN);
     EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "a line break at the limit was not told";
     editor.Command(CMD_TOP_OF_FILE);
+    EXPECT_EQ(TitleOf(editor.frame).find(L"(updated)"), std::wstring::npos)
+        << "the refused line break marked the document changed: " << TitleText(editor.frame);
     // Sent, as the commands after it are: a posted key is overtaken by them (the title's
     // "(updated)" did not tell it had landed: under load it came after the save, and the
     // window closed with a question).
