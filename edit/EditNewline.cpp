@@ -353,8 +353,14 @@ void InsertNewline(EditState* e) {
   e->newlineFlag = 1;
   SearchAreaRange area;
   EditSearchArea(e, &area);
-  InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+  const int ok = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
   e->cursorFixOverride = 0;
+  if (InsertWasRefused(e, ok)) {
+    // No row for the break: the document stays as it was, unmodified, with nothing to undo.
+    if (strip) UndoEndGroupEx(u, 0);
+    e->newlineFlag = 0;
+    return;
+  }
   UndoSaveCaret(u, &area);
   if (strip) {
     // The old line held only its indentation: it is left empty, in the same undo step.
@@ -401,8 +407,9 @@ void InsertLineAbove(EditState* e) {
   SearchAreaRange area;
   EditSearchArea(e, &area);
   e->cursorFixOverride = 1;
-  InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+  const int ok = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
   e->cursorFixOverride = 0;
+  if (InsertWasRefused(e, ok)) return;
   UndoSaveCaret(u, &area);
   uint32_t row;
   int32_t col;
