@@ -238,6 +238,9 @@ set_tests_properties(NumberCheck PROPERTIES TIMEOUT 60)
 # No test, test script or benchmark ends processes by name or a Wine server it did not make.
 add_test(NAME KillCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-kills ${CMAKE_SOURCE_DIR})
 set_tests_properties(KillCheck PROPERTIES TIMEOUT 60)
+# A lane's program folder is made anew by emptying it: no other folder is ever taken for one.
+add_test(NAME LaneBinCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-lane-bin ${CMAKE_SOURCE_DIR})
+set_tests_properties(LaneBinCheck PROPERTIES TIMEOUT 60)
 
 # The resident process: its window driven in this process, and real resident processes
 # with editors beside them (the clipboard, the settings tree and the shared blocks are

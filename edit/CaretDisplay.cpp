@@ -5,6 +5,7 @@
 #include "draw/DrawSession.h"
 #include "platform/LateBound.h"
 #include "platform/Messages.h"
+#include "platform/WindowUtil.h"
 #include "edit/CaretInt.h"
 #include "edit/CaretPlace.h"
 
@@ -162,8 +163,7 @@ void BeginPosDisplay(TextView* v, int look) {
     return;
   // A top-level frame without its caption is full screen: its menu bar takes no room, and
   // the place where the position stood belongs to the client area.
-  const LONG_PTR style = GetWindowLongPtrW(frame, GWL_STYLE);
-  if (!(style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) return;
+  if (HasFullScreenStyle(frame)) return;
   HDC dc = GetWindowDC(frame);
   if (!dc) return;
   v->hdcFrame = dc;

@@ -327,6 +327,11 @@ void GetTaskbarRect(APPBARDATA* data) {
   }
 }
 
+bool HasFullScreenStyle(HWND window) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  return window && !(style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION;
+}
+
 void FitWindowToWorkArea(HWND window, DWORD size, int taskbar, HWND reference) {
   RECT monitor, work;
   if (taskbar) {

@@ -61,6 +61,8 @@ void MoveWindowToMonitor(HWND window, int index, HMONITOR monitor, int noActivat
 void FitWindowToWorkArea(HWND window, DWORD size, int taskbar, HWND reference);
 void PlaceWindowAtCursor(HWND window);
 void GetTaskbarRect(APPBARDATA* data);
+// A top-level window without its caption: full screen, or on its way into or out of it.
+bool HasFullScreenStyle(HWND window);
 
 // --- windows and controls ---------------------------------------------------------------------------
 void EnableDlgItem(HWND dialog, int id, BOOL enable);

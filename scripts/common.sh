@@ -251,6 +251,24 @@ tw_prefix_fonts() {
   touch "$prefix/$TW_FONTS_MARK"
 }
 
+# Under Wine 10.0 a window that covers its monitor without a caption (the editor's full
+# screen) has the pointer clipped to the monitor while it is in front; once a dialog or box
+# it owned closes, the clip is taken off and put back without end inside the thread's
+# message loop, so the editor takes no message again (measured: the command sweep hung
+# on the first dialog after Full screen; a person's editor under Wine 10 hangs the same).
+# The prefixes of Wine 10 do not clip the pointer for a window ("GrabPointer" off): the
+# editor never clips it itself, so only that loop goes. Written once per prefix (the mark
+# file says so).
+TW_POINTER_MARK=.tw-nograb-1
+tw_prefix_pointer() {
+  local prefix="$1" log="$2"
+  [ "$TW_WINE" = 10 ] || return 0
+  [ -f "$prefix/$TW_POINTER_MARK" ] && return 0
+  WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\X11 Driver' \
+    /v GrabPointer /t REG_SZ /d N /f >>"$log" 2>&1 </dev/null || return 0
+  touch "$prefix/$TW_POINTER_MARK"
+}
+
 # Under Wine 10 every Wine process, its server too, sees the host's files through a mount
 # namespace of its own (scripts/wine-run), a copy of the host's mounts when it started: a
 # file system mounted later (the full-disk tests' tmpfs) would not reach a server started
@@ -288,6 +306,7 @@ tw_start_wine() {
     "$TW_ROOT/scripts/wine-run" wineboot >"$TW_BUILD/wineboot.log" 2>&1 </dev/null || true
   fi
   tw_prefix_fonts "$WINEPREFIX" "$TW_BUILD/wineboot.log"
+  tw_prefix_pointer "$WINEPREFIX" "$TW_BUILD/wineboot.log"
   # The desktop too (a server some other program started is not ours to hold open).
   if [ -n "$DISPLAY" ]; then
     : >"$TW_BUILD/desktop.log"
@@ -331,6 +350,7 @@ tw_boot_prefix() {
     WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" wineboot >>"$log" 2>&1 </dev/null || true
   fi
   tw_prefix_fonts "$prefix" "$log"
+  tw_prefix_pointer "$prefix" "$log"
   tw_start_desktop "$prefix" "$log" hold
 }
 

@@ -226,11 +226,6 @@ void OffsetFromIdenticalWindows(EditorInstance* instance, const RECT* bounds) {
   }
 }
 
-bool HasFullScreenStyle(HWND window) {
-  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-  return window && !(style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION;
-}
-
 bool IsZoomedOverWorkArea(HWND window) {
   return IsZoomed(window) && HasFullScreenStyle(window);
 }

@@ -37,8 +37,6 @@ bool IsZoomedOverWorkArea(HWND window);
 // sizing frame. frameChanged lays the non-client area out at once; leave it out when a
 // move or size change of the window follows.
 void SetFullScreenStyle(HWND window, bool on, bool frameChanged);
-// A top-level window without its caption: full screen, or on its way into or out of it.
-bool HasFullScreenStyle(HWND window);
 // The placement a tab takes over from window (GetWindowPlacement's result): on Windows 7
 // and later the record's rectangle is the window's present one, in work-area coordinates
 // of its monitor, since the normal position of a window that was snapped or moved while

@@ -17,6 +17,9 @@
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowProcs.h"
+#include "window/ViewScrolling.h"
+#include "window/DispatchKeys.h"
+#include "platform/WindowUtil.h"
 #include "shell/WindowQueries.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowRecord.h"
@@ -28,7 +31,6 @@ namespace {
 constexpr UINT kEnableTimerMs = 1000, kFocusTimerMs = 100;
 constexpr UINT kForwardMs = 300, kCompareQueryMs = 500;
 constexpr int kMissesBeforeCheck = 3;
-constexpr uint16_t kFullScreenCommand = 415;
 
 HWND FirstEditorChild(HWND frame) {
   for (HWND c = GetWindow(frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -214,7 +216,7 @@ LRESULT CloseProtocol(EditorInstance* frame, HWND window, UINT message, WPARAM w
 LRESULT OnSysCommand(EditorInstance* frame, HWND window, WPARAM wParam, LPARAM lParam) {
   HWND tab = ActiveTabWindow(frame);
   const WPARAM command = wParam & 0xFFF0;
-  if (wParam == CMD_NEXT_EDITOR || wParam == CMD_PREVIOUS_EDITOR || wParam == kFullScreenCommand) {
+  if (wParam == CMD_NEXT_EDITOR || wParam == CMD_PREVIOUS_EDITOR || wParam == CMD_FULL_SCREEN) {
     if (tab) PostMessageW(tab, WM_COMMAND, wParam, 0);
     return 0;
   }
@@ -242,8 +244,9 @@ LRESULT OnSysCommand(EditorInstance* frame, HWND window, WPARAM wParam, LPARAM l
 LRESULT OnCommand(EditorInstance* frame, HWND window, WPARAM wParam, LPARAM lParam) {
   const uint16_t command = LOWORD(wParam);
   HWND tab = ActiveTabWindow(frame);
-  if (command == kFullScreenCommand) {
-    EditorFrameWindowProc(frame, window, WM_COMMAND, wParam, lParam);
+  // Full screen is the common frame's own: the tab that asks for it hands it here.
+  if (command == CMD_FULL_SCREEN) {
+    RunKeyMenuCommand(frame, CMD_FULL_SCREEN);
     return 0;
   }
   if (tab) {
@@ -501,6 +504,17 @@ LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, 
     case WM_INITMENU:
       MirrorTabState(frame);
       return EditorFrameWindowProc(frame, window, message, wParam, lParam);
+    // Full screen (the frame's caption taken away by the full-screen command): maximised
+    // exactly onto its monitor, the menu bar taking no room, as an editor's own frame.
+    case WM_GETMINMAXINFO:
+      if (HasFullScreenStyle(window)) FullScreenMaxSize(frame, reinterpret_cast<MINMAXINFO*>(lParam));
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_NCCALCSIZE:
+      if (wParam && IsZoomedOverWorkArea(window)) {
+        FullScreenClientRect(frame, &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]);
+        return 0;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
       if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_FRAMECHANGED)
         RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOINTERNALPAINT | RDW_INVALIDATE);

@@ -228,13 +228,6 @@ void FollowShowWithRestoreStrip(EditorInstance* instance, const WINDOWPOS* pos) 
   else if (pos->flags & SWP_SHOWWINDOW) ShowWindow(strip, SW_SHOWNA);
 }
 
-// Full screen: the whole window is client area (the menu bar stays the frame's, for its
-// keys, but takes no room), and it reaches below the window's bottom edge by the bars
-// docked below the text, which the layout then places out of sight.
-void FullScreenClientRect(EditorInstance* instance, RECT* window) {
-  window->bottom += GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
-}
-
 void OnGetMinMaxInfo(EditorInstance* instance, LPARAM lParam) {
   if (!instance->client.fullScreen && FrameMinMaxInfo(instance, reinterpret_cast<MINMAXINFO*>(lParam))) return;
   // Full screen taken over from another window (the over-the-work-area mark): the same

@@ -249,6 +249,10 @@ int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info) {
   return 1;
 }
 
+void FullScreenClientRect(EditorInstance* instance, RECT* window) {
+  window->bottom += GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
+}
+
 int ShrinkFrameToWrapColumn(EditorInstance* instance) {
   if (!ShrinksToWrapColumn(instance) || !instance->hwndFrame || IsIconic(instance->hwndFrame) ||
       IsZoomed(instance->hwndFrame) || instance->frameLimits.shrinking)

@@ -203,6 +203,16 @@ void Foreground(const OpenEditor& e) {
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == e.frame && ThreadInfo(e.frame).hwndCaret == e.text; }));
 }
 
+// The editor brought to the front as a person does it, by a click into its text at the
+// client point: for a system on which the test's own call moves the system's foreground
+// but not the screen's (a window of the test that took the front on the screen takes it
+// back).
+void ClickedForward(const OpenEditor& e, POINT at) {
+  ASSERT_TRUE(ClickInto(e.text, at));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == e.frame && ThreadInfo(e.frame).hwndCaret == e.text; }))
+      << "the click did not bring the editor to the front";
+}
+
 // The caret after the commands, in screen coordinates; the editor is in the foreground.
 POINT CaretAfter(const OpenEditor& e, std::initializer_list<uint16_t> commands) {
   POINT p = {-1, -1};
@@ -473,11 +483,23 @@ class FileDropTarget : public IDropTarget {
 // A press on the frame's window icon and a move drag the document out: the system's drag
 // loop carries the document's file to a drop target of another process.
 TEST(DragProcess, TheDocumentsIconDraggedDropsItsFileOnAnotherProcess) {
+  // Measured before the editor starts: the probe's windows come and go in front.
+  std::string how;
+  const bool callShows = ForegroundCallShowsOnScreen(&how);
+  RecordProperty("ForegroundCall", how);
   OpenEditor a;
   ASSERT_NO_FATAL_FAILURE(StartOn(&a, "tw-drag-out.txt", "dragged out\r\n", 0));
   FileDropTarget target;
   ASSERT_TRUE(target.Start({600, 100, 900, 300})) << "the test's drop target did not come up";
-  ASSERT_NO_FATAL_FAILURE(Foreground(a));
+  // The drop target took the front. Where the screen follows the test's call, the call
+  // brings the editor back (as the test did from the first); where it does not, the
+  // target keeps the front on the screen and wins it back, and a click does it.
+  if (callShows) {
+    ASSERT_NO_FATAL_FAILURE(Foreground(a));
+  } else {
+    printf("the editor is brought to the front by a click: %s\n", how.c_str());
+    ASSERT_NO_FATAL_FAILURE(ClickedForward(a, POINT{40, 40}));
+  }
 
   RECT r;
   GetWindowRect(a.frame, &r);

@@ -149,11 +149,11 @@ TEST_F(EditCases, ReadOnlyRefusesWithTheMessage) {
   EXPECT_EQ("abc\n", Doc());
 }
 
-// At the line limit an edit that needs a row gets none: Enter puts nothing in and records
+// At the line limit an edit that needs a row gets none: Enter puts nothing in, records
 // nothing (a record of text that never went in made the next undo step report the ring
-// broken), while text typed on the empty last line goes into the row "[EOF]" ends; an
-// edit within the rows, a cut and a paste that meets the limit half way are undone as
-// they went in.
+// broken) and leaves the document unchanged, while text typed on the empty last line goes
+// into the row "[EOF]" ends; an edit within the rows, a cut and a paste that meets the
+// limit half way are undone as they went in.
 TEST_F(EditCases, EditsAtTheLineLimitAreUndoneAsTheyWentIn) {
   BoxAnswers boxes;
   const std::string original = "one\ntwo\nthree\n";
@@ -165,9 +165,11 @@ TEST_F(EditCases, EditsAtTheLineLimitAreUndoneAsTheyWentIn) {
   EXPECT_STORE_OK(*doc);
   UndoExecute(u);
   EXPECT_EQ(original, Doc());
+  e->doc->modified = 0;   // as after a save
   Put(doc->s->lastRow, 0);
   InsertNewline(e);
   EXPECT_EQ(original, Doc()) << "no row for a break at the end";
+  EXPECT_EQ(0, e->doc->modified) << "a break that went nowhere marked the document changed";
   EXPECT_EQ("", RingProblem());
   Put(1, 3);
   InsertNewline(e);

@@ -715,3 +715,108 @@ bool HoldKeyOnDisplay(const char* key, WORD vk, bool down) {
   return true;
 }
 
+
+namespace {
+
+constexpr COLORREF kBehindFill = RGB(230, 40, 160);   // the probe's first window
+constexpr COLORREF kFrontFill = RGB(40, 170, 230);    // the second, shown over it
+
+LRESULT CALLBACK FillProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    RECT r;
+    GetClientRect(window, &r);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+    FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+    DeleteObject(brush);
+    return 1;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Reads the thread's messages until the condition holds or the time is over.
+bool PumpUntil(const std::function<bool()>& condition, DWORD boundMs) {
+  for (const DWORD start = GetTickCount();; Sleep(20)) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (condition()) return true;
+    if (GetTickCount() - start > boundMs) return false;
+  }
+}
+
+COLORREF ScreenPixel(POINT p) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+bool MeasureForegroundOnScreen(std::string* how) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = FillProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"TwForegroundProbe";
+  RegisterClassW(&wc);
+  // Framed windows, as an editor's are: those are the ones a window manager activates.
+  auto make = [&](const wchar_t* title, int x, COLORREF fill) {
+    HWND w = CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW, x, 150, 320, 240, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    if (w) SetWindowLongPtrW(w, GWLP_USERDATA, fill);
+    return w;
+  };
+  HWND behind = make(L"foreground probe, behind", 300, kBehindFill);
+  HWND front = make(L"foreground probe, front", 420, kFrontFill);
+  if (!behind || !front) {
+    if (behind) DestroyWindow(behind);
+    *how = "the probe's windows were not made";
+    return true;
+  }
+  RECT b, f, both;
+  ShowWindow(behind, SW_SHOW);
+  GetClientRect(behind, &b);
+  MapWindowPoints(behind, nullptr, reinterpret_cast<POINT*>(&b), 2);
+  const POINT lone = {b.left + 20, (b.top + b.bottom) / 2};
+  PumpUntil([&] { return ScreenPixel(lone) == kBehindFill; }, 5000);
+  ShowWindow(front, SW_SHOW);
+  GetClientRect(front, &f);
+  MapWindowPoints(front, nullptr, reinterpret_cast<POINT*>(&f), 2);
+  IntersectRect(&both, &b, &f);
+  const POINT over = {(both.left + both.right) / 2, (both.top + both.bottom) / 2};
+  // The second stands over the first on the screen; a window manager's activation of the
+  // new window is taken before the call (taken after it, it would win the front back).
+  const bool shownOver = PumpUntil([&] { return ScreenPixel(over) == kFrontFill; }, 5000);
+  PumpUntil([&] { return GetForegroundWindow() == front; }, 1000);
+  bool shows = false, system = false;
+  if (shownOver) {
+    SetForegroundWindow(behind);
+    shows = PumpUntil([&] { return ScreenPixel(over) == kBehindFill; }, 3000);
+    system = GetForegroundWindow() == behind;
+  }
+  const COLORREF seen = ScreenPixel(over);
+  char pixel[16];
+  snprintf(pixel, sizeof pixel, "%02x%02x%02x", GetRValue(seen), GetGValue(seen), GetBValue(seen));
+  if (!shownOver)
+    *how = std::string("the probe's second window never stood over the first on the screen (") + pixel + ")";
+  else if (shows)
+    *how = "SetForegroundWindow brought the window behind to the front on the screen";
+  else
+    *how = std::string("SetForegroundWindow left the window behind where it stood on the screen (") + pixel +
+           (system ? " over it); the system's foreground moved to it" : " over it); the system's foreground stayed too");
+  DestroyWindow(front);
+  DestroyWindow(behind);
+  PumpUntil([] { return false; }, 0);
+  UnregisterClassW(wc.lpszClassName, wc.hInstance);
+  // Nothing measured (the probe's own windows did not show) is taken for a screen that follows.
+  return !shownOver || shows;
+}
+
+}  // namespace
+
+bool ForegroundCallShowsOnScreen(std::string* how) {
+  static std::once_flag once;
+  static bool shows = true;
+  static std::string seen;
+  std::call_once(once, [] { shows = MeasureForegroundOnScreen(&seen); });
+  if (how) *how = seen;
+  return shows;
+}

@@ -231,3 +231,11 @@ bool ButtonOnDisplay(int button, bool down);
 // window, which reads the keyboard's state from the display. True once the system's key
 // state for vk shows it (bounded).
 bool HoldKeyOnDisplay(const char* key, WORD vk, bool down);
+// Whether a window that a program brings to the front (SetForegroundWindow) comes to the
+// front on the screen here: two windows of this process, the second shown over the first,
+// then the call for the first, and the screen's pixel where they overlap. Some systems move
+// their own foreground window (GetForegroundWindow, the active state) but ask the window
+// manager nothing, so the screen and the display's keyboard stay with the window before;
+// a test of a program's call then checks what that system carries and says so. Measured
+// once a process; *how says what was seen.
+bool ForegroundCallShowsOnScreen(std::string* how = nullptr);

@@ -537,11 +537,15 @@ TEST_F(CoreCommands, TheControlCodeDialogTypesTheCodeTheKeyChose) {
   ASSERT_NE(dialog, nullptr);
   HWND list = GetDlgItem(dialog, 192);
   ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), kControlCodeEntries);
-  DWORD_PTR answer = 0;
-  // Ctrl+I, then Ctrl+J: the dialog's own loop takes them in turn.
+  // Ctrl+I, then Ctrl+J: the dialog's own loop takes them in turn. A message sent to the
+  // dialog is answered before the posted ones ahead of it (a sent CB_GETCURSEL read the
+  // first entry while both keys still waited): a posted mark behind the keys, a state of
+  // the list that leaves its choice alone, tells when the loop has taken them.
   PostMessageW(list, WM_CHAR, 9, 0);
   PostMessageW(list, WM_CHAR, 10, 0);
-  SendMessageTimeoutW(list, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  PostMessageW(list, CB_SETEXTENDEDUI, TRUE, 0);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, CB_GETEXTENDEDUI, 0, 0) == TRUE; }, kWaitMs))
+      << "the dialog's loop did not take the keys";
   EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), ControlCodeEntryIndex(9));
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);

@@ -63,18 +63,6 @@ class FullScreen : public OnScreenEditor {
     const Shot shot = TakeScreen(r);
     return shot.pixels.empty() ? 0 : static_cast<double>(CountColour(shot, colour)) / shot.pixels.size();
   }
-  // Whether the picture stands anywhere in the screen's picture, pixel for pixel.
-  static bool Shows(const Shot& screen, const Shot& part) {
-    if (part.pixels.empty() || part.width > screen.width || part.height > screen.height) return false;
-    for (int y = 0; y + part.height <= screen.height; ++y)
-      for (int x = 0; x + part.width <= screen.width; ++x) {
-        bool same = true;
-        for (int py = 0; py < part.height && same; ++py)
-          for (int px = 0; px < part.width && same; ++px) same = screen.At(x + px, y + py) == part.At(px, py);
-        if (same) return true;
-      }
-    return false;
-  }
   bool Covers(const RECT& outer, const RECT& inner) {
     return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right && outer.bottom >= inner.bottom;
   }
@@ -105,7 +93,7 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   const RECT items = {client.left, client.top - GetSystemMetrics(SM_CYMENU) + 2, client.left + 120, client.top - 2};
   const Shot menu = TakeScreen(items);
   ASSERT_LT(Share(items, MostColour(menu)), 0.95) << "the band holds no menu item";
-  ASSERT_TRUE(Shows(TakeScreen(monitor), menu)) << "the menu bar is not on the screen";
+  ASSERT_TRUE(ShowsPicture(TakeScreen(monitor), menu)) << "the menu bar is not on the screen";
   ASSERT_TRUE(FullScreenByMenu());
   WaitFor([&] { return Covers(ScreenRect(text_), RECT{monitor.left, monitor.top + 60, monitor.right, monitor.bottom}); },
           kWaitMs);
@@ -114,7 +102,7 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   const RECT frame = ScreenRect(top_);
   EXPECT_TRUE(EqualRect(&frame, &monitor)) << "the frame stands at " << frame.left << "," << frame.top << "-"
                                            << frame.right << "," << frame.bottom;
-  EXPECT_TRUE(WaitFor([&] { return !Shows(TakeScreen(monitor), menu); }, kWaitMs)) << "the menu bar is on the screen";
+  EXPECT_TRUE(WaitFor([&] { return !ShowsPicture(TakeScreen(monitor), menu); }, kWaitMs)) << "the menu bar is on the screen";
   const RECT text = ScreenRect(text_);
   // The text window reaches the monitor's left, right and bottom edges; above it only the
   // bars docked above the text.
@@ -136,7 +124,7 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   EXPECT_EQ(after.bottom, before.bottom);
   WaitFor([&] { return Share(below, barColour) > 0.5; }, kWaitMs);
   EXPECT_GT(Share(below, barColour), 0.5) << "the bar below the text did not come back on the screen";
-  EXPECT_TRUE(WaitFor([&] { return Shows(TakeScreen(monitor), menu); }, kWaitMs)) << "the menu bar did not come back";
+  EXPECT_TRUE(WaitFor([&] { return ShowsPicture(TakeScreen(monitor), menu); }, kWaitMs)) << "the menu bar did not come back";
 }
 
 }  // namespace

@@ -867,6 +867,10 @@ TEST_F(OutlinePane, CtrlDigitsInTheListRunTheRegisteredMacros) {
 // Ctrl+Tab and Ctrl+Shift+Tab in the list, left free by the key assignment, bring the next
 // and the previous editor to the front: with three editors, two different ones.
 TEST_F(OutlinePane, CtrlTabAndCtrlShiftTabInTheListGoBothWaysRoundTheEditors) {
+  // Whether the screen follows an editor brought to the front by a program's call here.
+  std::string how;
+  const bool callShows = ForegroundCallShowsOnScreen(&how);
+  RecordProperty("ForegroundCall", how);
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   HWND tree = nullptr;
@@ -896,6 +900,15 @@ TEST_F(OutlinePane, CtrlTabAndCtrlShiftTabInTheListGoBothWaysRoundTheEditors) {
   const char* keys[2] = {"ctrl+Tab", "ctrl+shift+Tab"};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(keys[k]);
+    if (k > 0 && !callShows) {
+      // The other editor came to the front for the system alone: the screen and the
+      // display's keyboard stayed with this one. A click into its text brings this
+      // editor back for the system too, as a person would click into the editor they
+      // still see in front; the click into the list then finds it active, as the first
+      // round does.
+      ASSERT_TRUE(ClickInto(text_, POINT{40, 40}));
+      ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_; })) << "in front: " << GetForegroundWindow();
+    }
     ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; }))
         << FrontAndFocus(tree, POINT{3 * 14 + 10, 2});
@@ -904,6 +917,9 @@ TEST_F(OutlinePane, CtrlTabAndCtrlShiftTabInTheListGoBothWaysRoundTheEditors) {
         << "in front: " << GetForegroundWindow();
   }
   EXPECT_NE(front[0], front[1]) << "both keys brought the same editor";
+  if (!callShows)
+    printf("each key brought the other editor to the system's front; the screen showed the first one still: %s\n",
+           how.c_str());
   for (int i = 0; i < 2; ++i) {
     PostMessageW(FindWindowOf(others[i].pi.dwProcessId, L"Tarnwick32Class", kWaitMs), WM_CLOSE, 0, 0);
     others[i].Wait(10000);

@@ -61,3 +61,16 @@ inline long CountColour(const Shot& shot, uint32_t colour) {
   return static_cast<long>(
       std::count_if(shot.pixels.begin(), shot.pixels.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == colour; }));
 }
+
+// Whether the picture stands anywhere in the screen's picture, pixel for pixel.
+inline bool ShowsPicture(const Shot& screen, const Shot& part) {
+  if (part.pixels.empty() || part.width > screen.width || part.height > screen.height) return false;
+  for (int y = 0; y + part.height <= screen.height; ++y)
+    for (int x = 0; x + part.width <= screen.width; ++x) {
+      bool same = true;
+      for (int py = 0; py < part.height && same; ++py)
+        for (int px = 0; px < part.width && same; ++px) same = screen.At(x + px, y + py) == part.At(px, py);
+      if (same) return true;
+    }
+  return false;
+}

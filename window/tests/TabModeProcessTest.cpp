@@ -399,6 +399,63 @@ std::wstring TabTextOf(HWND bar, int index) {
   return text;
 }
 
+// Full screen from a tab of a common frame: the common frame loses its caption and stands
+// exactly on its monitor, its menu bar off the screen and the front tab filling it; the
+// command again gives the caption and the menu bar back.
+TEST_F(TabModeProcess, FullScreenPutsTheCommonFrameOnItsMonitorWithoutCaptionOrMenuBar) {
+  StartEditors(2);
+  WriteSettings(1);
+  Command(FrameOf(editors_[0]), CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)) && SwitchLockFree(); },
+                      kSwitchWaitMs));
+  MONITORINFO info = {sizeof info};
+  GetMonitorInfoW(MonitorFromWindow(common, MONITOR_DEFAULTTONEAREST), &info);
+  const RECT monitor = info.rcMonitor;
+  auto rectOf = [](HWND w) {
+    RECT r = {};
+    GetWindowRect(w, &r);
+    return r;
+  };
+  auto clientOrigin = [](HWND w) {
+    POINT origin = {0, 0};
+    ClientToScreen(w, &origin);
+    return origin;
+  };
+  auto text = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+  };
+  // The menu bar's first items as the screen shows them, just above the client area (the
+  // common frame's own drawing, which every Wine shows).
+  const POINT origin = clientOrigin(common);
+  const RECT items = {origin.x + 2, origin.y - GetSystemMetrics(SM_CYMENU) + 2, origin.x + 120, origin.y - 2};
+  Shot menu;
+  ASSERT_TRUE(WaitFor([&] {
+    menu = TakeScreen(items);
+    return !menu.pixels.empty() && CountColour(menu, MostColour(menu)) < static_cast<long>(menu.pixels.size()) * 95 / 100;
+  }, kWaitMs)) << "the band above the client area holds no menu item";
+  ASSERT_TRUE(ShowsPicture(TakeScreen(monitor), menu));
+
+  Command(Front(0), CMD_FULL_SCREEN);
+  EXPECT_TRUE(WaitFor([&] {
+    const RECT now = rectOf(common);
+    return IsZoomed(common) && EqualRect(&now, &monitor);
+  }, kWaitMs)) << "the common frame stands at " << text(rectOf(common)) << ", the monitor at " << text(monitor);
+  EXPECT_NE(WS_CAPTION, GetWindowLongW(common, GWL_STYLE) & WS_CAPTION) << "the caption stayed";
+  EXPECT_LE(clientOrigin(common).y, monitor.top) << "the caption or the menu bar takes room on the monitor";
+  EXPECT_TRUE(WaitFor([&] { return !ShowsPicture(TakeScreen(monitor), menu); }, kWaitMs))
+      << "the menu bar is on the screen";
+  ExpectOnlyFrontShows(common, Front(0), __LINE__);
+
+  Command(Front(0), CMD_FULL_SCREEN);
+  EXPECT_TRUE(WaitFor([&] {
+    return (GetWindowLongW(common, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && clientOrigin(common).y > monitor.top;
+  }, kWaitMs)) << "full screen stayed on: the common frame at " << text(rectOf(common));
+  EXPECT_TRUE(WaitFor([&] { return ShowsPicture(TakeScreen(monitor), menu); }, kWaitMs))
+      << "the menu bar did not come back";
+}
+
 // A macro's text for its window's tab (title with place 3, kept after the run) is what the
 // tab shows on the bar, in place of the document's name; the other tab keeps its own.
 TEST_F(TabModeProcess, AMacrosTabTitleShowsOnTheTabBar) {
