@@ -9,6 +9,7 @@
 #include "draw/FontSet.h"
 #include "draw/TextRenderer.h"
 #include "draw/ViewScroll.h"
+#include "highlight/ColorView.h"
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "text/Folds.h"
@@ -330,6 +331,14 @@ void UpdateDrawFlags(ViewDrawState* view) {
   const ConfigFields* c = Config(view);
   const CFontSet* fs = view->fontSet;
   view->twoFonts = c && c->more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] && c->more.NasciiFont[0] ? 1 : 0;
+  // The painter takes the full-width font for the runs the colouring marks as double-byte:
+  // the document's colouring marks them while there are two fonts, its rows coloured anew.
+  if (ColorView* colors = view->text ? ColorViewOfText(view->text) : nullptr) {
+    if (colors->doubleByteRuns != view->twoFonts) {
+      colors->doubleByteRuns = view->twoFonts;
+      InvalidateColorCache(view->text);
+    }
+  }
   bool whole = false;
   if (c && (c->more.VertLine || c->more.GuideLine)) whole = true;
   if (view->columnMarks) whole = true;

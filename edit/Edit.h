@@ -236,6 +236,10 @@ enum InsertRedrawMode { INSERT_SILENT = -1, INSERT_NORMAL = 0, INSERT_FROM_START
 // failed (the text may be partly in; the whole view repaints).
 int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redrawMode, const char* foldInfo,
                     int keepLineEnds, int keepEscapes);
+// Whether an InsertTextBlock that answered `ok` was refused before any of its text went in
+// (the line limit gave its first break no row): such an edit is neither recorded for undo
+// nor marks the document or its rows changed.
+int InsertWasRefused(const EditState* e, int ok);
 // Typed and short text at the caret, recorded for undo.
 int InsertStringAtCaret(EditState* e, const char* text);
 // The selection (when one exists) replaced by the text, CR, LF and CR LF each ending a line

@@ -469,7 +469,7 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   u->rangeStartCol = c0;
   u->rangeEndRow = r1;
   u->rangeEndCol = c1;
-  if (e->doc->docKind != 1)
+  if (e->doc->docKind != 1 && !InsertWasRefused(e, ok))
     for (uint32_t r = r0; r <= r1 && (r < s->lastRow || (r == s->lastRow && RowLength(&s->rows[r]) > 5)); r++)
       s->rows[r].flags |= ROW_CHANGED;
 
@@ -511,6 +511,11 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   return ok;
 }
 
+int InsertWasRefused(const EditState* e, int ok) {
+  const UndoState* u = e->undo;
+  return !ok && u->rangeStartRow == u->rangeEndRow && u->rangeStartCol == u->rangeEndCol;
+}
+
 void RefreshRangeEndRows(EditState* e) {
   UndoState* u = e->undo;
   uint32_t endRow = u->rangeEndRow;
@@ -526,6 +531,7 @@ int InsertStringAtCaret(EditState* e, const char* text) {
   SearchAreaRange area;
   EditSearchArea(e, &area);
   int ok = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+  if (InsertWasRefused(e, ok)) return 0;
   UndoSaveCaret(e->undo, &area);
   RefreshRangeEndRows(e);
   return ok;

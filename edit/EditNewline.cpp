@@ -353,13 +353,11 @@ void InsertNewline(EditState* e) {
   e->newlineFlag = 1;
   SearchAreaRange area;
   EditSearchArea(e, &area);
-  const int32_t rowsBefore = t->store->rowCount;
-  const int inserted = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+  const int ok = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
   e->cursorFixOverride = 0;
-  if (!inserted && t->store->rowCount == rowsBefore) {
-    // The break found no row (the line limit): nothing went in, and the document is not
-    // changed by it.
-    if (strip) UndoEndGroup(u);
+  if (InsertWasRefused(e, ok)) {
+    // No row for the break: the document stays as it was, unmodified, with nothing to undo.
+    if (strip) UndoEndGroupEx(u, 0);
     e->newlineFlag = 0;
     return;
   }
@@ -409,8 +407,9 @@ void InsertLineAbove(EditState* e) {
   SearchAreaRange area;
   EditSearchArea(e, &area);
   e->cursorFixOverride = 1;
-  InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+  const int ok = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
   e->cursorFixOverride = 0;
+  if (InsertWasRefused(e, ok)) return;
   UndoSaveCaret(u, &area);
   uint32_t row;
   int32_t col;

@@ -9,6 +9,7 @@
 #include "shell/AppShell.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
+#include "draw/DrawSession.h"
 #include "draw/FontSet.h"
 #include "draw/WidthCache.h"
 #include "highlight/ColorView.h"
@@ -142,6 +143,8 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
     instance->colorView->regex = search ? &search->library : nullptr;
     instance->colorView->colors = view->colors;
     BindColorViewServices(instance);
+    // The fonts were made before there was a colouring to mark the full-width runs.
+    UpdateDrawFlags(view);
   }
   StoreFontInConfig(&instance->fontSet, DocumentEncodingKindOf(instance));
   EnsureUiFonts(&instance->fontSet);

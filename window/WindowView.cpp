@@ -13,6 +13,8 @@ constexpr int kBinaryEncodingKind = 26;
 #include "shell/SettingsDoor.h"
 #include "window/WindowParts.h"
 #include "config/ConfigChoice.h"
+#include "config/FileTypeConfig.h"
+#include "platform/ShellServices.h"
 #include "draw/ViewScroll.h"
 #include "draw/TextRenderer.h"
 #include "edit/CaretPlace.h"
@@ -202,6 +204,10 @@ void ApplyViewFontSize(EditorInstance* instance, int tenths) {
   ConfigFields& c = instance->config.live.fields.config;
   c.more.FontPoint = tenths / 10;
   c.more.FontDecimal = tenths % 10;
+  // The fonts are made at the logical height: it follows the size, or the view would be
+  // made again at the height it had.
+  c.more.FontHeight = -FontHeightFromPoints(g_nScreenDpiY ? g_nScreenDpiY : ReadScreenDpi(), c.more.FontPoint,
+                                            c.more.FontDecimal);
   FontKeyOf(c, &instance->viewFontKey);
   SelectTextRenderer(&instance->view);
   RecreateViewFonts(&instance->fontSet, DocumentEncodingKind(instance));

@@ -101,9 +101,14 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
     editor.Command(CMD_BOTTOM_OF_FILE);
     editor.Post(CMD_RETURN);
     EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "a line break at the limit was not told";
-    editor.Command(CMD_TOP_OF_FILE);
+    // Refused, the break changed nothing: the document is not "(updated)" and has no step to
+    // undo (an undone step would leave the state just saved).
     EXPECT_EQ(TitleOf(editor.frame).find(L"(updated)"), std::wstring::npos)
-        << "the refused line break marked the document changed: " << TitleText(editor.frame);
+        << "the refused line break marked the document: " << TitleText(editor.frame);
+    editor.Command(CMD_UNDO);
+    EXPECT_EQ(TitleOf(editor.frame).find(L"(updated)"), std::wstring::npos)
+        << "the refused line break left a step to undo: " << TitleText(editor.frame);
+    editor.Command(CMD_TOP_OF_FILE);
     // Sent, as the commands after it are: a posted key is overtaken by them (the title's
     // "(updated)" did not tell it had landed: under load it came after the save, and the
     // window closed with a question).
@@ -118,6 +123,10 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(savedAs) == loaded; }, RunningEditor::kWaitMs))
         << "typed, cut and undone, the document is not what it was";
     EXPECT_EQ(FindWindowW(nullptr, L"DebugMessage"), nullptr) << "an internal error was reported";
+    // Saved, a refused line break leaves nothing to ask about on closing.
+    editor.Command(CMD_BOTTOM_OF_FILE);
+    editor.Post(CMD_RETURN);
+    EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "a line break at the limit was not told";
     editor.Close();
     // A question still standing would take the next start's file.
     ASSERT_NE(editor.editor.Wait(0), STILL_ACTIVE)

@@ -359,12 +359,6 @@ class SeenSettingsTable : public SeenSettings, public ::testing::WithParamInterf
 TEST_P(SeenSettingsTable, TheOpenWindowsShowTheChange) {
   const SeenCase& c = *GetParam().c;
   const int ending = GetParam().ending;
-  // The non-ASCII font taken on OK or "Apply without save" shows no change in the window's
-  // full-width text (the first row's ink stays the same). The case passed while the same OK
-  // also made the main font anew at another height (an untouched Font page stored the
-  // height its size gives, not the window's), so it never showed the second font at work.
-  if (strcmp(c.name, "NonAsciiFont") == 0 && ending != IDCANCEL)
-    GTEST_SKIP() << "the non-ASCII font does not show in the window after the dialog (a known fault)";
   OwnConfiguration own(".twseen", kConfig);
   {
     HKEY config = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 1);

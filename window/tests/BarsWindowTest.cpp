@@ -1211,11 +1211,37 @@ TEST_F(BarsWindow, TheHeadlineBarsButtonsCarryTheTipsOfTheirCommands) {
   EXPECT_FALSE(IsWindow(tip));
 }
 
+// What the view shows at its font's size: the caret's step over ten characters of the
+// first line and from the first row to the second, in pixels.
+struct ShownSize {
+  int width, pitch;
+  bool operator==(const ShownSize& o) const { return width == o.width && pitch == o.pitch; }
+  // Bigger on the screen: wider or taller, and smaller in neither.
+  bool Above(const ShownSize& o) const { return width >= o.width && pitch >= o.pitch && !(*this == o); }
+};
+std::ostream& operator<<(std::ostream& out, const ShownSize& s) { return out << s.width << "x" << s.pitch; }
+ShownSize ShownFontSize(EditorInstance* instance) {
+  auto at = [&](uint32_t row, int32_t col) {
+    MoveCaretTo(&instance->caret, row, col, PLACE_SCROLL);
+    const LRESULT pixel = SendMessageW(instance->hwndClient, WMX_QUERY_CARET_PIXEL, 0, 0);
+    return POINT{static_cast<short>(LOWORD(pixel)), static_cast<short>(HIWORD(pixel))};
+  };
+  const POINT start = at(0, 0), ten = at(0, 10), below = at(1, 0);
+  at(0, 0);
+  return {ten.x - start.x, below.y - start.y};
+}
+
+// The zoom and the size steps show on the screen, not only in the numbers: the view is made
+// at the logical height of the new size (a half point may round to the same pixels, a whole
+// point does not at 96 dpi).
 TEST_F(BarsWindow, TheFontSizePopupZoomsTheViewFontAndResets) {
   Open(1, 0, 0);
   ShowKinds({SBI_FONT_SIZE});
   Pump();
   const int configured = CurrentFontTenths();
+  const ShownSize before = ShownFontSize(instance);
+  ASSERT_GT(before.width, 0);
+  ASSERT_GT(before.pitch, 0);
   const int part = StatusBarPartOfKind(instance, SBI_FONT_SIZE);
   ASSERT_GE(part, 0);
   StatusBarClick(instance, part, POINT{0, 0});
@@ -1243,10 +1269,14 @@ TEST_F(BarsWindow, TheFontSizePopupZoomsTheViewFontAndResets) {
   EXPECT_EQ(instance->config.live.fields.config.more.FontPoint * 10 + instance->config.live.fields.config.more.FontDecimal,
             CurrentFontTenths())
       << "the view fonts were made again at that size";
+  const ShownSize zoomed = ShownFontSize(instance);
+  EXPECT_GT(zoomed.width, before.width) << "the zoomed text is no wider on the screen: " << zoomed;
+  EXPECT_GT(zoomed.pitch, before.pitch) << "the zoomed rows are no taller: " << zoomed << " (was " << before << ")";
   // Reset gives back the configured size and puts the slider there.
   SendMessageW(popup, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(reset));
   EXPECT_EQ(CurrentFontTenths(), configured);
   EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), FontSliderPosition(scale, configured));
+  EXPECT_EQ(ShownFontSize(instance), before) << "the reset view shows another size";
 
   // A click on the item while it is open closes it and does not open it again; the next
   // click does. A key closes it too.
@@ -1258,6 +1288,28 @@ TEST_F(BarsWindow, TheFontSizePopupZoomsTheViewFontAndResets) {
   slider = FindWindowExW(FontSizePopupWindow(), nullptr, TRACKBAR_CLASSW, nullptr);
   SendMessageW(slider, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(FontSizePopupWindow(), nullptr);
+  Pump();
+
+  // The size steps of the menu: two steps (a whole point) up or down show, none shows the
+  // other way, and back at the configured size the view shows what it showed at first.
+  auto step = [&](UINT command) {
+    SendMessageW(instance->hwndFrame, WM_COMMAND, command, 0);
+    return ShownFontSize(instance);
+  };
+  const ShownSize up = step(CMD_BIG_FONT);
+  EXPECT_TRUE(up == before || up.Above(before)) << "a step up shows " << up << " (was " << before << ")";
+  const ShownSize up2 = step(CMD_BIG_FONT);
+  EXPECT_TRUE(up2.Above(before)) << "two steps up show " << up2 << " (was " << before << ")";
+  step(CMD_SMALL_FONT);
+  EXPECT_EQ(step(CMD_SMALL_FONT), before) << "two steps down show another size than the first";
+  EXPECT_EQ(CurrentFontTenths(), configured);
+  const ShownSize down = step(CMD_SMALL_FONT);
+  EXPECT_TRUE(down == before || before.Above(down)) << "a step down shows " << down << " (was " << before << ")";
+  const ShownSize down2 = step(CMD_SMALL_FONT);
+  EXPECT_TRUE(before.Above(down2)) << "two steps down show " << down2 << " (was " << before << ")";
+  step(CMD_BIG_FONT);
+  EXPECT_EQ(step(CMD_BIG_FONT), before);
+  EXPECT_EQ(CurrentFontTenths(), configured);
   Pump();
 }
 
