@@ -255,7 +255,9 @@ TEST_F(EditorProcess, AnEditorOfAnotherFolderAsksAndNoEndsIt) {
   std::wstring line = L"\"" + other + L"\\Vessa.exe\" /;";
   STARTUPINFOW si = {sizeof si};
   Editor second;
-  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, other.c_str(), &si, &second.pi));
+  const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, other.c_str(), &si, &second.pi);
+  const DWORD startError = started ? 0 : GetLastError();
+  ASSERT_TRUE(started) << "the copy did not start: error " << startError;
   SeenBox box = AnswerBoxOf(second.pi.dwProcessId, IDNO);
   ASSERT_NE(box.window, nullptr) << "no question from the second editor;" << BoxesShownBy(second.pi.dwProcessId);
   const std::wstring& question = box.text;
