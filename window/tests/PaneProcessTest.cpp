@@ -8,6 +8,7 @@
 // the lines a grep sends are checked on the screen too.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <string>
@@ -685,6 +686,25 @@ TEST_F(PaneProcess, AnOpenAtPositionRequestOpensTheFileAtItsLine) {
 
 }  // namespace
 
+// What the system has where a window stands: its own and its parent's visibility, and the
+// window at its centre (the one a click there reaches), with its class and process.
+static std::string WhatStandsOver(HWND window) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  HWND at = WindowFromPoint(centre);
+  char cls[64] = "";
+  if (at) GetClassNameA(at, cls, sizeof cls);
+  DWORD process = 0;
+  if (at) GetWindowThreadProcessId(at, &process);
+  HWND parent = GetParent(window);
+  char text[300];
+  snprintf(text, sizeof text, "the box visible %d, its pane visible %d; at its centre window %p of class %s (process %lu, %s)",
+           IsWindowVisible(window) ? 1 : 0, parent && IsWindowVisible(parent) ? 1 : 0, static_cast<void*>(at), cls,
+           static_cast<unsigned long>(process), at == window ? "the box itself" : "another window");
+  return text;
+}
+
 // The lines a grep sends to the output pane, as a person sees them: the pane's window
 // belongs to the resident process and stands inside the editor's frame; its text box shows
 // the result lines, painted.
@@ -707,6 +727,7 @@ TEST_F(PaneProcess, TheLinesAGrepSendsShowInThePaneOnTheScreen) {
   EXPECT_TRUE(WaitFor([&] {
     ink = InkOf(edit, true);
     return ink.Painted() && ink.bands >= 1;
-  })) << "the pane's text box shows " << Describe(ink) << " for: " << std::string(shown.begin(), shown.end());
+  })) << "the pane's text box shows " << Describe(ink) << " for: " << std::string(shown.begin(), shown.end())
+      << "; " << WhatStandsOver(edit);
   RemoveDirectoryA(folder.c_str());
 }
