@@ -127,12 +127,16 @@ inline bool ColourShownIn(HWND window, COLORREF colour, int rows) {
 // The caret's left edge in an editor's text window, brought to the front.
 inline int CaretLeft(HWND frame, HWND text) {
   SetForegroundWindow(frame);
-  int left = -1;
+  int left = -1, seen = -1;
+  // The same place on two asks in a row: a caret made anew (the window taking the focus,
+  // its fonts made again after a dialog) stands at the window's corner until the window
+  // places it.
   WaitFor([&] {
     GUITHREADINFO info = {sizeof info};
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(text, nullptr), &info) || info.hwndCaret != text) return false;
+    seen = left;
     left = info.rcCaret.left;
-    return true;
+    return left == seen;
   }, 5000);
   return left;
 }
