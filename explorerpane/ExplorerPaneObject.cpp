@@ -90,9 +90,7 @@ HRESULT EXPLORERPANE_SV::AttachToHost(HWND hostFrame) {
   const DWORD paneThread = GetWindowThreadProcessId(paneWindow, nullptr);
   const DWORD parentThread = GetWindowThreadProcessId(parent, nullptr);
   if (parentThread != paneThread) AttachThreadInput(paneThread, parentThread, FALSE);
-  // A pane made in its host is there already: SetParent would hide it and show it again
-  // (a flicker, and a moment in which the host finds no visible pane).
-  if (parent != host) SetParent(paneWindow, host);
+  SetParent(paneWindow, host);
   const DWORD frameThread = GetWindowThreadProcessId(hostFrame, nullptr);
   // The pane's thread joins the frame thread's input, not the frame the pane's: a frame
   // that took one pane's input would leave it for the next pane's, and the keys given to

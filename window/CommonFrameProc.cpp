@@ -510,11 +510,7 @@ LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, 
       if (HasFullScreenStyle(window)) FullScreenMaxSize(frame, reinterpret_cast<MINMAXINFO*>(lParam));
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_NCCALCSIZE:
-      if (wParam && IsZoomedOverWorkArea(window)) {
-        FullScreenClientRect(frame, &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]);
-        return 0;
-      }
-      return DefWindowProcW(window, message, wParam, lParam);
+      return FrameNcCalcSize(frame, window, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
       if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_FRAMECHANGED)
         RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOINTERNALPAINT | RDW_INVALIDATE);

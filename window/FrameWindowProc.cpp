@@ -478,11 +478,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       OnGetMinMaxInfo(instance, lParam);
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_NCCALCSIZE:
-      if (wParam && IsZoomedOverWorkArea(frame)) {
-        FullScreenClientRect(instance, &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]);
-        return 0;
-      }
-      return DefWindowProcW(frame, message, wParam, lParam);
+      return FrameNcCalcSize(instance, frame, wParam, lParam);
     case WM_WINDOWPOSCHANGING:
       ++client->sizeChangeDepth;
       FollowShowWithRestoreStrip(instance, reinterpret_cast<const WINDOWPOS*>(lParam));

@@ -4,6 +4,7 @@
 #include "shell/DockBars.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
+#include "shell/WindowPlacement.h"
 #include "platform/WindowUtil.h"
 #include "config/SettingsRecord.h"
 #include "draw/GeometryFigures.h"
@@ -239,7 +240,7 @@ int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info) {
   if (!instance->hwndFrame || !GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return 0;
   // Without caption and sizing frame the frame stands exactly on its monitor; its client
   // area leaves the menu bar out and reaches past the bottom edge by the bars docked below
-  // the text (FullScreenClientRect), so the text alone fills the screen below the bars
+  // the text (FrameNcCalcSize), so the text alone fills the screen below the bars
   // docked above it.
   info->ptMaxSize.x = monitor.right - monitor.left;
   info->ptMaxSize.y = monitor.bottom - monitor.top;
@@ -249,8 +250,10 @@ int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info) {
   return 1;
 }
 
-void FullScreenClientRect(EditorInstance* instance, RECT* window) {
-  window->bottom += GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
+LRESULT FrameNcCalcSize(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  if (!wParam || !IsZoomedOverWorkArea(frame)) return DefWindowProcW(frame, WM_NCCALCSIZE, wParam, lParam);
+  reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0].bottom += GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
+  return 0;
 }
 
 int ShrinkFrameToWrapColumn(EditorInstance* instance) {

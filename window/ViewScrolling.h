@@ -25,10 +25,11 @@ int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info);
 // The maximised size and place of full screen, as super maximise gives them: a tab that
 // takes a full-screen window's place gets the same rectangle. 1 when the values were set.
 int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info);
-// WM_NCCALCSIZE of a frame in full screen: the whole window is client area (the menu bar
-// stays the frame's, for its keys, but takes no room), and it reaches below the window's
-// bottom edge by the bars docked below the text, which the layout then places out of sight.
-void FullScreenClientRect(EditorInstance* instance, RECT* window);
+// WM_NCCALCSIZE of an editor's frame or a common frame: in full screen the whole window is
+// client area (the menu bar stays the frame's, for its keys, but takes no room), and it
+// reaches below the window's bottom edge by the bars docked below the text, which the
+// layout then places out of sight; otherwise the system's.
+LRESULT FrameNcCalcSize(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam);
 // 1 when the frame's width follows the wrap column ("AutoShrink" in force for this window:
 // not tabbed, not super maximised, no column mode, no vertical writing, no size given).
 int ShrinksToWrapColumn(EditorInstance* instance);

@@ -1,4 +1,5 @@
 #include "platform/tests/Boxes.h"
+#include "platform/tests/Wait.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -731,16 +732,6 @@ LRESULT CALLBACK FillProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return 1;
   }
   return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// Reads the thread's messages until the condition holds or the time is over.
-bool PumpUntil(const std::function<bool()>& condition, DWORD boundMs) {
-  for (const DWORD start = GetTickCount();; Sleep(20)) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    if (condition()) return true;
-    if (GetTickCount() - start > boundMs) return false;
-  }
 }
 
 COLORREF ScreenPixel(POINT p) {
