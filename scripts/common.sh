@@ -39,20 +39,35 @@ tw_install() {
     tw_log "generating the ja_JP.UTF-8 locale"
     $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 >/dev/null 2>&1 || true
   fi
-  if [ "$TW_WINE" = 10 ]; then tw_wine10_root; fi
+  [ "$TW_WINE" = 10 ] || return 0
+  if tw_wine10_root && "$TW_ROOT/scripts/wine-run" --server --version >/dev/null 2>&1 </dev/null; then return 0; fi
+  # Asked for by name, Wine 10 is a must; by default a machine where it cannot be set up
+  # (no package source, no mount namespace for a non-root user without sudo) runs the
+  # tests under its own Wine, and says so.
+  if [ "$TW_WINE_ASKED" = 10 ]; then
+    tw_log "Wine 10 could not be set up (above); TW_WINE=8 runs under the machine's own Wine"
+    return 1
+  fi
+  tw_log "Wine 10 could not be set up (above): running under the machine's own Wine instead"
+  TW_WINE=8
+  tw_select_wine
 }
 
-# The test bed's Wine: the host's (Wine 8 on Debian 12) by default; TW_WINE=10 takes Wine 10
-# from a Debian 13 root made once beside the host (tw_wine10_root) and reached through
-# scripts/wine-run. Each Wine has prefixes of its own: a prefix that Wine 10 has updated is
-# not one for Wine 8, and the two servers do not speak to each other's programs.
-TW_WINE="${TW_WINE:-}"
-export TW_WINE
+# The test bed's Wine: Wine 10 from a Debian 13 root made once beside the host
+# (tw_wine10_root) and reached through scripts/wine-run; TW_WINE=8 takes the machine's own
+# (Wine 8 on Debian 12). Each Wine has prefixes of its own: a prefix that Wine 10 has
+# updated is not one for Wine 8, and the two servers do not speak to each other's programs.
+TW_WINE_ASKED="${TW_WINE:-}"
+TW_WINE="${TW_WINE:-10}"
 TW_WINE10_ROOT="${TW_WINE10_ROOT:-/var/cache/tarnwick/wine10-root}"
 export TW_WINE10_ROOT
-TW_PREFIX_NAME=wineprefix
-[ "$TW_WINE" = 10 ] && TW_PREFIX_NAME=wineprefix-wine10
-export WINEPREFIX="$TW_BUILD/$TW_PREFIX_NAME"
+tw_select_wine() {
+  export TW_WINE
+  TW_PREFIX_NAME=wineprefix
+  [ "$TW_WINE" = 10 ] && TW_PREFIX_NAME=wineprefix-wine10
+  export WINEPREFIX="$TW_BUILD/$TW_PREFIX_NAME"
+}
+tw_select_wine
 # What the root holds: Wine 10 and its 64-bit loader, the Japanese fonts, the locale,
 # xdotool, which tests run from inside Wine (through /bin/sh) to type and click, and the
 # print client library through which Wine finds the print server's printers (without it
