@@ -425,6 +425,7 @@ void LayoutStatusBarParts(EditorInstance* instance) {
   if (!bar->status || !instance->hwndFrame) return;
   RECT client;
   GetClientRect(instance->hwndFrame, &client);
+  client.bottom -= instance->dock.slackBelow;  // full screen: above the part left empty
   const int width = client.right - client.left;
   if (bar->compact) {
     const int w = bar->compactWidth < width ? bar->compactWidth : width;

@@ -120,5 +120,6 @@ void DockedBarRectIn(const DockBarList* list, HWND window, const RECT* client, R
 void GetDockedBarRect(const DockBarList* list, HWND window, RECT* out) {
   RECT client = {};
   if (list->frame) GetClientRect(list->frame, &client);
+  client.bottom -= list->slackBelow;
   DockedBarRectIn(list, window, &client, out);
 }

@@ -44,6 +44,7 @@ struct DockBarList {
   DockBarEntry entries[DOCK_BAR_MAX];
   DockFixedBars fixed;
   HWND frame;                   // whose client area the rectangles are in
+  int32_t slackBelow;           // pixels of the client area's bottom left empty (full screen)
 };
 
 // Adds a copy of entry, first removing an entry of the same window (re-adding moves a

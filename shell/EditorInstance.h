@@ -357,13 +357,17 @@ struct EditorInstance {
 
   // The frame's size limits and the small windows beside the scroll bars
   // (window/ViewScrolling.cpp): the frame was given its min/max values, it stands super-
-  // maximised, a shrink to the wrap column is under way, and the headline bar's toggle
-  // button above the vertical bar.
+  // maximised, a shrink to the wrap column is under way, the headline bar's toggle
+  // button above the vertical bar; in full screen how far the client area reaches past
+  // the monitor's bottom edge (plus 1; 0 outside full screen) and how much of that the
+  // bars below the text still fill.
   struct {
     uint8_t minMaxGiven;
     uint8_t superMaximised;
     uint8_t shrinking;
     HWND toggleButton;
+    int fullScreenBelow;
+    int fullScreenHidden;
   } frameLimits;
   // The lists (window/WindowPartsLists.cpp): the text window's top row that the binary view's
   // click keeps while it moves the caret.

@@ -167,6 +167,12 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   RECT r;
   GetClientRect(frame, &r);
   if (instance->hwndClient) LayoutBottomBars(instance, r);
+  // Full screen: the bars below the text are placed above the part of the client area
+  // that is left empty (their sizes are known now).
+  if (const int slack = FullScreenSlackBelow(instance)) {
+    r.bottom -= slack;
+    if (instance->hwndClient) LayoutBottomBars(instance, r);
+  }
   if (instance->tabBar.control) LayoutTabBar(instance);
   if (instance->hwndClient) EnsureOutlinePane(instance);
   if (instance->outlinePane) LayoutOutlinePane(instance->outlinePane);

@@ -251,9 +251,34 @@ int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info) {
 }
 
 LRESULT FrameNcCalcSize(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
-  if (!wParam || !IsZoomedOverWorkArea(frame)) return DefWindowProcW(frame, WM_NCCALCSIZE, wParam, lParam);
-  reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0].bottom += GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
+  int& below = instance->frameLimits.fullScreenBelow;
+  if (!wParam || !IsZoomedOverWorkArea(frame)) {
+    below = 0;
+    instance->dock.slackBelow = 0;
+    return DefWindowProcW(frame, WM_NCCALCSIZE, wParam, lParam);
+  }
+  // The reach is taken when full screen comes and kept while it lasts: a bar turned on or
+  // off later changes the layout inside the client area (FullScreenSlackBelow), not the
+  // frame (a window manager may take a new measure of a full-screen frame for a move).
+  if (below == 0) {
+    const int extent = GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
+    below = extent + 1;
+    instance->frameLimits.fullScreenHidden = extent;
+  }
+  reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0].bottom += below - 1;
   return 0;
+}
+
+int FullScreenSlackBelow(EditorInstance* instance) {
+  const int below = instance->frameLimits.fullScreenBelow;
+  int& hidden = instance->frameLimits.fullScreenHidden;
+  if (below <= 0) return instance->dock.slackBelow = 0;
+  // The bars that stood below the text when full screen came stay out of sight; a bar
+  // turned off since gives its room to the text, and one turned on stands on the screen,
+  // as a person who asked for it expects to see it.
+  const int extent = GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
+  if (extent < hidden) hidden = extent;
+  return instance->dock.slackBelow = below - 1 - hidden;
 }
 
 int ShrinkFrameToWrapColumn(EditorInstance* instance) {

@@ -27,9 +27,14 @@ int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info);
 int FullScreenMaxSize(EditorInstance* instance, MINMAXINFO* info);
 // WM_NCCALCSIZE of an editor's frame or a common frame: in full screen the whole window is
 // client area (the menu bar stays the frame's, for its keys, but takes no room), and it
-// reaches below the window's bottom edge by the bars docked below the text, which the
-// layout then places out of sight; otherwise the system's.
+// reaches below the window's bottom edge by the bars docked below the text when full
+// screen came, which the layout then places out of sight; otherwise the system's.
 LRESULT FrameNcCalcSize(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam);
+// The layout's part of that in full screen, once the bars' sizes are known: the pixels at
+// the client area's bottom that the layout leaves empty (also given to the docked-bar
+// list), so that a bar turned off since full screen came gives its room to the text and
+// one turned on stands on the screen at once. 0 outside full screen.
+int FullScreenSlackBelow(EditorInstance* instance);
 // 1 when the frame's width follows the wrap column ("AutoShrink" in force for this window:
 // not tabbed, not super maximised, no column mode, no vertical writing, no size given).
 int ShrinksToWrapColumn(EditorInstance* instance);

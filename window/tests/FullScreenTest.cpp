@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
 #include "platform/tests/Boxes.h"
+#include "config/RegistryApi.h"
 
 namespace {
 
@@ -126,5 +129,120 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   EXPECT_GT(Share(below, barColour), 0.5) << "the bar below the text did not come back on the screen";
   EXPECT_TRUE(WaitFor([&] { return ShowsPicture(TakeScreen(monitor), menu); }, kWaitMs)) << "the menu bar did not come back";
 }
+
+}  // namespace
+
+namespace {
+
+// Full screen with one bar docked below the text (the function-key bar, the status bar):
+// the bar that stood when full screen came is out of sight. Turned off by the View menu's
+// keys, it gives its room to the text at once (the text reaches the monitor's bottom
+// edge); turned on again, it stands at once on the screen with the text ending above it,
+// as out of full screen, and keeps its place when the frame's size is measured again.
+struct BottomBar {
+  const char* name;
+  const char* keys;     // the View menu's item
+  const char* setting;  // its "Env" value, and the value that shows it
+  DWORD shown;
+};
+
+const BottomBar kBottomBars[] = {
+    {"FunctionKeys", "alt+v f", "ShowF", 12},
+    {"StatusBar", "alt+v s", "StatusBar", 1},
+};
+
+class FullScreenBars : public FullScreen, public ::testing::WithParamInterface<BottomBar> {
+ protected:
+  // The row's bar alone below the text; the settings as they were once the editor has gone
+  // (the toggles saved them).
+  void Configure() override {
+    HKEY env = OpenSettingsKey("Env", 1);
+    for (int i = 0; i < 2; ++i) {
+      before_[i] = QuerySettingDword(env, kBottomBars[i].setting, kNoValue);
+      WriteSettingDword(env, kBottomBars[i].setting, &kBottomBars[i] == &Bar() ? kBottomBars[i].shown : 0);
+    }
+    CloseSettingsKey(env);
+  }
+  void Unconfigure() override {
+    HKEY env = OpenSettingsKey("Env", 1);
+    for (int i = 0; i < 2; ++i) {
+      if (before_[i] == kNoValue) RegistryApi.DeleteValue(env, kBottomBars[i].setting);
+      else WriteSettingDword(env, kBottomBars[i].setting, before_[i]);
+    }
+    CloseSettingsKey(env);
+  }
+  const BottomBar& Bar() {
+    for (const BottomBar& b : kBottomBars)
+      if (strcmp(b.name, GetParam().name) == 0) return b;
+    return kBottomBars[0];
+  }
+  RECT ClientOnScreen() {
+    RECT client = {};
+    GetClientRect(frame_, &client);
+    MapWindowPoints(frame_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return client;
+  }
+  std::string Places() {
+    auto text = [](const RECT& r) {
+      return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+             std::to_string(r.bottom);
+    };
+    return "frame " + text(ScreenRect(top_)) + ", client " + text(ClientOnScreen()) + ", text " + text(ScreenRect(text_));
+  }
+  bool BarByMenu() { return KeysInto(top_, Bar().keys); }
+  static constexpr DWORD kNoValue = 0xFFFFFFFF;
+  DWORD before_[2] = {kNoValue, kNoValue};
+};
+
+TEST_P(FullScreenBars, ABarTurnedOffOrOnInFullScreenGivesOrTakesItsRoomAtOnce) {
+  const RECT monitor = Monitor();
+  // The text's own colour, inside the window's place before full screen.
+  const RECT inside = {ScreenRect(text_).left + 200, ScreenRect(text_).top + 100, ScreenRect(text_).left + 400,
+                       ScreenRect(text_).top + 200};
+  uint32_t textColour = 0;
+  ASSERT_TRUE(WaitFor([&] { return (textColour = MostColour(TakeScreen(inside))) != 0 && Share(inside, textColour) > 0.5; },
+                      kWaitMs));
+  ASSERT_TRUE(FullScreenByMenu());
+  ASSERT_TRUE(WaitFor([&] {
+    const RECT frame = ScreenRect(top_), text = ScreenRect(text_);
+    return EqualRect(&frame, &monitor) && text.bottom >= monitor.bottom;
+  }, kWaitMs)) << "full screen with the bar out of sight: " << Places();
+  ASSERT_GT(ClientOnScreen().bottom, monitor.bottom) << "the bar below the text stands on the screen: " << Places();
+  // Whether the screen shows the frame over the monitor (a window manager places it there)
+  // or where it stood before (Wine 8 without one): the monitor's far corner shows the text.
+  const RECT corner = {monitor.right - 300, monitor.bottom - 300, monitor.right - 100, monitor.bottom - 100};
+  const bool shownInPlace = WaitFor([&] { return Share(corner, textColour) > 0.5; }, 5000);
+  if (!shownInPlace)
+    printf("the screen shows the full-screen frame where it stood before: the bar's place is checked by the windows\n");
+
+  ASSERT_TRUE(BarByMenu());
+  EXPECT_TRUE(WaitFor([&] { return ClientOnScreen().bottom > monitor.bottom && ScreenRect(text_).bottom == monitor.bottom; },
+                      kWaitMs))
+      << "the bar turned off: the text does not end at the screen's edge: " << Places();
+
+  ASSERT_TRUE(BarByMenu());
+  EXPECT_TRUE(WaitFor([&] { return ScreenRect(text_).bottom < monitor.bottom - 4; }, kWaitMs))
+      << "the bar turned on: the text does not end above it on the screen: " << Places();
+  const RECT bar = {monitor.left, ScreenRect(text_).bottom, monitor.right, monitor.bottom};
+  if (shownInPlace) {
+    // On the screen the bar's place shows the bar, not the text.
+    uint32_t barColour = 0;
+    EXPECT_TRUE(WaitFor([&] {
+      barColour = MostColour(TakeScreen(bar));
+      return barColour != textColour && Share(bar, barColour) > 0.5;
+    }, kWaitMs)) << "the bar's place shows " << std::hex << barColour << " (the text " << textColour << ")";
+    // The frame's size measured again (a window manager's new word on it) keeps the bar
+    // on the screen. Wine 8 would take the old place of its drawing for the new size.
+    const int textBottom = ScreenRect(text_).bottom;
+    SetWindowPos(top_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    EXPECT_EQ(ScreenRect(text_).bottom, textBottom) << Places();
+  }
+  ASSERT_TRUE(FullScreenByMenu());
+  EXPECT_TRUE(WaitFor([&] { return !Covers(ScreenRect(top_), monitor); }, kWaitMs)) << "full screen did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, FullScreenBars, ::testing::ValuesIn(kBottomBars),
+                         [](const ::testing::TestParamInfo<BottomBar>& info) { return std::string(info.param.name); });
 
 }  // namespace
