@@ -480,6 +480,24 @@ class FileDropTarget : public IDropTarget {
   std::wstring dropped_;
 };
 
+// The messages the editor's frame (F) and text window (T) took, from twenty before the
+// frame's last message of the given kind on, for a failure's message.
+std::string FrameMessagesSince(const OpenEditor& e, UINT first) {
+  const std::vector<TraceEvent> events = TraceReader(e.process.pi.hProcess).Read();
+  size_t from = events.size();
+  for (size_t i = 0; i < events.size(); ++i)
+    if (events[i].tag == TRACE_TAG_FRAME_WINDOW && events[i].message == first && events[i].kind == MSGTRACE_ENTER) from = i;
+  if (from >= 20) from -= 20;
+  std::string out;
+  char one[32];
+  for (size_t i = from; i < events.size(); ++i)
+    if (events[i].kind == MSGTRACE_ENTER) {
+      snprintf(one, sizeof one, " %c%x", events[i].tag == TRACE_TAG_FRAME_WINDOW ? 'F' : 'T', events[i].message);
+      out += one;
+    }
+  return out.empty() ? " none" : out;
+}
+
 // A press on the frame's window icon and a move drag the document out: the system's drag
 // loop carries the document's file to a drop target of another process.
 TEST(DragProcess, TheDocumentsIconDraggedDropsItsFileOnAnotherProcess) {
@@ -518,9 +536,23 @@ TEST(DragProcess, TheDocumentsIconDraggedDropsItsFileOnAnotherProcess) {
   RECT t;
   GetWindowRect(a.text, &t);
   const POINT held = {t.left + 40, t.top + 40};
+  // The pointer comes over the text, and the editor takes that move (and what is left of
+  // the click that brought it forward) before the press: a posted press overtakes input
+  // still queued, and a move the editor took after the press lost the press's hold again
+  // at once. Keys typed after the move are taken after it: the caret they move tells.
+  const POINT lineStart = CaretAfter(a, {CMD_TOP_OF_FILE});
+  const POINT lineEnd = CaretAfter(a, {CMD_GO_LOGICAL_LINE_END});
+  ASSERT_NE(lineEnd.x, lineStart.x);
   PointerTo(held);
+  ASSERT_TRUE(KeysInto(a.frame, "ctrl+Home"));
+  ASSERT_TRUE(WaitFor([&] {
+    POINT caret = {};
+    return CaretPoint(a.frame, &caret) && caret.x == lineStart.x && caret.y == lineStart.y;
+  })) << "the key after the pointer's move was not taken";
   PostMessageW(a.frame, WM_NCLBUTTONDOWN, HTSYSMENU, MAKELPARAM(icon.x, icon.y));
-  ASSERT_TRUE(WaitFor([&] { return ThreadInfo(a.frame).hwndCapture == a.frame; })) << "the press on the icon is taken";
+  ASSERT_TRUE(WaitFor([&] { return ThreadInfo(a.frame).hwndCapture == a.frame; }))
+      << "the press on the icon is taken; the window's messages around the press:" << FrameMessagesSince(a, WM_NCLBUTTONDOWN)
+      << "; the foreground " << GetForegroundWindow() << " (the frame " << a.frame << ", the target " << target.window() << ")";
   PointerTo(held, MOUSEEVENTF_LEFTDOWN);
   PointerTo({held.x + 8, held.y + 8});
   ASSERT_TRUE(WaitFor([&] {
