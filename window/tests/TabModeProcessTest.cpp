@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,22 @@ class TabModeProcess : public ::testing::Test {
     GetWindowRect(w, &r);
     return r.left == work.left && r.right == work.right && r.top == work.top + index * half &&
            abs(r.bottom - r.top - half) <= 1;
+  }
+  // Where the windows stand, and the work area, for a failure's message.
+  static std::string Places(std::initializer_list<HWND> windows) {
+    auto text = [](const RECT& r) {
+      return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+             std::to_string(r.bottom);
+    };
+    std::string out;
+    for (HWND w : windows) {
+      RECT r = {};
+      GetWindowRect(w, &r);
+      out += text(r) + (IsIconic(w) ? " minimised" : IsZoomed(w) ? " maximised" : "") + ", ";
+    }
+    MONITORINFO monitor = {sizeof monitor};
+    GetMonitorInfoW(MonitorFromWindow(*windows.begin(), MONITOR_DEFAULTTONEAREST), &monitor);
+    return out + "the work area " + text(monitor.rcWork);
   }
   void Click(POINT p) {
     SetCursorPos(p.x, p.y);
@@ -911,7 +928,9 @@ TEST_F(TopLevelTabs, ArrangingOneGroupPartsItsTabsOneAboveTheOther) {
            Front(GroupOf(a)) == a && Front(GroupOf(b)) == b && InHalf(a, 0) && InHalf(b, 1) &&
            SwitchLockFree();
   }, kSwitchWaitMs)) << "shown " << IsWindowVisible(a) << IsWindowVisible(b) << ", groups " << GroupOf(a) << " "
-                     << GroupOf(b);
+                     << GroupOf(b) << ", fronts " << (GroupOf(a) >= 0 && Front(GroupOf(a)) == a)
+                     << (GroupOf(b) >= 0 && Front(GroupOf(b)) == b) << ", halves " << InHalf(a, 0) << InHalf(b, 1)
+                     << ", the switch lock " << (SwitchLockFree() ? "free" : "held") << "; " << Places({a, b});
   // What the parting posted (each window settling into its new group) is done first.
   ASSERT_TRUE(PostedBarrier(TraceReader(editors_[0].pi.hProcess), a, TRACE_TAG_FRAME_WINDOW) &&
               PostedBarrier(TraceReader(editors_[1].pi.hProcess), b, TRACE_TAG_FRAME_WINDOW))
