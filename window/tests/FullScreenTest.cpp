@@ -20,13 +20,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
 #include "platform/tests/Boxes.h"
-#include "config/RegistryApi.h"
+#include "window/tests/KeptKey.h"
 
 namespace {
 
@@ -130,10 +131,6 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   EXPECT_TRUE(WaitFor([&] { return ShowsPicture(TakeScreen(monitor), menu); }, kWaitMs)) << "the menu bar did not come back";
 }
 
-}  // namespace
-
-namespace {
-
 // Full screen with one bar docked below the text (the function-key bar, the status bar):
 // the bar that stood when full screen came is out of sight. Turned off by the View menu's
 // keys, it gives its room to the text at once (the text reaches the monitor's bottom
@@ -153,28 +150,17 @@ const BottomBar kBottomBars[] = {
 
 class FullScreenBars : public FullScreen, public ::testing::WithParamInterface<BottomBar> {
  protected:
-  // The row's bar alone below the text; the settings as they were once the editor has gone
-  // (the toggles saved them).
+  // The row's bar alone below the text. A toggle saves the whole environment: every value
+  // of it is put back as it was once the editor has gone.
   void Configure() override {
+    env_.reset(new KeptKey("Env"));
     HKEY env = OpenSettingsKey("Env", 1);
-    for (int i = 0; i < 2; ++i) {
-      before_[i] = QuerySettingDword(env, kBottomBars[i].setting, kNoValue);
-      WriteSettingDword(env, kBottomBars[i].setting, &kBottomBars[i] == &Bar() ? kBottomBars[i].shown : 0);
-    }
+    for (const BottomBar& b : kBottomBars)
+      WriteSettingDword(env, b.setting, strcmp(b.setting, GetParam().setting) == 0 ? b.shown : 0);
     CloseSettingsKey(env);
   }
   void Unconfigure() override {
-    HKEY env = OpenSettingsKey("Env", 1);
-    for (int i = 0; i < 2; ++i) {
-      if (before_[i] == kNoValue) RegistryApi.DeleteValue(env, kBottomBars[i].setting);
-      else WriteSettingDword(env, kBottomBars[i].setting, before_[i]);
-    }
-    CloseSettingsKey(env);
-  }
-  const BottomBar& Bar() {
-    for (const BottomBar& b : kBottomBars)
-      if (strcmp(b.name, GetParam().name) == 0) return b;
-    return kBottomBars[0];
+    if (env_) env_->Restore();
   }
   RECT ClientOnScreen() {
     RECT client = {};
@@ -189,9 +175,8 @@ class FullScreenBars : public FullScreen, public ::testing::WithParamInterface<B
     };
     return "frame " + text(ScreenRect(top_)) + ", client " + text(ClientOnScreen()) + ", text " + text(ScreenRect(text_));
   }
-  bool BarByMenu() { return KeysInto(top_, Bar().keys); }
-  static constexpr DWORD kNoValue = 0xFFFFFFFF;
-  DWORD before_[2] = {kNoValue, kNoValue};
+  bool BarByMenu() { return KeysInto(top_, GetParam().keys); }
+  std::unique_ptr<KeptKey> env_;
 };
 
 TEST_P(FullScreenBars, ABarTurnedOffOrOnInFullScreenGivesOrTakesItsRoomAtOnce) {
