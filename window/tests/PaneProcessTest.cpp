@@ -203,7 +203,10 @@ class PaneProcess : public ResidentPanes {
       *shown = edit ? TextOf(edit) : L"";
       return shown->find(L"(3): the needle line") != std::wstring::npos;
     }, kWaitMs);
-    EXPECT_TRUE(listed) << "the pane shows: " << std::string(shown->begin(), shown->end());
+    EXPECT_TRUE(listed) << "the pane shows: " << std::string(shown->begin(), shown->end()) << "; the frame's children "
+                        << ChildrenOf(frame) << "; the pane host's "
+                        << (GetDlgItem(frame, kOutputHost) ? ChildrenOf(GetDlgItem(frame, kOutputHost)) : std::string("-"))
+                        << ";" << BoxesShownBy(pid) << BoxesShownBy(resident_.pi.dwProcessId);
     // The pane is busy until the grep's editor has ended: its window, made before it wrote a
     // line, would have shown by then.
     EXPECT_TRUE(PumpUntil([&] {
