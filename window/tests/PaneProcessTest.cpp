@@ -207,17 +207,17 @@ class PaneProcess : public ResidentPanes {
                         << ChildrenOf(frame) << "; the pane host's "
                         << (GetDlgItem(frame, kOutputHost) ? ChildrenOf(GetDlgItem(frame, kOutputHost)) : std::string("-"))
                         << ";" << BoxesShownBy(pid) << BoxesShownBy(resident_.pi.dwProcessId);
+    if (!listed) return nullptr;
     // The pane is busy until the grep's editor has ended: its window, made before it wrote a
     // line, would have shown by then.
     EXPECT_TRUE(PumpUntil([&] {
-      HWND pane = edit ? GetParent(edit) : nullptr;
       DWORD_PTR busy = 1;
-      return pane && SendMessageTimeoutW(pane, WMX_OUTPANE_COMMAND, OUTPANE_ISBUSY, 0, SMTO_ABORTIFHUNG, 5000, &busy) &&
+      return SendMessageTimeoutW(GetParent(edit), WMX_OUTPANE_COMMAND, OUTPANE_ISBUSY, 0, SMTO_ABORTIFHUNG, 5000, &busy) &&
              !busy;
     }, kWaitMs)) << "the pane stays busy";
     PumpUntil([] { return true; }, 0);
     EXPECT_EQ(0, frames.count()) << "the grep's own editor showed its window";
-    return listed ? edit : nullptr;
+    return edit;
   }
 
 };
