@@ -39,7 +39,7 @@ inline bool OtherProcessChildShows(std::string* why) {
   }
   // The child covers 200 x 100 pixels; most of them in its colour is a child drawn.
   int filled = 0;
-  const uint32_t fill = (GetRValue(kFill) << 16) | (GetGValue(kFill) << 8) | GetBValue(kFill);
+  const uint32_t fill = PictureColour(kFill);
   WaitFor([&] {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
