@@ -68,6 +68,7 @@ inline bool OtherProcessChildShows(std::string* why) {
 // black: an area nothing painted (text never fills one).
 struct Ink {
   int dark = 0, bands = 0, blackBlocks = 0, width = 0, height = 0;
+  int rows = 0;  // the pixel rows of the bands: a larger font gives more of them
   std::map<uint32_t, int> colours;  // how many pixels of each colour
   bool Painted() const { return width > 0 && height > 0 && blackBlocks == 0; }
 };
@@ -88,6 +89,7 @@ inline Ink InkOf(HWND window, bool wholeWidth = false) {
         row = true;
       }
     if (row && !inBand) ++ink.bands;
+    ink.rows += row;
     inBand = row;
   }
   for (int by = 0; by + 16 <= shot.height; by += 16)
