@@ -723,7 +723,36 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   EXPECT_EQ(pane2(), nullptr);
   EXPECT_FALSE(IsWindowVisible(floating2())) << "two floating panes in sight";
   SetWindowPos(floating, nullptr, 420, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetForegroundWindow(frame2);
+  // Each editor is brought to the front by a program's call where the screen follows it,
+  // and by a click into its text, as a person does, where it does not: there the front
+  // the call gave went back now and then once the editor showed its floating pane, and
+  // neither pane stayed in sight.
+  std::string how;
+  const bool callShows = ForegroundCallShowsOnScreen(&how);
+  RecordProperty("ForegroundCall", how);
+  const auto toFront = [&](HWND frame) {
+    if (callShows) {
+      SetForegroundWindow(frame);
+      return;
+    }
+    HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+    ASSERT_NE(text, nullptr);
+    RECT r;
+    GetClientRect(text, &r);
+    // A place of the text that nothing covers (the floating pane may stand over a part).
+    POINT at = {-1, -1};
+    for (int y = 20; y < r.bottom && at.x < 0; y += 30)
+      for (int x = 20; x < r.right && at.x < 0; x += 30) {
+        POINT screen = {x, y};
+        ClientToScreen(text, &screen);
+        if (WindowFromPoint(screen) == text) at = {x, y};
+      }
+    ASSERT_GE(at.x, 0) << "nothing of the editor's text is in sight";
+    ASSERT_TRUE(ClickInto(text, at));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == GetAncestor(frame, GA_ROOT); }))
+        << "in front: " << GetForegroundWindow();
+  };
+  ASSERT_NO_FATAL_FAILURE(toFront(frame2));
   RECT a = {}, b = {};
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating2()) && !IsWindowVisible(floating); }))
       << "the second editor in front: its pane shown " << IsWindowVisible(floating2()) << ", the first one's "
@@ -732,7 +761,7 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   GetWindowRect(floating2(), &b);
   EXPECT_EQ(a.left, b.left) << "the second pane does not stand where the first one stood";
   EXPECT_EQ(a.top, b.top);
-  SetForegroundWindow(top_);
+  ASSERT_NO_FATAL_FAILURE(toFront(frame_));
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating) && !IsWindowVisible(floating2()); }))
       << "the first editor in front again: its pane shown " << IsWindowVisible(floating) << ", the second one's "
       << IsWindowVisible(floating2());
