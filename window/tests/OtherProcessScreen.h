@@ -14,13 +14,15 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "window/tests/ScreenShot.h"
 
+// The colour TabReparentChild.exe's child paints itself in when started with "paint".
+constexpr COLORREF kOtherProcessFill = RGB(10, 200, 30);
+
 // Whether a child window of another process shows its drawing here: a window of this
 // process gets a child from TabReparentChild.exe that paints itself in one colour, and its
 // pixels are counted on the screen. Some systems give such a child messages and a place
 // but show nothing of what it draws; the tests that look at such windows skip there, and
 // say so with *why.
 inline bool OtherProcessChildShows(std::string* why) {
-  constexpr COLORREF kFill = RGB(10, 200, 30);
   HWND parent = CreateWindowExW(0, L"STATIC", L"probe", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 700, 600, 320, 240,
                                 nullptr, nullptr, nullptr, nullptr);
   if (!parent) {
@@ -39,7 +41,7 @@ inline bool OtherProcessChildShows(std::string* why) {
   }
   // The child covers 200 x 100 pixels; most of them in its colour is a child drawn.
   int filled = 0;
-  const uint32_t fill = PictureColour(kFill);
+  const uint32_t fill = PictureColour(kOtherProcessFill);
   WaitFor([&] {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);

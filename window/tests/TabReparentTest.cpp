@@ -75,7 +75,7 @@ TEST(TabReparent, AChildOfAnotherProcessStandsInTheFrameAndAnswers) {
   // On the screen the child fills the frame's client area in its colour, but for the
   // control of 20 x 20 pixels at its corner, which shows its own face.
   if (screen) {
-    const uint32_t fill = PictureColour(RGB(10, 200, 30));
+    const uint32_t fill = PictureColour(kOtherProcessFill);
     struct Seen {
       HWND frame;
       uint32_t fill;
