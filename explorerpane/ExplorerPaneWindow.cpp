@@ -293,7 +293,8 @@ LRESULT PaneServerWndProc(EXPLORERPANE_SV* pane, HWND window, UINT message, WPAR
       LayoutCurrentMode(pane);
       return 0;
     case WM_SETFOCUS:
-      if (!pane->noFocusChange) {
+      // A retry posted below that comes once the keys have moved on takes nothing back.
+      if (!pane->noFocusChange && GetFocus() == window) {
         HWND view = GetViewWindow(pane);
         if (view) SetFocus(view);
         if (view != window && GetFocus() == window && pane->focusRetries < kFocusRetries) {
@@ -372,7 +373,10 @@ LRESULT PaneServerWndProc(EXPLORERPANE_SV* pane, HWND window, UINT message, WPAR
       return 1;
     }
     case WMX_OUTPANE_COMMAND:
-      return LOWORD(wParam) == OUTPANE_PROBE ? OUTPANE_PROBE : 0;
+      // Ready once the start-up is over: its requests to the editor (the focus for the new
+      // pane among them) have been answered while the editor waited for this one, and none
+      // reaches it later, after the keys were given elsewhere.
+      return LOWORD(wParam) == OUTPANE_PROBE && !pane->initializing ? OUTPANE_PROBE : 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }

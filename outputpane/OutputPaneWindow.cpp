@@ -163,6 +163,11 @@ LRESULT OutputPaneWndProc(OUTPUTPANE_SV* pane, HWND window, UINT message, WPARAM
       Repaint(pane);
       return 0;
     case WM_SETFOCUS:
+      // A retry posted below that comes once the keys have moved on takes nothing back.
+      if (GetFocus() != window) {
+        g_focusRetries = 0;
+        return 0;
+      }
       if (pane->currentEdit) SetFocus(pane->currentEdit);
       if (GetFocus() == window && g_focusRetries < kFocusRetries) {
         ++g_focusRetries;

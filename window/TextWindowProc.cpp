@@ -377,11 +377,17 @@ void OnActivate(EditorInstance* instance, HWND window, WPARAM wParam) {
 }
 
 void OnActivateApp(EditorInstance* instance, HWND window, WPARAM wParam) {
+  HWND top = TopWindow(instance);
   if (wParam) {
     if (instance->client.inactive) return;
-    if (!instance->macroRun.running) SetFocus(window);
+    // The keys come to the text unless another part of the window holds them: the one
+    // posted at the activation comes after whatever the activation was for, a pane's
+    // list given the keys say, and is not to take them back from it.
+    const HWND focus = GetFocus();
+    const bool heldInside = focus && focus != window && focus != top && focus != instance->hwndFrame && top &&
+                            IsChild(top, focus);
+    if (!instance->macroRun.running && !heldInside) SetFocus(window);
   }
-  HWND top = TopWindow(instance);
   if (top && GetLastActivePopup(top) == top) PostMessageW(window, WMX_ACTIVATE_DEFERRED, wParam, 0);
 }
 

@@ -929,18 +929,15 @@ TEST_F(OutlinePane, CtrlTabAndCtrlShiftTabInTheListGoBothWaysRoundTheEditors) {
   const char* keys[2] = {"ctrl+Tab", "ctrl+shift+Tab"};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(keys[k]);
-    if (k > 0 && !callShows) {
-      // The other editor came to the front for the system alone: the screen and the
-      // display's keyboard stayed with this one. A click into its text brings this
-      // editor back for the system too, as a person would click into the editor they
-      // still see in front; the click into the list then finds it active, as the first
-      // round does.
-      ASSERT_TRUE(ClickInto(text_, POINT{40, 40}));
-      ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_; })) << "in front: " << GetForegroundWindow();
-    }
-    ASSERT_TRUE(ClickInto(tree, POINT{3 * 14 + 10, 2}));
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; }))
-        << FrontAndFocus(tree, POINT{3 * 14 + 10, 2});
+    // Where the other editor came to the front for the system alone, the screen and the
+    // display's keyboard stayed with this one, and the click into its list brings it back
+    // for the system too, as a person clicks into the editor they still see in front; the
+    // list keeps the keys. Each round clicks its own point of the entry: two presses at one
+    // point within the double-click time are a double click, which jumps into the text and
+    // gives it the keys.
+    const POINT at = {3 * 14 + 10 + 12 * k, 2};
+    ASSERT_TRUE(ClickInto(tree, at));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == top_ && focus() == tree; })) << FrontAndFocus(tree, at);
     ASSERT_TRUE(KeysInto(frame_, keys[k]));
     EXPECT_TRUE(WaitFor([&] { return (front[k] = GetForegroundWindow()) == tops[0] || front[k] == tops[1]; }))
         << "in front: " << GetForegroundWindow();
