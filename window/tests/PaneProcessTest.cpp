@@ -357,8 +357,12 @@ struct KeptOutputPaneSettings {
 // The pane's "&Detail..." sheet, General page: a font of its own at 28 points (chosen in
 // the host's font dialog) and the position Left, OK. The pane then stands at the frame's
 // left, its output in rows of the new font's height (the text it showed kept), and the
-// font is stored; the Cancel of a second sheet changes nothing.
+// font is stored; the Cancel of a second sheet changes nothing. Where the system shows
+// what a child of another process draws, the rows are looked at on the screen too.
 TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
+  std::string why;
+  const bool screen = OtherProcessChildShows(&why);
+  if (!screen) printf("the screen look at the pane's rows is skipped: %s\n", why.c_str());
   KeptOutputPaneSettings kept(view_);
   {
     HKEY key = OpenSettingsKey("TwOutputPane", 1);
@@ -369,6 +373,7 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
   Editor editor;
   HWND frame = StartEditorAlone(&editor, "tw-pane-sheet.txt");
   ASSERT_TRUE(frame);
+  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
   view_->outputPaneSide = 3;
   HWND pane = OpenOutputPane(frame);
   ASSERT_TRUE(pane) << "no pane window in child 129";
@@ -388,6 +393,14 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
   };
   const int before = secondRow();
   ASSERT_GT(before, 0);
+  // On the screen: the three lines, each a band of text.
+  Ink ink;
+  if (screen)
+    ASSERT_TRUE(WaitFor([&] {
+      ink = InkOf(GetDlgItem(pane, kPaneEdit), true);
+      return ink.Painted() && ink.bands == 3;
+    })) << "the pane's text box shows " << Describe(ink);
+  const int rowsBefore = ink.rows;
 
   const DWORD residentPid = resident_.pi.dwProcessId;
   auto openSheet = [&]() -> HWND {
@@ -424,6 +437,13 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
   EXPECT_TRUE(WaitFor([&] { return (now = secondRow()) > before; }))
       << "the pane's rows in the new font: the second row at " << now << " (was " << before << ")";
   EXPECT_EQ(L"one\r\ntwo\r\nthree", TextOf(GetDlgItem(pane, kPaneEdit))) << "the output is kept";
+  // On the screen the same three lines in the larger font: their bands are higher.
+  if (screen)
+    EXPECT_TRUE(WaitFor([&] {
+      ink = InkOf(GetDlgItem(pane, kPaneEdit), true);
+      return ink.Painted() && ink.bands == 3 && ink.rows > rowsBefore * 3 / 2;
+    })) << "the pane's text box shows " << Describe(ink) << " in " << ink.rows << " rows of pixels (" << rowsBefore
+        << " before the font)";
   EXPECT_TRUE(WaitFor([&] {
     const RECT h = RectIn(host, frame), t = RectIn(text, frame);
     return h.left == 0 && t.left >= h.right;
