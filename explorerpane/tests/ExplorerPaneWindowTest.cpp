@@ -229,12 +229,6 @@ std::string PaneText(const char* name) {
   CloseSettingsKey(key);
   return text;
 }
-void SetPaneText(const char* name, const char* text) {
-  BindPaneStore();
-  HKEY key = OpenSettingsKey("TwExplorerPane", 1);
-  WriteSettingString(key, name, text);
-  CloseSettingsKey(key);
-}
 
 std::string TempFolder(const std::string& name) {
   char folder[MAX_PATH];

@@ -481,10 +481,11 @@ TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
   EXPECT_EQ(info.rect.left, rect.left) << "at column 0 the locator starts where the caret does";
   EXPECT_EQ(info.rect.top, rect.top - 10) << "the locator stands 10 pixels above the caret";
   EXPECT_FALSE(moved) << "the locator moved while it stood";
-  if (screenShows_)
+  if (screenShows_) {
     EXPECT_TRUE(looked && locatorInk * 2 > locatorArea)
         << "the locator on the screen: " << (looked ? "" : "not seen inverted in the layer around a picture; ")
         << locatorInk << " of " << locatorArea << " pixels the inverse of the paper";
+  }
   SettleUntil([&] { return Layer(&info) && EqualRect(&info.rect, &rect); });
   EXPECT_TRUE(EqualRect(&info.rect, &rect)) << "the normal caret after a blink";
 
@@ -494,7 +495,9 @@ TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
   ASSERT_TRUE(Layer(&info));
   EXPECT_EQ(info.rect.left, rect.left + width_);
   EXPECT_TRUE(SeeWithin(info.rect, true) && SeeWithin(info.rect, false));
-  if (screenShows_) EXPECT_TRUE(ScreenBlinks(info.rect, &seen)) << "the caret at column 1 on the screen: " << seen;
+  if (screenShows_) {
+    EXPECT_TRUE(ScreenBlinks(info.rect, &seen)) << "the caret at column 1 on the screen: " << seen;
+  }
 }
 
 // Up and Down held down. The keyboard's repeats (posted here as the system sends them: a

@@ -395,11 +395,12 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
   ASSERT_GT(before, 0);
   // On the screen: the three lines, each a band of text.
   Ink ink;
-  if (screen)
+  if (screen) {
     ASSERT_TRUE(WaitFor([&] {
       ink = InkOf(GetDlgItem(pane, kPaneEdit), true);
       return ink.Painted() && ink.bands == 3;
     })) << "the pane's text box shows " << Describe(ink);
+  }
   const int rowsBefore = ink.rows;
 
   const DWORD residentPid = resident_.pi.dwProcessId;
@@ -438,12 +439,13 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
       << "the pane's rows in the new font: the second row at " << now << " (was " << before << ")";
   EXPECT_EQ(L"one\r\ntwo\r\nthree", TextOf(GetDlgItem(pane, kPaneEdit))) << "the output is kept";
   // On the screen the same three lines in the larger font: their bands are higher.
-  if (screen)
+  if (screen) {
     EXPECT_TRUE(WaitFor([&] {
       ink = InkOf(GetDlgItem(pane, kPaneEdit), true);
       return ink.Painted() && ink.bands == 3 && ink.rows > rowsBefore * 3 / 2;
     })) << "the pane's text box shows " << Describe(ink) << " in " << ink.rows << " rows of pixels (" << rowsBefore
         << " before the font)";
+  }
   EXPECT_TRUE(WaitFor([&] {
     const RECT h = RectIn(host, frame), t = RectIn(text, frame);
     return h.left == 0 && t.left >= h.right;
@@ -567,13 +569,6 @@ TEST_F(PaneProcess, AMacroGivesTheKeysToEachPaneAndGetfocusNamesIt) {
   CloseEditorFrame(frame);
   explorerSettings.Restore();
   outputSettings.Restore();
-}
-
-// Every text of a window's children, joined.
-std::wstring ChildTexts(HWND dialog) {
-  std::wstring all;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) all += TextOf(child) + L"\n";
-  return all;
 }
 
 // The library held open without sharing for the case, so that the resident process
