@@ -298,6 +298,9 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
   if (options.fHoldStartSignal) instance->fHoldStartSignal = 1;
   if (options.nTabGroup != -1) instance->nTabGroup = options.nTabGroup;
   if (options.noShow) instance->nShowCmd = 0;
+  // "@": the hidden editor the output pane starts for a grep; it stays out of view for
+  // the whole run (its frame must not show over the editor whose pane reads its output).
+  if (options.grepToStdout) g_fStdoutGrep = 1;
   if (options.nWindowMode) instance->nWindowMode = options.nWindowMode;
   if (options.fPlacementGiven) instance->fPlacementGiven[0] = 1;
   if (options.monitorPointGiven) {

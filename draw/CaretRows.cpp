@@ -55,15 +55,6 @@ void InvalidateScreenRows(ViewDrawState* view, int first, int end) {
 
 namespace {
 
-// Painting the caret row whole instead of recolouring it: what else the row shows moves
-// with the caret (guides, the last-edit mark, the column marks, the folding bar), or the
-// system's text output cannot be recoloured reliably.
-bool CaretRowNeedsWholePaint(const ViewDrawState* view) {
-  const FileTypeFields& m = view->settings->fields.config.more;
-  return view->settings->fields.env.BuggyTextOut || view->wholeRowRepaintLevel || m.LastColor || m.GuideLine ||
-         m.OrikaeshiLine || view->columnMarks || m.FoldingTwigBar;
-}
-
 // With an underline decoration and nothing else on the row to follow, only the underline
 // pixel row is painted again.
 bool UnderlineOnlyRepaint(const ViewDrawState* view) {
@@ -79,16 +70,21 @@ void PaintCaretRow(ViewDrawState* view, int screenRow) {
   view->underlineOnly = 0;
 }
 
-// The decoration taken off the row that carries it (recoloured, or the row painted again
-// when that cannot be done); no row carries it afterwards.
+// The rows the caret line leaves and enters are painted again whole, by the row painter
+// through its back buffer, rather than recoloured where they stand on the window: that
+// recolouring reads the window's pixels back to find the decoration's, and a window DC
+// does not always give back what was drawn on it last (under Wine 10 the read showed the
+// rows as they stood before, so the decoration stayed on the row the caret left and never
+// reached the row it entered, with nothing left to paint that would mend it). What else a
+// row shows that moves with the caret (guides, the last-edit mark, the column marks, the
+// folding bar) comes along the same way.
+//
+// The decoration taken off the row that carries it; no row carries it afterwards.
 void TakeOffDecoration(ViewDrawState* view) {
   const int old = view->caretScreenRow;
   if (old < 0) return;
-  if (CaretRowNeedsWholePaint(view) || !RemoveCaretLineDecoration(view)) {
-    view->caretScreenRow = -1;
-    if (old < view->geometry.visibleRows) PaintCaretRow(view, old);
-  }
   view->caretScreenRow = -1;
+  if (old < view->geometry.visibleRows) PaintCaretRow(view, old);
 }
 
 constexpr uint32_t kOnlyWhileFocused = 1;   // "CurLineEx": the caret line and guide only in the focused window
@@ -169,7 +165,7 @@ void RepaintCaretRows(ViewDrawState* view, int screenRow, int repaint) {
       TakeOffDecoration(view);
       view->caretScreenRow = screenRow;
       CacheCaretRowColors(view, RowOfScreen(view, screenRow));
-      if (CaretRowNeedsWholePaint(view) || !ApplyCaretLineDecoration(view)) PaintCaretRow(view, screenRow);
+      PaintCaretRow(view, screenRow);
     }
   }
   UpdateCaretColumnGuide(view, 1, repaint, 0);

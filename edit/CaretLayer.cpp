@@ -265,7 +265,10 @@ void PositionViewCaret(TextView* v, int x, int y) {
   }
   v->xLocator = v->nCol > 0 ? x - 10 : x;
   v->yLocator = y - 10;
-  if (v->nCaretKind == 2) {
+  // The locator keeps its place around the caret's point for as long as it stands: placed
+  // again before its end (the window's activation places the caret once more), it would
+  // hang over the next line.
+  if (v->nCaretKind != 0) {
     x = v->xLocator;
     y = v->yLocator;
     v->nCaretKind = 1;

@@ -69,6 +69,14 @@ void Interrupt(CLIST* c) {
   c->stale = 0;
 }
 
+// An interrupted pass that the document or what the list shows made stale: the build
+// starts again from the first row, so the items that pass appended go with it (they may
+// show found strings whose highlight is off now, and would be appended a second time).
+void DropStalePass(CLIST* c, HWND control) {
+  ClearPendingBuild(c);
+  ClearClistControl(c, control);
+}
+
 // Selects the caret item, widens the column and keeps the selection in view.
 void FinishFill(CLIST* c, HWND control, int caretItem, int widest, bool center) {
   int count = ClistItemCount(c, control);
@@ -164,7 +172,7 @@ int BuildFunctionList(CLIST* c, int mode, HWND control, int allowYield, uint32_t
   HEAD_SCAN* scan = nullptr;
   bool resumeFoundPass = false;
   if (mode == FL_FILL && allowYield && c->pending && (c->rowTableAtPending != t->store->rows || c->stale))
-    ClearPendingBuild(c);
+    DropStalePass(c, control);
   if (mode == FL_FILL && allowYield && c->pending && c->headScan) {
     scan = c->headScan;
     resumeFoundPass = c->flatResume && c->flatResume->foundPass;
@@ -332,7 +340,7 @@ int BuildHighlightList(CLIST* c, HWND control, int allowYield) {
   ClistCaret(c, &caretRow, nullptr);
   Measure measure(control, ClistCodePage(c));
   RedrawOff quiet(control);
-  if (allowYield && c->pending && (c->rowTableAtPending != t->store->rows || c->stale)) ClearPendingBuild(c);
+  if (allowYield && c->pending && (c->rowTableAtPending != t->store->rows || c->stale)) DropStalePass(c, control);
   FLAT_RESUME* st;
   if (allowYield && c->pending && c->flatResume) {
     st = c->flatResume;

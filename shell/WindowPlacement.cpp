@@ -221,7 +221,9 @@ void OffsetFromIdenticalWindows(EditorInstance* instance, const RECT* bounds) {
   }
   if (moved) {
     wp.rcNormalPosition = candidate;
-    wp.showCmd = SW_SHOWNA;
+    // Only moved: a frame not yet shown (a hidden start, a window its start shows later)
+    // stays out of view.
+    wp.showCmd = IsWindowVisible(frame) ? SW_SHOWNA : SW_HIDE;
     SetWindowPlacement(frame, &wp);
   }
 }

@@ -257,6 +257,33 @@ TEST_P(StartOptions, HaveTheirEffect) {
   EXPECT_EQ(editor.Wait(kWaitMs), 0u) << WindowsOfProcess(editor);
 }
 
+// A hidden start ("/h") whose window would come up where another editor's stands is moved
+// aside as any new window is, and stays hidden all the same.
+TEST(HiddenStart, BesideAnEditorAtItsPlaceStaysHidden) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const std::wstring file = WriteTempFile(L"tw_hidden_beside.txt", "one\r\n");
+  const std::wstring other = WriteTempFile(L"tw_hidden_beside2.txt", "two\r\n");
+  RunningEditor shown;
+  ASSERT_TRUE(shown.Start(file)) << WindowsOfProcess(shown.editor);
+  Editor hidden;
+  ASSERT_TRUE(hidden.Start(L"/h \"" + other + L"\""));
+  HWND frame = AnyFrameOf(hidden.pi.dwProcessId);
+  ASSERT_NE(frame, nullptr) << WindowsOfProcess(hidden);
+  WaitForInputIdle(hidden.pi.hProcess, kWaitMs);
+  WINDOWPLACEMENT a = {sizeof a}, b = {sizeof b};
+  GetWindowPlacement(GetAncestor(shown.frame, GA_ROOT), &a);
+  GetWindowPlacement(frame, &b);
+  EXPECT_FALSE(IsWindowVisible(frame)) << "the hidden start showed its window (placed at " << b.rcNormalPosition.left
+                                       << "," << b.rcNormalPosition.top << ", the other editor at "
+                                       << a.rcNormalPosition.left << "," << a.rcNormalPosition.top << ")";
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(hidden.Wait(kWaitMs), 0u) << WindowsOfProcess(hidden);
+  shown.Close();
+  DeleteFileW(file.c_str());
+  DeleteFileW(other.c_str());
+}
+
 // "/-" starts an editor that waits hidden in the standby table; the next new window an
 // editor asks for comes up in it instead of in a process of its own.
 TEST(StandbyStart, WaitsHiddenAndTakesTheNextNewWindow) {

@@ -167,6 +167,17 @@ TEST_F(OwnCaret, LocatorCaretIsLargerAndOffset) {
   EXPECT_EQ(i.rect.left, 30);
   EXPECT_EQ(i.rect.top, 40);
   EXPECT_EQ(tv.nCaretKind, 1);
+  PositionViewCaret(v, 40, 50);
+  i = Info();
+  EXPECT_EQ(i.rect.left, 30) << "placed again while it stands, the locator keeps its place around the point";
+  EXPECT_EQ(i.rect.top, 40);
+  tv.nCaretKind = 0;
+  CreateViewCaret(v, paint.window, 8, 16);
+  PositionViewCaret(v, 40, 50);
+  i = Info();
+  EXPECT_EQ(i.rect.left, 40) << "the normal caret after the locator's end";
+  EXPECT_EQ(i.rect.top, 50);
+  EXPECT_EQ(i.rect.bottom - i.rect.top, 16);
   tv.nCol = 0;
   tv.nCaretKind = 2;
   CreateViewCaret(v, paint.window, 8, 16);

@@ -25,6 +25,7 @@
 #include "platform/WindowInfoRecord.h"
 #include "platform/tests/Wait.h"
 #include "platform/tests/ThreadWindows.h"
+#include "window/tests/OtherProcessScreen.h"
 
 namespace {
 
@@ -227,12 +228,6 @@ std::string PaneText(const char* name) {
   ReadSettingString(key, name, text, sizeof text);
   CloseSettingsKey(key);
   return text;
-}
-void SetPaneText(const char* name, const char* text) {
-  BindPaneStore();
-  HKEY key = OpenSettingsKey("TwExplorerPane", 1);
-  WriteSettingString(key, name, text);
-  CloseSettingsKey(key);
 }
 
 std::string TempFolder(const std::string& name) {
@@ -510,6 +505,26 @@ TEST_F(ExplorerPaneWindow, ThePaneStandsInItsHostBelowTheLineOnAThreadOfItsOwn) 
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  // On the screen, as a person sees it: the caption strip above the folder tree in the face
+  // colour of a pane without the focus, its mode name and buttons in the text colour, and
+  // the tree below it painted with the folders' names.
+  HWND tree = Control(ID_TREE);
+  ASSERT_TRUE(tree);
+  RECT client, below;
+  GetClientRect(pane, &client);
+  GetWindowRect(tree, &below);
+  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&below), 2);
+  ASSERT_GT(below.top, 4) << "the caption strip above the tree";
+  const RECT strip = {0, 0, client.right, below.top};
+  const uint32_t face = PictureColour(GetSysColor(COLOR_BTNFACE)), ink = PictureColour(GetSysColor(COLOR_BTNTEXT));
+  Shot caption;
+  Ink names;
+  EXPECT_TRUE(PumpUntil([&] {
+    caption = TakePart(pane, strip);
+    names = InkOf(tree, true);
+    return MostColour(caption) == face && CountColour(caption, ink) > 20 && names.Painted() && names.bands >= 1;
+  })) << "the caption strip shows mostly " << std::hex << MostColour(caption) << " (face " << face << "), " << std::dec
+      << CountColour(caption, ink) << " pixels of text colour; the tree " << Describe(names);
 }
 
 TEST_F(ExplorerPaneWindow, EachModeShowsItsControlsAndTheSameModeAgainRebuildsNothing) {
@@ -713,13 +728,6 @@ namespace {
 
 // The top-level dialog of a thread with this caption, or null.
 HWND ThreadDialog(DWORD thread, const WCHAR* caption) { return VisibleThreadWindow(thread, L"#32770", caption); }
-
-// The page of a sheet that holds a control.
-HWND PageWith(HWND sheet, int id) {
-  for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    if (GetDlgItem(c, id)) return c;
-  return nullptr;
-}
 
 TEST_F(ExplorerPaneWindow, TheSettingsSheetHasItsThreePagesAndOnlyOkStoresWhatThePagesHold) {
   SetPaneValue("FiliListShowSubFolder", 1);

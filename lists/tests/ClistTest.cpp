@@ -131,6 +131,47 @@ TEST(Lists, InterruptedBuildEqualsUninterrupted) {
   }
 }
 
+// A build that input interrupted, and that a change of what it lists made stale (the
+// found strings' highlight turned off or on, as the outline pane marks it), starts again
+// from an empty list: the list is the one a fresh build makes, holding nothing of the
+// pass before.
+TEST(Lists, AStaleInterruptedBuildStartsFromAnEmptyList) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    int foundAfter;   // the highlight of the found strings when the build goes on
+  } const cases[] = {
+      {"found strings, highlight turned off", CL_FOUND_STRINGS, 0},
+      {"found strings, highlight kept", CL_FOUND_STRINGS, 1},
+      {"function list with found marks, highlight turned off", CL_FUNCTIONS, 0},
+  };
+  for (const Case& k : cases) {
+    std::string fresh;
+    for (int interrupted = 0; interrupted < 2; interrupted++) {
+      ListFixture f(".c");
+      f.d.Load(ManyFunctions(200));
+      f.d.view.found.text = "return";
+      f.d.view.found.length = 6;
+      f.d.view.foundHighlightOn = interrupted ? 1 : k.foundAfter;
+      f.Make(k.flags);
+      if (interrupted) {
+        f.inputEvery = 40;
+        for (int i = 0; i < 100 && ClistItemCount(&f.c, f.control) == 0; i++) RebuildClist(&f.c, f.control, 1);
+        ASSERT_TRUE(f.c.pending) << k.name << ": the build was not interrupted";
+        ASSERT_GT(ClistItemCount(&f.c, f.control), 0) << k.name;
+        f.d.view.foundHighlightOn = k.foundAfter;
+        f.c.stale = 1;
+      }
+      f.Build();
+      if (!interrupted) {
+        fresh = f.Items();
+        continue;
+      }
+      EXPECT_EQ(fresh, f.Items()) << k.name;
+    }
+  }
+}
+
 // The highlight list: one item per line with a chosen highlight, from the first listed
 // run of the line to its end; whole-line entries for line highlights.
 TEST(HighlightList, ItemsOfChosenColours) {

@@ -15,6 +15,7 @@
 #include "platform/SharedMem.h"
 #include "platform/tests/Wait.h"
 #include "platform/tests/ThreadWindows.h"
+#include "window/tests/ScreenShot.h"
 
 namespace {
 
@@ -272,8 +273,7 @@ TEST_F(OutputPaneWindow, ThePaneSitsInItsHostBelowTheLineWithItsEditOnThePaneThr
   EXPECT_EQ(pane, window);
   // Created with flag 1: it never asked the frame for the focus.
   for (WPARAM w : seen.paneRequests) EXPECT_NE(static_cast<WPARAM>(PANEREQ_SETFOCUS), w);
-  // The caption paints into a memory device (the drawing of a window of another process
-  // does not show under this system, so the pane is read back this way).
+  // The caption paints into a memory device as it paints on the screen.
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 30);
@@ -286,6 +286,26 @@ TEST_F(OutputPaneWindow, ThePaneSitsInItsHostBelowTheLineWithItsEditOnThePaneThr
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  // On the screen, as a person sees it: the strip above the text box in the face colour of
+  // a pane without the focus, its name and buttons in the text colour, and the empty text
+  // box in the window colour below it.
+  RECT client, box;
+  GetClientRect(pane, &client);
+  GetWindowRect(edit, &box);
+  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&box), 2);
+  ASSERT_GT(box.top, 4) << "the caption strip above the text box";
+  const RECT strip = {0, 0, client.right, box.top};
+  const uint32_t face = PictureColour(GetSysColor(COLOR_BTNFACE)), ink = PictureColour(GetSysColor(COLOR_BTNTEXT));
+  const uint32_t paper = PictureColour(GetSysColor(COLOR_WINDOW));
+  Shot caption, text;
+  EXPECT_TRUE(PumpUntil([&] {
+    caption = TakePart(pane, strip);
+    text = TakePart(edit, {4, 4, 100, 40});
+    return MostColour(caption) == face && CountColour(caption, ink) > 20 && !text.pixels.empty() &&
+           CountColour(text, paper) == static_cast<long>(text.pixels.size());
+  })) << "the caption strip shows mostly " << std::hex << MostColour(caption) << " (face " << face << "), "
+      << std::dec << CountColour(caption, ink) << " pixels of text colour; the text box mostly " << std::hex
+      << MostColour(text) << " (window " << paper << ")";
 }
 
 TEST_F(OutputPaneWindow, AppendedTextEndsInCrLfOnlyWhereItEndedInALoneLineFeed) {

@@ -15,6 +15,7 @@
 #include "platform/RegistryTable.h"
 #include "window/tests/KeyInput.h"
 #include "window/tests/OnScreenEditor.h"
+#include "window/tests/OtherProcessScreen.h"
 
 namespace {
 
@@ -282,11 +283,16 @@ TEST_F(UpdateEvent, AnEditRunsTheMacroAfterItsDelayAndAMoveDoesNot) {
 // rectangle of the text window, and blinks it with a timer of its own; the system caret it
 // keeps for the input method is invisible. With both "Blink" bits the caret shows for a
 // moment as a larger locator when the window becomes active. The editor is a tab of a
-// common frame of the resident process the test starts, and under Wine nothing a tab draws
-// shows, on the screen or read back from its window: the rectangle and its blink phases
-// are read from the layer in the running editor.
+// common frame of the resident process the test starts. The rectangle and its blink phases
+// are read from the layer in the running editor; where the system shows what a child
+// window of another process draws, they are looked at on the screen as well (elsewhere
+// nothing a tab draws shows, on the screen or read back from its window).
 class OwnDrawnCaret : public CaretKeys {
  protected:
+  static void SetUpTestSuite() {
+    CaretKeys::SetUpTestSuite();
+    screenShows_ = OtherProcessChildShows(&screenWhy_);
+  }
   void Configure() override {
     HKEY key = OpenSettingsKey("Env", 1);
     WriteSettingDword(key, "TabEdit", 1);
@@ -345,8 +351,68 @@ class OwnDrawnCaret : public CaretKeys {
     return CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "WaitForCaretPhase", nullptr) == 1 &&
            block_->phaseSeen == 1;
   }
+  // On the screen, for up to 5 s: the rectangle (client px of the text window) and 3 pixels
+  // around it, seen in one phase, then in the other, then in the first again. Between two
+  // phases every pixel of the rectangle is the inverse of itself and none around it
+  // changes; in the inverted phase most of the rectangle is the inverse of the text's
+  // paper. *seen says what the screen showed.
+  bool ScreenBlinks(const RECT& rect, std::string* seen) {
+    RECT client, around = rect;
+    GetClientRect(text_, &client);
+    InflateRect(&around, 3, 3);
+    IntersectRect(&around, &around, &client);
+    RECT inside = rect, whole = {0, 0, around.right - around.left, around.bottom - around.top};
+    OffsetRect(&inside, -around.left, -around.top);
+    IntersectRect(&inside, &inside, &whole);
+    const uint32_t paper = MostColour(Take(text_));
+    // 0: the same picture, 1: the other phase of it, 2: neither.
+    auto compare = [&](const Shot& a, const Shot& b) {
+      if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 2;
+      bool same = true, other = true;
+      for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+          const uint32_t p = a.At(x, y) & 0xFFFFFF, q = b.At(x, y) & 0xFFFFFF;
+          const bool in = x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+          same = same && p == q;
+          other = other && (in ? q == (~p & 0xFFFFFF) : p == q);
+        }
+      return same ? 0 : other ? 1 : 2;
+    };
+    auto inverted = [&](const Shot& shot) {
+      long back = 0;
+      for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x) back += (shot.At(x, y) & 0xFFFFFF) == (~paper & 0xFFFFFF);
+      return back * 2 > static_cast<long>(inside.right - inside.left) * (inside.bottom - inside.top);
+    };
+    const Shot first = TakePart(text_, around);
+    const bool firstInverted = inverted(first);
+    Shot last = first;
+    int changes = 0, strange = 0;
+    bool bothPhases = false;
+    for (DWORD start = GetTickCount(); changes < 2 && GetTickCount() - start < 5000; Sleep(15)) {
+      const Shot now = TakePart(text_, around);
+      const int step = compare(last, now);
+      if (step == 2) {
+        ++strange;
+        last = now;
+        continue;
+      }
+      if (step == 1) {
+        ++changes;
+        bothPhases = bothPhases || inverted(now) != firstInverted;
+      }
+      last = now;
+    }
+    char text[200];
+    snprintf(text, sizeof text, "%d changes of phase, %d other pictures, the first phase %s, the paper %06x",
+             changes, strange, firstInverted ? "inverted" : "clean", static_cast<unsigned>(paper));
+    *seen = text;
+    return changes >= 2 && bothPhases && compare(first, last) == 0;
+  }
 
   Editor resident_;
+  static inline bool screenShows_ = false;
+  static inline std::string screenWhy_;
 };
 
 TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
@@ -370,6 +436,11 @@ TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
   ASSERT_TRUE(blinked);
   ASSERT_GT(rect.right - rect.left, 0);
   EXPECT_EQ(rect.left, origin_.x);
+  std::string seen;
+  if (screenShows_)
+    EXPECT_TRUE(ScreenBlinks(rect, &seen)) << "the caret at the start of the text on the screen: " << seen;
+  else
+    printf("the caret's look on the screen is skipped: %s\n", screenWhy_.c_str());
 
   // The window active again: the locator, 20 px higher and 10 wider at column 0, until
   // the next blink brings the normal caret back. It is looked for without pauses.
@@ -379,12 +450,42 @@ TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
   SetForegroundWindow(other);
   SettleUntil([&] { return GetForegroundWindow() == other; });
   SetForegroundWindow(top_);
-  bool large = false;
-  for (DWORD start = GetTickCount(); !large && GetTickCount() - start < 5000;)
-    large = Layer(&info) && info.rect.bottom - info.rect.top == rect.bottom - rect.top + 20;
+  // On the screen the locator shows inverted: a picture of it counts when the layer says
+  // it stood inverted at the same place before and after the picture was taken.
+  const uint32_t paper = MostColour(Take(text_));
+  RECT client;
+  GetClientRect(text_, &client);
+  bool large = false, looked = false, moved = false;
+  long locatorInk = 0, locatorArea = 0;
+  OwnCaretInfo locator = {};
+  for (DWORD start = GetTickCount(); !(large && (looked || !screenShows_)) && GetTickCount() - start < 5000;) {
+    if (!Layer(&info) || info.rect.bottom - info.rect.top != rect.bottom - rect.top + 20) continue;
+    if (!large) locator = info;
+    large = true;
+    moved = moved || !EqualRect(&info.rect, &locator.rect);
+    if (!screenShows_ || !info.inverted || moved) continue;
+    RECT part;
+    IntersectRect(&part, &info.rect, &client);
+    const Shot shot = TakePart(text_, part);
+    OwnCaretInfo after = {};
+    if (Layer(&after) && after.inverted && EqualRect(&after.rect, &info.rect)) {
+      looked = true;
+      locatorInk = CountColour(shot, ~paper & 0xFFFFFF);
+      locatorArea = static_cast<long>(shot.pixels.size());
+    }
+  }
   DestroyWindow(other);
   ASSERT_TRUE(large) << "the locator caret showed";
+  info = locator;
   EXPECT_EQ(info.rect.right - info.rect.left, rect.right - rect.left + 10);
+  EXPECT_EQ(info.rect.left, rect.left) << "at column 0 the locator starts where the caret does";
+  EXPECT_EQ(info.rect.top, rect.top - 10) << "the locator stands 10 pixels above the caret";
+  EXPECT_FALSE(moved) << "the locator moved while it stood";
+  if (screenShows_) {
+    EXPECT_TRUE(looked && locatorInk * 2 > locatorArea)
+        << "the locator on the screen: " << (looked ? "" : "not seen inverted in the layer around a picture; ")
+        << locatorInk << " of " << locatorArea << " pixels the inverse of the paper";
+  }
   SettleUntil([&] { return Layer(&info) && EqualRect(&info.rect, &rect); });
   EXPECT_TRUE(EqualRect(&info.rect, &rect)) << "the normal caret after a blink";
 
@@ -394,6 +495,9 @@ TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
   ASSERT_TRUE(Layer(&info));
   EXPECT_EQ(info.rect.left, rect.left + width_);
   EXPECT_TRUE(SeeWithin(info.rect, true) && SeeWithin(info.rect, false));
+  if (screenShows_) {
+    EXPECT_TRUE(ScreenBlinks(info.rect, &seen)) << "the caret at column 1 on the screen: " << seen;
+  }
 }
 
 // Up and Down held down. The keyboard's repeats (posted here as the system sends them: a

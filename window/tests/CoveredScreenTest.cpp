@@ -205,15 +205,26 @@ TEST_F(ReplaceAllProgress, TheProgressBoxStandsAboveTheRowsTheTextWindowRepaints
   progress.caption = L"All Replace";
   HWND box = WaitForBoxOf(editor_.pi.dwProcessId, progress, kWaitMs).window;
   ASSERT_NE(box, nullptr) << "no progress box;" << BoxesShownBy(editor_.pi.dwProcessId);
-  int looks = 0, covered = 0;
-  for (; looks < 10 && IsWindow(box) && IsWindowVisible(box); ++looks) {
+  const uint32_t button = GetSysColor(COLOR_BTNFACE);
+  const uint32_t faceColour = ((button & 0xFF) << 16) | (button & 0xFF00) | ((button >> 16) & 0xFF);
+  // 1: the box shows its own face, 0: something else stands over most of it, -1: gone.
+  const auto look = [&] {
     const Shot face = Take(box);
-    if (face.width <= 0 || !IsWindowVisible(box)) break;
-    const uint32_t button = GetSysColor(COLOR_BTNFACE);
-    const uint32_t faceColour = ((button & 0xFF) << 16) | (button & 0xFF00) | ((button >> 16) & 0xFF);
+    if (face.width <= 0 || !IsWindowVisible(box)) return -1;
     int own = 0;
     for (uint32_t px : face.pixels) own += (px & 0xFFFFFF) == faceColour;
-    if (IsWindowVisible(box) && own * 2 < static_cast<int>(face.pixels.size())) ++covered;
+    return IsWindowVisible(box) ? (own * 2 >= static_cast<int>(face.pixels.size()) ? 1 : 0) : -1;
+  };
+  // Looked at once its first paint is on the screen: a window just shown stands there a
+  // moment with what was behind it.
+  int seen = -1;
+  WaitFor([&] { return (seen = look()) != 0; }, kWaitMs);
+  EXPECT_NE(seen, 0) << "the progress box stood with the text over it and never showed its face";
+  int looks = 0, covered = 0;
+  for (; seen == 1 && looks < 10; ++looks) {
+    const int now = look();
+    if (now < 0) break;
+    if (now == 0) ++covered;
   }
   EXPECT_EQ(covered, 0) << covered << " of " << looks << " looks at the progress box found the text over it";
   AnswerBoxOf(editor_.pi.dwProcessId, IDOK, {nullptr, L"replaced"});

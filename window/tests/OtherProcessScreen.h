@@ -14,13 +14,15 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "window/tests/ScreenShot.h"
 
+// The colour TabReparentChild.exe's child paints itself in when started with "paint".
+constexpr COLORREF kOtherProcessFill = RGB(10, 200, 30);
+
 // Whether a child window of another process shows its drawing here: a window of this
 // process gets a child from TabReparentChild.exe that paints itself in one colour, and its
 // pixels are counted on the screen. Some systems give such a child messages and a place
 // but show nothing of what it draws; the tests that look at such windows skip there, and
 // say so with *why.
 inline bool OtherProcessChildShows(std::string* why) {
-  constexpr COLORREF kFill = RGB(10, 200, 30);
   HWND parent = CreateWindowExW(0, L"STATIC", L"probe", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 700, 600, 320, 240,
                                 nullptr, nullptr, nullptr, nullptr);
   if (!parent) {
@@ -39,7 +41,7 @@ inline bool OtherProcessChildShows(std::string* why) {
   }
   // The child covers 200 x 100 pixels; most of them in its colour is a child drawn.
   int filled = 0;
-  const uint32_t fill = (GetRValue(kFill) << 16) | (GetGValue(kFill) << 8) | GetBValue(kFill);
+  const uint32_t fill = PictureColour(kOtherProcessFill);
   WaitFor([&] {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -68,6 +70,7 @@ inline bool OtherProcessChildShows(std::string* why) {
 // black: an area nothing painted (text never fills one).
 struct Ink {
   int dark = 0, bands = 0, blackBlocks = 0, width = 0, height = 0;
+  int rows = 0;  // the pixel rows of the bands: a larger font gives more of them
   std::map<uint32_t, int> colours;  // how many pixels of each colour
   bool Painted() const { return width > 0 && height > 0 && blackBlocks == 0; }
 };
@@ -88,6 +91,7 @@ inline Ink InkOf(HWND window, bool wholeWidth = false) {
         row = true;
       }
     if (row && !inBand) ++ink.bands;
+    ink.rows += row;
     inBand = row;
   }
   for (int by = 0; by + 16 <= shot.height; by += 16)

@@ -97,6 +97,37 @@ std::string ChildrenOf(HWND parent) {
   return out;
 }
 
+// The editor frames of other processes than `except` that the system shows while a watch
+// stands (its thread's messages dispatched: the events come as messages).
+class FramesShown {
+ public:
+  explicit FramesShown(DWORD except) {
+    except_ = except;
+    shown_.clear();
+    hook_ = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, Seen, 0, 0, WINEVENT_OUTOFCONTEXT);
+  }
+  ~FramesShown() {
+    if (hook_) UnhookWinEvent(hook_);
+  }
+  bool watching() const { return hook_ != nullptr; }
+  int count() const { return static_cast<int>(shown_.size()); }
+
+ private:
+  static void CALLBACK Seen(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object != OBJID_WINDOW || child != CHILDID_SELF || !window || GetParent(window)) return;
+    WCHAR name[40] = L"";
+    GetClassNameW(window, name, 40);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (wcscmp(name, L"Tarnwick32Class") == 0 && process != except_) shown_.push_back(window);
+  }
+  static DWORD except_;
+  static std::vector<HWND> shown_;
+  HWINEVENTHOOK hook_ = nullptr;
+};
+DWORD FramesShown::except_ = 0;
+std::vector<HWND> FramesShown::shown_;
+
 // Each case has a resident process of its own, started as an editor starts one for its
 // panes: without the Resident setting it is temporary and ends once its last pane is gone,
 // and the shared block goes with the last process that holds it. Nothing of the block is
@@ -142,7 +173,8 @@ class PaneProcess : public ResidentPanes {
 
   // The grep dialog of the editor, sent to the output pane: the needle is looked for in
   // the folder's .txt files. The pane's text box once it shows the result line (target.txt,
-  // line 3), or null; its text in *shown.
+  // line 3), or null; its text in *shown. The editor the pane starts for the grep shows no
+  // window of its own (over the editor it would hide the pane while it runs).
   HWND GrepToPane(HWND frame, DWORD pid, const std::string& folder, std::wstring* shown) {
     PostMessageW(frame, WM_COMMAND, CMD_GREP, 0);
     HWND dialog = WaitForBoxOf(pid, {}, kWaitMs).window;
@@ -160,17 +192,32 @@ class PaneProcess : public ResidentPanes {
     EXPECT_GE(chosen, 0) << "the dialog offers no output pane";
     if (chosen < 0) return nullptr;
     SendMessageW(output, CB_SETCURSEL, chosen, 0);
+    FramesShown frames(pid);
+    EXPECT_TRUE(frames.watching());
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     HWND edit = nullptr;
-    const bool listed = WaitFor([&] {
+    const bool listed = PumpUntil([&] {
       HWND host = GetDlgItem(frame, kOutputHost);
       HWND pane = host ? GetDlgItem(host, kPaneWindow) : nullptr;
       edit = pane ? GetDlgItem(pane, kPaneEdit) : nullptr;
       *shown = edit ? TextOf(edit) : L"";
       return shown->find(L"(3): the needle line") != std::wstring::npos;
-    });
-    EXPECT_TRUE(listed) << "the pane shows: " << std::string(shown->begin(), shown->end());
-    return listed ? edit : nullptr;
+    }, kWaitMs);
+    EXPECT_TRUE(listed) << "the pane shows: " << std::string(shown->begin(), shown->end()) << "; the frame's children "
+                        << ChildrenOf(frame) << "; the pane host's "
+                        << (GetDlgItem(frame, kOutputHost) ? ChildrenOf(GetDlgItem(frame, kOutputHost)) : std::string("-"))
+                        << ";" << BoxesShownBy(pid) << BoxesShownBy(resident_.pi.dwProcessId);
+    if (!listed) return nullptr;
+    // The pane is busy until the grep's editor has ended: its window, made before it wrote a
+    // line, would have shown by then.
+    EXPECT_TRUE(PumpUntil([&] {
+      DWORD_PTR busy = 1;
+      return SendMessageTimeoutW(GetParent(edit), WMX_OUTPANE_COMMAND, OUTPANE_ISBUSY, 0, SMTO_ABORTIFHUNG, 5000, &busy) &&
+             !busy;
+    }, kWaitMs)) << "the pane stays busy";
+    PumpUntil([] { return true; }, 0);
+    EXPECT_EQ(0, frames.count()) << "the grep's own editor showed its window";
+    return edit;
   }
 
 };
@@ -310,8 +357,12 @@ struct KeptOutputPaneSettings {
 // The pane's "&Detail..." sheet, General page: a font of its own at 28 points (chosen in
 // the host's font dialog) and the position Left, OK. The pane then stands at the frame's
 // left, its output in rows of the new font's height (the text it showed kept), and the
-// font is stored; the Cancel of a second sheet changes nothing.
+// font is stored; the Cancel of a second sheet changes nothing. Where the system shows
+// what a child of another process draws, the rows are looked at on the screen too.
 TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
+  std::string why;
+  const bool screen = OtherProcessChildShows(&why);
+  if (!screen) printf("the screen look at the pane's rows is skipped: %s\n", why.c_str());
   KeptOutputPaneSettings kept(view_);
   {
     HKEY key = OpenSettingsKey("TwOutputPane", 1);
@@ -322,6 +373,7 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
   Editor editor;
   HWND frame = StartEditorAlone(&editor, "tw-pane-sheet.txt");
   ASSERT_TRUE(frame);
+  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
   view_->outputPaneSide = 3;
   HWND pane = OpenOutputPane(frame);
   ASSERT_TRUE(pane) << "no pane window in child 129";
@@ -341,6 +393,15 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
   };
   const int before = secondRow();
   ASSERT_GT(before, 0);
+  // On the screen: the three lines, each a band of text.
+  Ink ink;
+  if (screen) {
+    ASSERT_TRUE(WaitFor([&] {
+      ink = InkOf(GetDlgItem(pane, kPaneEdit), true);
+      return ink.Painted() && ink.bands == 3;
+    })) << "the pane's text box shows " << Describe(ink);
+  }
+  const int rowsBefore = ink.rows;
 
   const DWORD residentPid = resident_.pi.dwProcessId;
   auto openSheet = [&]() -> HWND {
@@ -377,6 +438,14 @@ TEST_F(PaneProcess, TheDetailSheetsFontAndPositionReachTheOpenPane) {
   EXPECT_TRUE(WaitFor([&] { return (now = secondRow()) > before; }))
       << "the pane's rows in the new font: the second row at " << now << " (was " << before << ")";
   EXPECT_EQ(L"one\r\ntwo\r\nthree", TextOf(GetDlgItem(pane, kPaneEdit))) << "the output is kept";
+  // On the screen the same three lines in the larger font: their bands are higher.
+  if (screen) {
+    EXPECT_TRUE(WaitFor([&] {
+      ink = InkOf(GetDlgItem(pane, kPaneEdit), true);
+      return ink.Painted() && ink.bands == 3 && ink.rows > rowsBefore * 3 / 2;
+    })) << "the pane's text box shows " << Describe(ink) << " in " << ink.rows << " rows of pixels (" << rowsBefore
+        << " before the font)";
+  }
   EXPECT_TRUE(WaitFor([&] {
     const RECT h = RectIn(host, frame), t = RectIn(text, frame);
     return h.left == 0 && t.left >= h.right;
@@ -500,13 +569,6 @@ TEST_F(PaneProcess, AMacroGivesTheKeysToEachPaneAndGetfocusNamesIt) {
   CloseEditorFrame(frame);
   explorerSettings.Restore();
   outputSettings.Restore();
-}
-
-// Every text of a window's children, joined.
-std::wstring ChildTexts(HWND dialog) {
-  std::wstring all;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) all += TextOf(child) + L"\n";
-  return all;
 }
 
 // The library held open without sharing for the case, so that the resident process

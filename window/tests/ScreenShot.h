@@ -47,6 +47,17 @@ inline Shot Take(HWND window) {
   return TakeScreen(r);
 }
 
+// A part of the window's client area (client coordinates) as the screen shows it.
+inline Shot TakePart(HWND window, RECT part) {
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&part), 2);
+  return TakeScreen(part);
+}
+
+// A colour as the pictures hold it (0x00RRGGBB).
+inline uint32_t PictureColour(COLORREF c) {
+  return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
 // The colour most of the picture's pixels have (0 for an empty one), and how many have a colour.
 inline uint32_t MostColour(const Shot& shot) {
   std::map<uint32_t, long> counts;

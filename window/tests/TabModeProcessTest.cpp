@@ -943,16 +943,30 @@ TEST_F(TopLevelTabs, ArrangingOneGroupPartsItsTabsOneAboveTheOther) {
 
 // The output pane belongs to the group: the tab that comes to the front takes it over
 // from the tab that was in front (the same pane window moves into its host), and gives
-// it back when the other comes forward again.
+// it back when the other comes forward again. Where the system shows what a child of
+// another process draws, the pane shows painted in the front tab each time, as a person
+// sees it: its caption and its empty text box, nothing of it left black.
 TEST_F(TabModeProcess, ThePaneGoesWithTheFrontTab) {
   constexpr int kOutputHost = 129, kPaneWindow = 99, kTextWindow = 100;
+  std::string why;
+  const bool screen = OtherProcessChildShows(&why);
+  if (!screen) printf("the screen look at the pane is skipped: %s\n", why.c_str());
   StartEditors(2);
   WriteSettings(1);
   Command(FrameOf(editors_[0]), CMD_TAB_MODE);
   HWND common = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1})) != nullptr; }, kSwitchWaitMs));
   ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  SetWindowPos(common, HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
   HWND first = Front(0);
+  auto expectPaneShows = [&](HWND pane, const char* when) {
+    if (!screen) return;
+    Ink ink;
+    EXPECT_TRUE(WaitFor([&] {
+      ink = InkOf(pane, true);
+      return ink.Painted() && ink.bands >= 1;
+    }, kWaitMs)) << "the pane " << when << " shows " << Describe(ink);
+  };
   auto paneIn = [](HWND frame) {
     HWND host = GetDlgItem(frame, kOutputHost);
     return host ? GetDlgItem(host, kPaneWindow) : nullptr;
@@ -967,6 +981,7 @@ TEST_F(TabModeProcess, ThePaneGoesWithTheFrontTab) {
   DWORD paneProcess = 0;
   GetWindowThreadProcessId(pane, &paneProcess);
   EXPECT_EQ(resident_.pi.dwProcessId, paneProcess);
+  expectPaneShows(pane, "opened in the first tab");
 
   Command(first, CMD_NEXT_TAB);
   HWND second = nullptr;
@@ -984,6 +999,7 @@ TEST_F(TabModeProcess, ThePaneGoesWithTheFrontTab) {
            host.bottom > host.top && text.bottom == host.top;
   };
   EXPECT_TRUE(WaitFor([&] { return textAbovePane(second); }, kWaitMs));
+  expectPaneShows(pane, "taken over by the second tab");
 
   // A switch that finds the last one still holding the switch lock is dropped, as a key
   // typed too soon would be: the next one waits until the lock is free.
@@ -993,6 +1009,7 @@ TEST_F(TabModeProcess, ThePaneGoesWithTheFrontTab) {
       << "front " << Front(0) << " (first " << first << "), its pane " << paneIn(Front(0)) << ", the pane " << pane;
   EXPECT_EQ(nullptr, paneIn(second));
   EXPECT_TRUE(WaitFor([&] { return textAbovePane(first); }, kWaitMs));
+  expectPaneShows(pane, "given back to the first tab");
 }
 
 // A floating outline pane belongs to the window's top-level window: when the window

@@ -2,7 +2,8 @@
 // resident process. Some systems show nothing of such a child's drawing inside the other
 // process's window (Wine 8; the tab-mode screen tests look at it where it shows), but it
 // must exist there all the same: its parent, its place, its messages, the joined input of
-// the two threads and its own picture in a memory DC of its process.
+// the two threads and its own picture in a memory DC of its process. Where the system shows
+// it, the screen shows it at its place too, with the control its process moved under it.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/tests/EditorProcessSupport.h"
+#include "window/tests/OtherProcessScreen.h"
 
 namespace {
 
@@ -30,11 +32,13 @@ bool WaitUntil(DWORD ms, bool (*done)(void*), void* context) {
 }  // namespace
 
 TEST(TabReparent, AChildOfAnotherProcessStandsInTheFrameAndAnswers) {
+  std::string why;
+  const bool screen = OtherProcessChildShows(&why);
   HWND frame = CreateWindowExW(0, L"STATIC", L"common", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 600, 400,
                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(frame, nullptr);
   WCHAR hex[32];
-  swprintf(hex, 32, L" %llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frame)));
+  swprintf(hex, 32, L" %llx paint", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frame)));
   std::wstring line = L"\"" + BinFolder() + L"\\TabReparentChild.exe\"" + hex;
   STARTUPINFOW si = {sizeof si};
   PROCESS_INFORMATION pi = {};
@@ -68,6 +72,26 @@ TEST(TabReparent, AChildOfAnotherProcessStandsInTheFrameAndAnswers) {
   EXPECT_EQ(origin.x, r.left);
   EXPECT_EQ(client.right, r.right - r.left);
   EXPECT_EQ(client.bottom, r.bottom - r.top);
+  // On the screen the child fills the frame's client area in its colour, but for the
+  // control of 20 x 20 pixels at its corner, which shows its own face.
+  if (screen) {
+    const uint32_t fill = PictureColour(kOtherProcessFill);
+    struct Seen {
+      HWND frame;
+      uint32_t fill;
+      long filled, inControl;
+    } seen = {frame, fill, 0, 0};
+    EXPECT_TRUE(WaitUntil(10000, [](void* p) {
+      auto* s = static_cast<Seen*>(p);
+      const Shot all = Take(s->frame);
+      s->filled = CountColour(all, s->fill);
+      s->inControl = CountColour(TakePart(s->frame, {0, 0, 20, 20}), s->fill);
+      return s->filled == static_cast<long>(all.pixels.size()) - 400 && s->inControl == 0;
+    }, &seen)) << seen.filled << " pixels of the client area in the child's colour, " << seen.inControl
+               << " of them where its control stands";
+  } else {
+    printf("the screen look at the child is skipped: %s\n", why.c_str());
+  }
 
   // Messages reach it; the control its process moved under it stays there; its picture is
   // there when its own process prints it; the two threads' input can be joined.
