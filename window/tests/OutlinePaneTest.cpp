@@ -749,8 +749,17 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
       }
     ASSERT_GE(at.x, 0) << "nothing of the editor's text is in sight";
     ASSERT_TRUE(ClickInto(text, at));
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == GetAncestor(frame, GA_ROOT); }))
-        << "in front: " << GetForegroundWindow();
+    // In front: the editor, or its floating pane, which a window manager may activate as
+    // it comes into sight.
+    HWND fg = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      fg = GetForegroundWindow();
+      return fg && GetAncestor(fg, GA_ROOTOWNER) == GetAncestor(frame, GA_ROOT);
+    })) << "in front: " << fg << " of class " << [&] {
+      char name[64] = "";
+      if (fg) GetClassNameA(fg, name, sizeof name);
+      return std::string(name);
+    }();
   };
   ASSERT_NO_FATAL_FAILURE(toFront(frame2));
   RECT a = {}, b = {};
