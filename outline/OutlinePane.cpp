@@ -1302,6 +1302,16 @@ namespace {
 
 // Another editor's floating outline pane that is shown, or null. The visible one is the
 // one last placed: each window hides the others' when its own takes their place.
+// The system's front window is this top window or one it owns (its floating pane, a
+// dialog); true while no window is in front (between two activations).
+bool FrontIsOrIsOwnedBy(HWND top) {
+  HWND front = GetForegroundWindow();
+  if (!front) return true;
+  for (HWND w = GetAncestor(front, GA_ROOT); w; w = GetWindow(w, GW_OWNER))
+    if (w == top) return true;
+  return false;
+}
+
 HWND OtherShownFloatingPane(OUTLINE_PANE* p) {
   struct Search {
     HWND own, found;
@@ -1355,6 +1365,10 @@ void ShowFloatingOutlinePane(EditorInstance* instance, int shown) {
     return;
   }
   if (!shown || !top || IsIconic(top) || !IsWindowVisible(top)) return;
+  // Of the floating panes the front window's is in sight: an activation that reaches this
+  // window after another editor has taken the front shows nothing (each of the two would
+  // show its own pane and hide the other's, and neither would stay in sight).
+  if (!FrontIsOrIsOwnedBy(top)) return;
   HWND other = OtherShownFloatingPane(p);
   if (!other && IsWindowVisible(p->window)) return;   // already the one in sight
   // Showing a maximised pane activates it, and the frame's activation comes back here.
