@@ -1300,8 +1300,6 @@ void OutlineFoundChanged(EditorInstance* instance, int changed, int on) {
 
 namespace {
 
-// Another editor's floating outline pane that is shown, or null. The visible one is the
-// one last placed: each window hides the others' when its own takes their place.
 // The system's front window is this top window or one it owns (its floating pane, a
 // dialog); true while no window is in front (between two activations).
 bool FrontIsOrIsOwnedBy(HWND top) {
@@ -1312,6 +1310,8 @@ bool FrontIsOrIsOwnedBy(HWND top) {
   return false;
 }
 
+// Another editor's floating outline pane that is shown, or null. The visible one is the
+// one last placed: each window hides the others' when its own takes their place.
 HWND OtherShownFloatingPane(OUTLINE_PANE* p) {
   struct Search {
     HWND own, found;
