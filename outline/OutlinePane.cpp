@@ -77,6 +77,7 @@ struct PaneDrag {
 PaneDrag g_drag = {0, 0, 0, nullptr, {0, 0}, {0, 0, 0, 0}, -1, 0, FEEDBACK_NONE};
 
 HWND OtherShownFloatingPane(OUTLINE_PANE* p);
+bool FrontIsOrIsOwnedBy(HWND top);
 
 OUTLINE_PANE* PaneOf(HWND window) { return reinterpret_cast<OUTLINE_PANE*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
@@ -1049,6 +1050,12 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
           }
           return 0;
         }
+        if (wParam == OUTLINE_TIMER_FRONT) {
+          HWND top = p->instance->hwndTop ? p->instance->hwndTop : p->instance->hwndFrame;
+          if (++p->frontWaits >= 20 || !top) KillTimer(window, OUTLINE_TIMER_FRONT);
+          else if (FrontIsOrIsOwnedBy(top)) ShowFloatingOutlinePane(p->instance, 1);
+          return 0;
+        }
         if (wParam == OUTLINE_TIMER_MODIFIERS) {
           UpdateFuncKeyBarModifiers(p->instance, 0);
           if (GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) KillTimer(window, OUTLINE_TIMER_MODIFIERS);
@@ -1366,9 +1373,17 @@ void ShowFloatingOutlinePane(EditorInstance* instance, int shown) {
   }
   if (!shown || !top || IsIconic(top) || !IsWindowVisible(top)) return;
   // Of the floating panes the front window's is in sight: an activation that reaches this
-  // window after another editor has taken the front shows nothing (each of the two would
-  // show its own pane and hide the other's, and neither would stay in sight).
-  if (!FrontIsOrIsOwnedBy(top)) return;
+  // window while another editor has the front shows nothing yet (each of the two would show
+  // its own pane and hide the other's, and neither would stay in sight). The pane looks
+  // again for a while: the front can come back to this window without a new activation of
+  // it (the activations of two editors can cross, with a window manager handing the focus
+  // back to an editor whose floating pane another one hid).
+  if (!FrontIsOrIsOwnedBy(top)) {
+    p->frontWaits = 0;
+    SetTimer(p->window, OUTLINE_TIMER_FRONT, 100, nullptr);
+    return;
+  }
+  KillTimer(p->window, OUTLINE_TIMER_FRONT);
   HWND other = OtherShownFloatingPane(p);
   if (!other && IsWindowVisible(p->window)) return;   // already the one in sight
   // Showing a maximised pane activates it, and the frame's activation comes back here.

@@ -39,6 +39,7 @@ struct OUTLINE_PANE {
   int32_t cx, cy;                // docked width (left, right) and height (top, bottom)
   int32_t xFloat, yFloat, cxFloat, cyFloat;   // negative sizes: maximised
   int32_t placing;               // the program moves the floating window itself
+  int32_t frontWaits;            // OUTLINE_TIMER_FRONT ticks so far
   uint8_t expandAtShow, jumpOption, noTreeDrag;   // "Detail" bits 1, 2, 3
   DWORD refreshTick;             // when the last refresh began
   int32_t lineHeight;            // headline-bar line height ("a" + 8; 20 before a measure)

@@ -73,6 +73,7 @@ enum BarTimerId : UINT_PTR {
   TREE_TIP_TIMER = 100,             // the tree control's tip window
   OUTLINE_TIMER_MODIFIERS = 100,    // the outline pane: 100 ms, the function-key bar follows Shift and Ctrl
   OUTLINE_TIMER_MOVE_CTRL = 101,    // the outline pane: 100 ms while its caption is dragged, Ctrl pressed or let go
+  OUTLINE_TIMER_FRONT = 102,        // the floating outline pane: 100 ms, at most 2 s, its editor's activation waits for the front
   FIND_TIMER_LIVE_SEARCH = 1,       // the find dialog: the search as typed
   ENCODING_TIMER_PREVIEW = 1000,    // the encoding dialogs: the preview follows the choice
   RESTORE_STRIP_TIMER_RAISE = 123,  // the full-screen restore strip: 300 ms, raised over its siblings
