@@ -107,9 +107,15 @@ enum ExplorerControlId : int {
   ID_TREE = 150,           // folder tree, window-list tree and item tree
 };
 
-// A message of the slots to the pane window: a timer can only be started by the thread
-// of its window. wParam the timer, lParam its delay.
-enum ExplorerPaneOwnMessage : UINT { EXPPANE_MSG_START_TIMER = WM_APP + 1 };
+// Messages of the pane window to itself. EXPPANE_MSG_START_TIMER comes from the slots: a
+// timer can only be started by the thread of its window (wParam the timer, lParam its
+// delay). EXPPANE_MSG_ASKED_COMMANDS runs the commands asked for while a folder was read.
+enum ExplorerPaneOwnMessage : UINT { EXPPANE_MSG_START_TIMER = WM_APP + 1, EXPPANE_MSG_ASKED_COMMANDS = WM_APP + 2 };
+
+// The commands kept while a folder is read; the editor's mode change is kept as
+// ASKED_EDITOR_MODE + the mode.
+constexpr int ASKED_COMMANDS_MAX = 8;
+constexpr int ASKED_EDITOR_MODE = 0x10000;
 
 enum ExplorerTimer : UINT_PTR {
   TIMER_FILL = 100,        // fill the current mode
@@ -180,6 +186,8 @@ class EXPLORERPANE_SV final : public IPaneExtension {
   HWND paneWindow;
   int32_t closing;
   int32_t enumerating;
+  int32_t askedCommands[ASKED_COMMANDS_MAX];  // asked for while a folder was read, in order
+  int32_t askedCount;
   PaneLinks links;                 // pane index, the shared blocks, the host services
   int32_t initializing;
   int32_t captionTextWidth, captionTextHeight;
@@ -240,6 +248,11 @@ bool HasProjectPath(EXPLORERPANE_SV* pane);
 DWORD WINAPI PaneThreadMain(void* block);
 HRESULT InitPaneServer(EXPLORERPANE_SV* pane, int flags, uint16_t paneIndex, HWND hostFrame);
 void ExplorerPaneCommand(EXPLORERPANE_SV* pane, int command, int extra);
+// The mode the editor asks for (WMX_EXPPANE_SETMODE): shown without taking the keys.
+void EditorAsksMode(EXPLORERPANE_SV* pane, int mode);
+// The mode the next or previous one is counted from: the last one asked for.
+int AskedMode(const EXPLORERPANE_SV* pane);
+void RunAskedCommands(EXPLORERPANE_SV* pane);
 HWND PaneFrameOf(EXPLORERPANE_SV* pane);
 LRESULT SendHostRequest(EXPLORERPANE_SV* pane, WPARAM code);
 // The close button and command 254: the frame's input let go, the host hides the pane.

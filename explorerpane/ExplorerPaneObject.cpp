@@ -79,6 +79,7 @@ HRESULT EXPLORERPANE_SV::CreatePane(int flags, HWND serverWindow, uint16_t paneI
   paneWindow = nullptr;
   closing = 0;
   enumerating = 0;
+  askedCount = 0;
   return StartPaneThread(this, flags, serverWindow, paneIndex, hostFrame, PaneThreadMain);
 }
 

@@ -365,13 +365,12 @@ LRESULT PaneServerWndProc(EXPLORERPANE_SV* pane, HWND window, UINT message, WPAR
       return LoadProjectNow(pane);
     case WMX_EXPPANE_SAVEPROJECT:
       return SaveProjectNow(pane);
-    case WMX_EXPPANE_SETMODE: {
-      if (pane->enumerating) return 0;
-      InterlockedIncrement(&pane->noFocusChange);
-      if (static_cast<int>(wParam) != pane->mode && wParam < MODE_COUNT) ShowMode(pane, static_cast<int>(wParam));
-      InterlockedDecrement(&pane->noFocusChange);
+    case WMX_EXPPANE_SETMODE:
+      if (wParam < MODE_COUNT) EditorAsksMode(pane, static_cast<int>(wParam));
       return 1;
-    }
+    case EXPPANE_MSG_ASKED_COMMANDS:
+      RunAskedCommands(pane);
+      return 0;
     case WMX_OUTPANE_COMMAND:
       // Ready once the start-up is over: its requests to the editor (the focus for the new
       // pane among them) have been answered while the editor waited for this one, and none
@@ -570,8 +569,50 @@ HRESULT InitPaneServer(EXPLORERPANE_SV* pane, int flags, uint16_t paneIndex, HWN
 
 // --- the dispatcher ----------------------------------------------------------------------------------
 
+// A folder being read takes the pane's messages between its items, and the views it fills
+// must stay as they are: a command that comes meanwhile (a key, a menu item, the editor's
+// mode change) is kept and carried out once the reading is over (EnumerateFolder posts
+// EXPPANE_MSG_ASKED_COMMANDS).
+static void KeepAskedCommand(EXPLORERPANE_SV* pane, int command) {
+  if (pane->askedCount < ASKED_COMMANDS_MAX) pane->askedCommands[pane->askedCount++] = command;
+}
+
+int AskedMode(const EXPLORERPANE_SV* pane) {
+  for (int i = pane->askedCount - 1; i >= 0; --i) {
+    const int c = pane->askedCommands[i] & ~ASKED_EDITOR_MODE;
+    if (c >= ECMD_MODE_FOLDER && c <= ECMD_MODE_FOLDER_FILE_LIST) return c - ECMD_MODE_FOLDER;
+  }
+  return pane->mode;
+}
+
+void RunAskedCommands(EXPLORERPANE_SV* pane) {
+  if (pane->enumerating || pane->closing || pane->askedCount == 0) return;
+  int asked[ASKED_COMMANDS_MAX];
+  const int count = pane->askedCount;
+  memcpy(asked, pane->askedCommands, count * sizeof asked[0]);
+  pane->askedCount = 0;
+  for (int i = 0; i < count; ++i) {
+    if (asked[i] & ASKED_EDITOR_MODE) EditorAsksMode(pane, (asked[i] & ~ASKED_EDITOR_MODE) - ECMD_MODE_FOLDER);
+    else ExplorerPaneCommand(pane, asked[i], 0);
+  }
+}
+
+void EditorAsksMode(EXPLORERPANE_SV* pane, int mode) {
+  if (pane->enumerating) {
+    KeepAskedCommand(pane, ASKED_EDITOR_MODE | (ECMD_MODE_FOLDER + mode));
+    return;
+  }
+  if (mode == pane->mode) return;
+  InterlockedIncrement(&pane->noFocusChange);
+  ShowMode(pane, mode);
+  InterlockedDecrement(&pane->noFocusChange);
+}
+
 void ExplorerPaneCommand(EXPLORERPANE_SV* pane, int command, int) {
-  if (pane->enumerating) return;
+  if (pane->enumerating) {
+    KeepAskedCommand(pane, command);
+    return;
+  }
   const int m = pane->mode;
   const bool folderModes = m == MODE_FOLDER || m == MODE_FILE_LIST || m == MODE_FOLDER_FILE_LIST;
   if (command >= ECMD_MODE_FOLDER && command <= ECMD_MODE_FOLDER_FILE_LIST) {

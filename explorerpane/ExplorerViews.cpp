@@ -327,13 +327,9 @@ int PreviousModeOf(int mode) {
   return MODE_FOLDER;
 }
 
-void NextMode(EXPLORERPANE_SV* pane) {
-  if (!pane->enumerating) ShowMode(pane, NextModeOf(pane->mode));
-}
+void NextMode(EXPLORERPANE_SV* pane) { ExplorerPaneCommand(pane, ECMD_MODE_FOLDER + NextModeOf(AskedMode(pane)), 0); }
 
-void PreviousMode(EXPLORERPANE_SV* pane) {
-  if (!pane->enumerating) ShowMode(pane, PreviousModeOf(pane->mode));
-}
+void PreviousMode(EXPLORERPANE_SV* pane) { ExplorerPaneCommand(pane, ECMD_MODE_FOLDER + PreviousModeOf(AskedMode(pane)), 0); }
 
 // --- the caption and the font ----------------------------------------------------------------------
 

@@ -122,6 +122,7 @@ int EnumerateFolder(EXPLORERPANE_SV* pane, const ITEMIDLIST* folderList, bool tr
   }
   pane->enumerating = 0;
   if (tree) pane->filling = 0;
+  if (pane->askedCount && pane->paneWindow) PostMessageA(pane->paneWindow, EXPPANE_MSG_ASKED_COMMANDS, 0, 0);
   return result;
 }
 

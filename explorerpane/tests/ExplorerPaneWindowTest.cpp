@@ -382,6 +382,15 @@ class ExplorerPaneWindow : public ::testing::Test {
     g_seen = nullptr;
   }
   LRESULT SetPaneMode(int mode) { return SendMessageW(pane, WMX_EXPPANE_SETMODE, static_cast<WPARAM>(mode), 0); }
+  // Whether the pane shows mode with its view, the switch over on the pane's thread (which
+  // then answers a message again): a key that comes while a folder is read switches once
+  // the reading is over, after the key's own message has been answered.
+  bool Shows(int mode, int view) {
+    int shown = -1;
+    object->GetPaneMode(&shown);
+    DWORD_PTR answer = 0;
+    return shown == mode && Control(view) && SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer);
+  }
   HWND Control(int id) { return GetDlgItem(pane, id); }
   // A temporary tree of folders and files with Japanese names:
   //   tw-exp-テスト\ 資料\ 日本語.txt, 表.csv, readme.md
@@ -923,23 +932,19 @@ TEST_F(ExplorerPaneWindow, AFaultInThePaneEndsOnlyThatPaneWithItsReport) {
 
 TEST_F(ExplorerPaneWindow, ThePanesKeysSwitchModesAndUnassignedKeysGoToTheEditor) {
   Open(MODE_FOLDER);
-  auto mode = [&] {
-    int m = -1;
-    object->GetPaneMode(&m);
-    return m;
-  };
-  // Alt+R in the folder mode goes to the file list, and back again.
+  // Alt+R in the folder mode goes to the file list, and back again. Each key may come while
+  // the mode before it reads its folder (its fill starts on a timer).
   PressKey(Control(ID_TREE), 'R', false, true);
-  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FILE_LIST && Control(ID_FILE_LIST); }));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(MODE_FILE_LIST, ID_FILE_LIST); }));
   PressKey(Control(ID_FILE_LIST), 'R', false, true);
-  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FOLDER && Control(ID_TREE); }));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(MODE_FOLDER, ID_TREE); }));
   // Ctrl+PageDown walks the menu's order: from the folder to the file list, then both.
   PressKey(Control(ID_TREE), VK_NEXT, true);
-  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FILE_LIST && Control(ID_FILE_LIST); }));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(MODE_FILE_LIST, ID_FILE_LIST); }));
   PressKey(Control(ID_FILE_LIST), VK_NEXT, true);
-  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FOLDER_FILE_LIST && Control(ID_SPLITTER); }));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(MODE_FOLDER_FILE_LIST, ID_SPLITTER); }));
   PressKey(Control(ID_FILE_LIST), VK_PRIOR, true);
-  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FILE_LIST; }));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(MODE_FILE_LIST, ID_FILE_LIST); }));
   // Ctrl+Tab has no assignment here: the editor gets its next-window command.
   seen.commands.clear();
   PressKey(Control(ID_FILE_LIST), VK_TAB, true);
