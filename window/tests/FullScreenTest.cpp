@@ -84,11 +84,27 @@ TEST_F(FullScreen, TheTextCoversTheMonitorAndTheCommandAgainGivesThePlaceBack) {
   below.bottom = client.bottom;
   ASSERT_GT(below.bottom - below.top, 4) << "no bar is docked below the text";
   // The screen follows the window's drawing a moment later: each picture is waited for.
+  // The text's own colour first, once its rows are drawn (a colour over most of its top
+  // left corner and glyphs in it): until the bar below it is drawn, the bar's place can
+  // still show the text's colour (under Wine 8 on a first start, white over 97% of it),
+  // which is no picture of the bar (taken for the bar's, the text over that place in full
+  // screen looked like the bar still standing).
+  const RECT rows = {ScreenRect(text_).left + 4, ScreenRect(text_).top + 4, ScreenRect(text_).left + 200,
+                     ScreenRect(text_).top + 100};
+  uint32_t textColour = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        textColour = MostColour(TakeScreen(rows));
+        const double share = Share(rows, textColour);
+        return share > 0.5 && share < 0.99;
+      },
+      kWaitMs))
+      << "the text's rows are not on the screen";
   uint32_t barColour = 0;
   ASSERT_TRUE(WaitFor(
       [&] {
         barColour = MostColour(TakeScreen(below));
-        return barColour != 0 && Share(below, barColour) > 0.5;
+        return barColour != 0 && barColour != textColour && Share(below, barColour) > 0.5;
       },
       kWaitMs))
       << "the bar below the text is not on the screen";
