@@ -398,8 +398,11 @@ bool HandlePaneKey(EXPLORERPANE_SV* pane, bool alt, int key) {
   if (alt && !ctrl) {
     if (folders) {
       if (key == VK_HOME) return Run(pane, ECMD_ROOT_TO_DESKTOP);
-      if (key == 'I' || key == 'R')
-        return Run(pane, mode == MODE_FOLDER ? ECMD_MODE_FILE_LIST : mode == MODE_FILE_LIST ? ECMD_MODE_FOLDER : ECMD_TOGGLE_TREE);
+      if (key == 'I' || key == 'R') {
+        // From the mode asked for last: pressed twice while a folder is read, it goes back.
+        const int from = AskedMode(pane);
+        return Run(pane, from == MODE_FOLDER ? ECMD_MODE_FILE_LIST : from == MODE_FILE_LIST ? ECMD_MODE_FOLDER : ECMD_TOGGLE_TREE);
+      }
       if (key == 'D' && !address) return Run(pane, ECMD_FOCUS_ADDRESS);
       if (key == '0') return Run(pane, ECMD_SYNCHRONIZE);
       if (key == 'H' && !address) return Run(pane, ECMD_ROOT_TO_ITEM);

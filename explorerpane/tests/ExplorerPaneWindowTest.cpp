@@ -548,9 +548,8 @@ TEST_F(ExplorerPaneWindow, EachModeShowsItsControlsAndTheSameModeAgainRebuildsNo
   };
   for (const Case& c : cases) {
     EXPECT_EQ(1, SetPaneMode(c.mode));
-    int mode = -1;
-    object->GetPaneMode(&mode);
-    EXPECT_EQ(c.mode, mode);
+    // Asked while the mode before reads its folder, the mode comes once the reading is over.
+    EXPECT_TRUE(PumpUntil([&] { return Shows(c.mode, c.present[0]); })) << "mode " << c.mode;
     for (int id : c.present) EXPECT_TRUE(Control(id)) << "mode " << c.mode << " control " << id;
     for (int id : c.absent) EXPECT_FALSE(Control(id)) << "mode " << c.mode << " control " << id;
   }
