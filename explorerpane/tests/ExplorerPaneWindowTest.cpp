@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/WindowInfoRecord.h"
 #include "platform/tests/Wait.h"
 #include "platform/tests/ThreadWindows.h"
+#include "window/tests/KeptKey.h"
 #include "window/tests/OtherProcessScreen.h"
 
 namespace {
@@ -323,12 +325,17 @@ class ExplorerPaneWindow : public ::testing::Test {
   HWND frame = nullptr, host = nullptr, resident = nullptr, pane = nullptr;
   IPaneExtension* object = nullptr;
   std::vector<std::string> files;
+  // The pane's settings as the case found them, put back once its pane has ended: a pane
+  // stores its settings again after a change (the sheet's OK, a mode) and when it ends.
+  std::unique_ptr<KeptKey> settings;
 
-  // Opens the pane on mode; the frame reports folder as its folder.
+  // Opens the pane on mode, the file list showing the subfolders too; the frame reports
+  // folder as its folder.
   void Open(int mode, const std::string& folder = "C:\\") {
     seen.folder = folder;
     view->explorerPaneSide = 0;
     SetMode(mode);
+    SetPaneValue("FiliListShowSubFolder", 1);
     object = Create()(PANE_HOST_VERSION);
     ASSERT_TRUE(object);
     ASSERT_EQ(0, object->CreatePane(1, resident, kSlot, frame));
@@ -343,6 +350,8 @@ class ExplorerPaneWindow : public ::testing::Test {
   void SetUp() override {
     g_seen = &seen;
     ASSERT_TRUE(Library()) << "TwExplorerPane.dll beside the test";
+    BindPaneStore();
+    settings.reset(new KeptKey("TwExplorerPane"));
     mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, SHAREMEM_SIZE, SHAREMEM_NAME);
     ASSERT_TRUE(mapping);
     view = static_cast<TarnwickShareMem2ex*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
@@ -372,6 +381,7 @@ class ExplorerPaneWindow : public ::testing::Test {
       PumpUntil([&] { return !seen.closed.empty(); }, 5000);
       object->Release();
     }
+    if (settings) settings->Restore();
     if (resident) DestroyWindow(resident);
     if (helper) helper->residentWindow = residentBefore;
     if (view) UnmapViewOfFile(view);
@@ -734,7 +744,6 @@ namespace {
 HWND ThreadDialog(DWORD thread, const WCHAR* caption) { return VisibleThreadWindow(thread, L"#32770", caption); }
 
 TEST_F(ExplorerPaneWindow, TheSettingsSheetHasItsThreePagesAndOnlyOkStoresWhatThePagesHold) {
-  SetPaneValue("FiliListShowSubFolder", 1);
   Open(MODE_FOLDER);
   const DWORD thread = GetWindowThreadProcessId(pane, nullptr);
   PostMessageW(pane, WM_COMMAND, ECMD_DETAIL, 0);
@@ -776,7 +785,6 @@ TEST_F(ExplorerPaneWindow, TheSettingsSheetHasItsThreePagesAndOnlyOkStoresWhatTh
   PostMessageW(sheet, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sheet); }));
   EXPECT_TRUE(PumpUntil([&] { return PaneValue("FiliListShowSubFolder") == 0; }));
-  SetPaneValue("FiliListShowSubFolder", 1);
 }
 
 // A drop of paths on a window, as the shell would hand it.
@@ -856,7 +864,12 @@ TEST_F(ExplorerPaneWindow, TheKeyboardsMenuOfASelectedFileHoldsTheShellsItemsBeh
   const std::string root = MakeTree();
   Open(MODE_FILE_LIST, root);
   HWND list = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (list = Control(ID_FILE_LIST)) && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return (list = Control(ID_FILE_LIST)) && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }))
+      << "the list of " << root << " holds " << [&] {
+           std::string all;
+           for (const std::string& name : ListTexts(Control(ID_FILE_LIST))) all += " \"" + name + "\"";
+           return all;
+         }();
   SelectListItem(list, 1);
   AttachThreadInput(GetCurrentThreadId(), GetWindowThreadProcessId(list, nullptr), TRUE);
   SetFocus(list);
