@@ -261,6 +261,76 @@ void FinishDock(EditorInstance* instance, int kind, HWND host) {
                  (static_cast<WPARAM>(instance->paneHosts[kind].slot) << 16) | (kTraits[kind].requestBase + 4 + side), 0);
 }
 
+// --- windows passing over the panes ------------------------------------------------------------
+
+// The pane's window belongs to another process. Where a window that stood over it goes, the
+// system can put this process's own old picture of that area back over what the pane drew,
+// and neither process is told (measured under Wine 10: no paint message to the frame, the
+// host, the pane or its text box). So the hosts of this thread watch top-level windows hide,
+// go and move, and have the pane draw again the part of it such a window left.
+constexpr int kWatchedHosts = 8;
+HWND g_watchedHosts[kWatchedHosts];
+HWINEVENTHOOK g_coverHook;
+HWND g_lastMoved;       // the top-level window of the last move, and where it stood
+RECT g_lastMovedRect;
+
+// Each watched pane draws again where it meets `left` (all of it when left is null).
+void RepaintPanesUnder(HWND except, const RECT* left) {
+  for (HWND host : g_watchedHosts) {
+    HWND pane = host && IsWindowVisible(host) ? GetDlgItem(host, PANE_WINDOW_ID) : nullptr;
+    if (!pane || !IsWindowVisible(pane) || except == GetAncestor(host, GA_ROOT)) continue;
+    RECT area;
+    GetWindowRect(pane, &area);
+    if (left && !IntersectRect(&area, &area, left)) continue;
+    MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&area), 2);
+    RedrawWindow(pane, left ? &area : nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+}
+
+void CALLBACK CoverEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (object != OBJID_WINDOW || child != CHILDID_SELF || !window) return;
+  if (event != EVENT_OBJECT_HIDE && event != EVENT_OBJECT_DESTROY && event != EVENT_OBJECT_LOCATIONCHANGE) return;
+  // The event comes after the fact: a window gone by then may have stood anywhere.
+  const bool alive = IsWindow(window) != 0;
+  if (alive && GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return;   // a child within its parent
+  RECT now = {};
+  const bool placed = alive && GetWindowRect(window, &now);
+  if (event == EVENT_OBJECT_LOCATIONCHANGE) {
+    if (!alive) return;
+    // What the window left is where it stood before the move, when that is known.
+    const bool known = window == g_lastMoved;
+    const RECT before = g_lastMovedRect;
+    g_lastMoved = placed ? window : nullptr;
+    g_lastMovedRect = now;
+    RepaintPanesUnder(window, known ? &before : nullptr);
+    return;
+  }
+  if (window == g_lastMoved) g_lastMoved = nullptr;
+  // A window hides before it goes: its place is still known then.
+  RepaintPanesUnder(window, placed ? &now : nullptr);
+}
+
+void WatchCovers(HWND host, bool on) {
+  int count = 0;
+  for (HWND& h : g_watchedHosts) {
+    if (on && !h) {
+      h = host;
+      on = false;
+    } else if (!on && h == host) {
+      h = nullptr;
+    }
+    count += h != nullptr;
+  }
+  if (count && !g_coverHook)
+    g_coverHook = SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CoverEvent, 0, 0,
+                                  WINEVENT_OUTOFCONTEXT);
+  if (!count && g_coverHook) {
+    UnhookWinEvent(g_coverHook);
+    g_coverHook = nullptr;
+    g_lastMoved = nullptr;
+  }
+}
+
 // --- the host window --------------------------------------------------------------------------------
 
 void PlacePaneWindow(HWND host, int side) {
@@ -303,9 +373,11 @@ LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PaneHo
       DockBarEntry entry = {kTraits[kind].row, SharedSide(instance, kind), window, host->size, 0};
       AddDockedBar(&instance->dock, &entry);
       SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      WatchCovers(window, true);
       return 0;
     }
     case WM_DESTROY:
+      WatchCovers(window, false);
       RemoveDockedBar(&instance->dock, window);
       if (d.state != DRAG_IDLE) d = PaneDrag{};
       return 0;
@@ -522,6 +594,7 @@ void DestroyPaneHost(EditorInstance* instance, int kind) {
   if (window && IsWindow(window)) {
     // The record stays reachable for the window's last messages only through its data.
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    WatchCovers(window, false);
     RemoveDockedBar(&instance->dock, window);
     DestroyWindow(window);
   }

@@ -793,3 +793,60 @@ TEST_F(PaneProcess, TheLinesAGrepSendsShowInThePaneOnTheScreen) {
       << "; " << WhatStandsOver(edit);
   RemoveDirectoryA(folder.c_str());
 }
+
+// A window that passes over the pane and goes (a tooltip, another program's window): the
+// pane's lines show again where it stood. The window is one of the test's own, shown
+// without activation over the pane's text box until its colour is on the screen, then
+// destroyed; a few rounds, since what reaches the screen last can differ from one to the
+// next.
+TEST_F(PaneProcess, TheLinesShowAgainWhereAWindowOverThePaneWent) {
+  std::string why;
+  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
+  const std::string folder = TempPath("tw-pane-grep-cover");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string target = folder + "\\target.txt";
+  files_.push_back(target);
+  WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"");
+  ASSERT_TRUE(frame);
+  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+  std::wstring shown;
+  HWND edit = GrepToPane(frame, editor.pi.dwProcessId, folder, &shown);
+  ASSERT_TRUE(edit);
+  Ink ink;
+  ASSERT_TRUE(WaitFor([&] {
+    ink = InkOf(edit, true);
+    return ink.Painted() && ink.bands >= 1;
+  })) << "the pane's text box shows " << Describe(ink) << " before any window covered it";
+  static const COLORREF kCover = RGB(200, 40, 160);
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = CreateSolidBrush(kCover);
+  wc.lpszClassName = L"TwPaneCover";
+  RegisterClassW(&wc);
+  RECT over;
+  GetWindowRect(edit, &over);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    HWND cover = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"TwPaneCover", L"", WS_POPUP,
+                                 over.left, over.top, over.right - over.left, over.bottom - over.top, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(cover);
+    ShowWindow(cover, SW_SHOWNOACTIVATE);
+    const uint32_t fill = PictureColour(kCover);
+    EXPECT_TRUE(PumpUntil([&] {
+      const Shot shot = TakeScreen(over);
+      return CountColour(shot, fill) * 10 >= static_cast<long>(shot.pixels.size()) * 9;
+    }, kWaitMs)) << "the covering window did not show";
+    DestroyWindow(cover);
+    EXPECT_TRUE(PumpUntil([&] {
+      ink = InkOf(edit, true);
+      return ink.Painted() && ink.bands >= 1 && ink.colours[fill] == 0;
+    }, 5000)) << "where the window stood the pane's text box shows " << Describe(ink) << "; " << WhatStandsOver(edit);
+  }
+  UnregisterClassW(L"TwPaneCover", GetModuleHandleW(nullptr));
+  DeleteObject(wc.hbrBackground);
+  RemoveDirectoryA(folder.c_str());
+}
