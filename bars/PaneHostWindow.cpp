@@ -264,27 +264,40 @@ void FinishDock(EditorInstance* instance, int kind, HWND host) {
 // --- windows passing over the panes ------------------------------------------------------------
 
 // The pane's window belongs to another process. Where a window that stood over it goes, the
-// system can put this process's own old picture of that area back over what the pane drew,
-// and neither process is told (measured under Wine 10: no paint message to the frame, the
-// host, the pane or its text box). So the hosts of this thread watch top-level windows hide,
-// go and move, and have the pane draw again the part of it such a window left.
+// system can put this process's own old picture of that area back over what the pane drew
+// (measured under Wine 10: what the text window showed there before the pane stood there).
+// Often neither process is told (no paint message to the frame, the host, the pane or its
+// text box); so the hosts of this thread watch top-level windows hide, go and move, and
+// have the pane draw again the part of it such a window left. At other times the frame
+// paints a moment later and puts that old picture back after the pane drew: so the panes
+// draw again once the frame or a host has painted, too.
 constexpr int kWatchedHosts = 8;
 HWND g_watchedHosts[kWatchedHosts];
 HWINEVENTHOOK g_coverHook;
 HWND g_lastMoved;       // the top-level window of the last move, and where it stood
 RECT g_lastMovedRect;
 
-// Each watched pane draws again where it meets `left` (all of it when left is null).
+// The host's pane draws again where it meets `area` (screen; all of it when area is null).
+// What this process drew goes to the screen first: a look into the queue that finds nothing
+// hands the thread's drawing on (Wine does so before it would wait), and takes in what the
+// display reported meanwhile, so that none of it comes after the pane's.
+void RepaintPane(HWND host, const RECT* area) {
+  HWND pane = host && IsWindowVisible(host) ? GetDlgItem(host, PANE_WINDOW_ID) : nullptr;
+  if (!pane || !IsWindowVisible(pane)) return;
+  MSG m;
+  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  RECT part;
+  GetWindowRect(pane, &part);
+  if (area && !IntersectRect(&part, &part, area)) return;
+  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&part), 2);
+  RedrawWindow(pane, area ? &part : nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// Each watched pane draws again where it meets `left`, but those in `except` (a window moving
+// or going, which is one of this thread's frames).
 void RepaintPanesUnder(HWND except, const RECT* left) {
-  for (HWND host : g_watchedHosts) {
-    HWND pane = host && IsWindowVisible(host) ? GetDlgItem(host, PANE_WINDOW_ID) : nullptr;
-    if (!pane || !IsWindowVisible(pane) || except == GetAncestor(host, GA_ROOT)) continue;
-    RECT area;
-    GetWindowRect(pane, &area);
-    if (left && !IntersectRect(&area, &area, left)) continue;
-    MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&area), 2);
-    RedrawWindow(pane, left ? &area : nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-  }
+  for (HWND host : g_watchedHosts)
+    if (host && except != GetAncestor(host, GA_ROOT)) RepaintPane(host, left);
 }
 
 void CALLBACK CoverEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
@@ -360,6 +373,7 @@ void PaintHost(HWND window) {
   RECT rest = {0, kTopLine, r.right, r.bottom};
   FillRect(dc, &rest, GetSysColorBrush(COLOR_BTNFACE));
   EndPaint(window, &ps);
+  RepaintPane(window, nullptr);
 }
 
 LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PaneHost* host) {
@@ -644,6 +658,11 @@ void ApplyPaneSize(EditorInstance* instance, int kind) {
   } else {
     host->savedSize = size;
   }
+}
+
+void RepaintPanesAfterPaint(EditorInstance* instance) {
+  for (const PaneHost& host : instance->paneHosts)
+    if (host.owner && host.window) RepaintPane(host.window, nullptr);
 }
 
 // --- readiness ----------------------------------------------------------------------------------------
