@@ -732,10 +732,13 @@ int IsOutputPaneBusy(EditorInstance* instance) {
 }
 
 // A run is sent with this editor's claim on the send, which the pane asks for before it
-// runs anything (its sender must be the editor that hosts it).
+// runs anything (its sender must be the editor that hosts it). The pane answers once it has
+// taken the run, before it runs it; the wait for that answer is a long one, since a pane
+// slow to take the message on a loaded machine found the claim withdrawn after a short one
+// and refused the run, and the grep or program the user started came to nothing.
 static LRESULT SendRunToPane(HWND pane, WPARAM code, const void* data, uint32_t bytes) {
   int claim = BeginEditorSend(pane, WMX_OUTPANE_COMMAND);
-  LRESULT answer = SendViaMapping(pane, WMX_OUTPANE_COMMAND, code, data, bytes);
+  LRESULT answer = SendViaMapping(pane, WMX_OUTPANE_COMMAND, code, data, bytes, SEND_VIA_MAPPING_WORK_TIMEOUT_MS);
   EndEditorSend(claim);
   return answer == -1 ? 0 : answer;
 }

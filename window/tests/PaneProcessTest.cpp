@@ -175,7 +175,9 @@ class PaneProcess : public ResidentPanes {
   // the folder's .txt files. The pane's text box once it shows the result line (target.txt,
   // line 3), or null; its text in *shown. The editor the pane starts for the grep shows no
   // window of its own (over the editor it would hide the pane while it runs).
-  HWND GrepToPane(HWND frame, DWORD pid, const std::string& folder, std::wstring* shown) {
+  // With `stall` (the pane's thread), that thread stands still from the OK until 2 s after
+  // the dialog is gone: a pane slow to take the grep, as on a loaded machine.
+  HWND GrepToPane(HWND frame, DWORD pid, const std::string& folder, std::wstring* shown, HANDLE stall = nullptr) {
     PostMessageW(frame, WM_COMMAND, CMD_GREP, 0);
     HWND dialog = WaitForBoxOf(pid, {}, kWaitMs).window;
     EXPECT_TRUE(dialog) << "no grep dialog;" << BoxesShownBy(pid);
@@ -194,7 +196,14 @@ class PaneProcess : public ResidentPanes {
     SendMessageW(output, CB_SETCURSEL, chosen, 0);
     FramesShown frames(pid);
     EXPECT_TRUE(frames.watching());
+    if (stall) EXPECT_NE(SuspendThread(stall), static_cast<DWORD>(-1));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (stall) {
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, kWaitMs)) << "the grep dialog stayed";
+      const DWORD still = GetTickCount();
+      PumpUntil([&] { return GetTickCount() - still >= 2000; }, 2500);
+      ResumeThread(stall);
+    }
     HWND edit = nullptr;
     const bool listed = PumpUntil([&] {
       HWND host = GetDlgItem(frame, kOutputHost);
@@ -636,6 +645,30 @@ TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensThe
   EXPECT_TRUE(WaitFor([&] { return caretY() > top; })) << "the caret stayed on the first line";
   EXPECT_EQ(before_.size(), VisibleEditorFrames().size()) << "another editor came for the result line";
   before_.clear();
+  RemoveDirectoryA(folder.c_str());
+}
+
+// A pane slow to take the grep (its thread stands still for 2 s once the dialog has closed,
+// as on a loaded machine) still lists the grep's lines: the editor waits for the pane to take
+// the run with its claim on the send standing, rather than give up and leave the grep lost.
+TEST_F(PaneProcess, AGrepThePaneIsSlowToTakeStillListsItsLines) {
+  const std::string folder = TempPath("tw-pane-grep-slow");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string target = folder + "\\target.txt";
+  files_.push_back(target);
+  WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"");
+  ASSERT_TRUE(frame);
+  HWND pane = OpenOutputPane(frame);
+  ASSERT_TRUE(pane) << "no pane window in child 129";
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(pane, nullptr));
+  ASSERT_TRUE(thread);
+  std::wstring shown;
+  HWND edit = GrepToPane(frame, editor.pi.dwProcessId, folder, &shown, thread);
+  ResumeThread(thread);   // a failed step above may have left it standing
+  CloseHandle(thread);
+  EXPECT_TRUE(edit);
   RemoveDirectoryA(folder.c_str());
 }
 
