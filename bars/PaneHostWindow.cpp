@@ -278,14 +278,13 @@ HWND g_lastMoved;       // the top-level window of the last move, and where it s
 RECT g_lastMovedRect;
 
 // The host's pane draws again where it meets `area` (screen; all of it when area is null).
-// What this process drew goes to the screen first: a look into the queue that finds nothing
-// hands the thread's drawing on (Wine does so before it would wait), and takes in what the
-// display reported meanwhile, so that none of it comes after the pane's.
+// What this process drew goes to the screen first: a wait on the queue, even one that does
+// not wait, hands the thread's drawing on (Wine does so before any wait), so that none of it
+// comes after the pane's.
 void RepaintPane(HWND host, const RECT* area) {
   HWND pane = host && IsWindowVisible(host) ? GetDlgItem(host, PANE_WINDOW_ID) : nullptr;
   if (!pane || !IsWindowVisible(pane)) return;
-  MSG m;
-  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
   RECT part;
   GetWindowRect(pane, &part);
   if (area && !IntersectRect(&part, &part, area)) return;
