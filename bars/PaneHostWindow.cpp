@@ -265,12 +265,12 @@ void FinishDock(EditorInstance* instance, int kind, HWND host) {
 
 // The pane's window belongs to another process. Where a window that stood over it goes, the
 // system can put this process's own old picture of that area back over what the pane drew
-// (measured under Wine 10: what the text window showed there before the pane stood there).
-// Often neither process is told (no paint message to the frame, the host, the pane or its
-// text box); so the hosts of this thread watch top-level windows hide, go and move, and
-// have the pane draw again the part of it such a window left. At other times the frame
-// paints a moment later and puts that old picture back after the pane drew: so the panes
-// draw again once the frame or a host has painted, too.
+// (measured under Wine 10: plain white and light grey where the pane's lines stood). Often
+// neither process is told (no paint message to the frame, the host, the pane or its text
+// box); so the hosts of this thread watch top-level windows hide, go and move, and have the
+// pane draw again the part of it such a window left. At other times the frame paints a
+// moment later and puts that old picture back after the pane drew: so the panes draw again
+// once the frame or a host has painted, too.
 constexpr int kWatchedHosts = 8;
 HWND g_watchedHosts[kWatchedHosts];
 HWINEVENTHOOK g_coverHook;
@@ -292,8 +292,8 @@ void RepaintPane(HWND host, const RECT* area) {
   RedrawWindow(pane, area ? &part : nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-// Each watched pane draws again where it meets `left`, but those in `except` (a window moving
-// or going, which is one of this thread's frames).
+// Each watched pane draws again where it meets `left` (all of it when left is null), but
+// those inside `except`: the window that moves or goes may be the pane's own frame.
 void RepaintPanesUnder(HWND except, const RECT* left) {
   for (HWND host : g_watchedHosts)
     if (host && except != GetAncestor(host, GA_ROOT)) RepaintPane(host, left);
