@@ -976,13 +976,21 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
   HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
   ASSERT_NE(floating, nullptr) << "the pane does not float";
+  // Every way out of the case docks the pane again and takes this program's window away.
+  struct Undo {
+    HWND floating, other;
+    ~Undo() {
+      if (other) DestroyWindow(other);
+      if (IsWindow(floating)) SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
+    }
+  } undo = {floating, nullptr};
   HWND list = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (list = FindWindowExW(floating, nullptr, L"ListBox", nullptr)) && IsWindowVisible(floating); }));
   // A window of this program, which comes up in front when shown as a new window does.
   // Shown from the start, it would take the activation on a window manager's answer that
   // this thread reads only at its next look at its messages, after the click into the editor.
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION, 700, 500, 200, 120, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+  HWND other = undo.other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION, 700, 500, 200, 120, nullptr,
+                                            nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(other, nullptr);
   auto pump = [] {
     MSG m;
@@ -1006,7 +1014,11 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   };
   RECT r;
   GetClientRect(list, &r);
-  // The editor's windows are clicked; this program's own comes up in front, shown.
+  // The editor's windows are clicked; this program's own comes up in front, shown. It is
+  // in front as a person sees it once the window manager has made it active too (the
+  // system gives it the front at its showing, the manager a moment later, by a question
+  // this thread must read): read only after the next click, the manager's word would
+  // take the front back from the window clicked.
   const struct {
     const char* front;
     HWND click;
@@ -1026,6 +1038,8 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
     else ShowWindow(step.foreground, SW_SHOW);
     ASSERT_TRUE(WaitFor([&] {
       pump();
+      if (!step.click && !ManagerHoldsActive(other)) return false;
+      pump();
       return GetForegroundWindow() == step.foreground;
     })) << FrontAndFocus(list, step.at);
     EXPECT_TRUE(WaitFor([&] { return caption(floating) == step.active; }))
@@ -1033,6 +1047,7 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
     EXPECT_TRUE(WaitFor([&] { return frameCaption() == step.active; })) << "the editor's caption " << frameCaption();
   }
   DestroyWindow(other);
+  undo.floating = undo.other = nullptr;
   SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
   EXPECT_TRUE(WaitFor([&] { return Pane() != nullptr; })) << "the pane did not dock again";
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
