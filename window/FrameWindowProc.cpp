@@ -266,6 +266,7 @@ LRESULT OnPaint(EditorInstance* instance, HWND frame) {
   if (keys->height > 0 && ps.rcPaint.bottom > keys->top && ps.rcPaint.top < keys->top + keys->height)
     PaintFuncKeyBar(instance, dc, ps.rcPaint.left, ps.rcPaint.right, 1);
   EndPaint(frame, &ps);
+  RepaintPanesAfterPaint(instance);
   return 0;
 }
 
@@ -332,6 +333,7 @@ LRESULT OnActivate(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM l
     BringSearchDialogForward(instance);
     return 0;
   }
+  if (LOWORD(wParam)) client->activatedAt = GetTickCount();
   ToTextWindow(instance, WM_ACTIVATE, wParam, lParam);
   ToolbarFrameMessage(instance->toolbar, frame, WM_ACTIVATE, wParam, lParam);
   if (LOWORD(wParam)) ShowFloatingOutlinePane(instance, 1);
