@@ -963,12 +963,6 @@ TEST_F(OutlinePane, CtrlTabAndCtrlShiftTabInTheListGoBothWaysRoundTheEditors) {
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
-// A floating pane's caption is drawn in the look of its editor's: both active while
-// either of them is in front, also when the pane took the activation from the editor,
-// and both inactive once another program's window is in front. The pane's is read from
-// what it drew of its frame; the editor frame's caption reads black on this test bed
-// whatever it was told, so the look it was last told to draw (WM_NCACTIVATE) is read from
-// its message trace.
 // A click into the pane's list of an editor whose window is not in front brings the editor
 // to the front; it also selects the heading clicked, and moves the caret to its line, only
 // with the option that a click into an inactive window acts. In front, a click always acts.
@@ -995,8 +989,12 @@ class OutlinePaneInactiveClick : public OutlinePane {
       MSG m;
       while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
     };
+    // In front once the window manager has made it active too: its word for the window,
+    // read by this thread only after the click below, would take the front back.
     ShowWindow(other, SW_SHOW);
     ASSERT_TRUE(WaitFor([&] {
+      pump();
+      if (!ManagerHoldsActive(other)) return false;
       pump();
       return GetForegroundWindow() == other;
     })) << "another window did not come in front";
@@ -1048,6 +1046,12 @@ TEST_F(OutlinePaneInactiveClickActs, WithTheOptionTheClickThatBringsTheEditorInF
   ClickIntoTheListBehindAnotherWindow(true);
 }
 
+// A floating pane's caption is drawn in the look of its editor's: both active while
+// either of them is in front, also when the pane took the activation from the editor,
+// and both inactive once another program's window is in front. The pane's is read from
+// what it drew of its frame; the editor frame's caption reads black on this test bed
+// whatever it was told, so the look it was last told to draw (WM_NCACTIVATE) is read from
+// its message trace.
 TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
