@@ -131,9 +131,10 @@ struct ListHost {
   uint8_t specialEditMode;       // lists are not copied while it is set
   uint8_t hasFoundMarks;         // the outline pane's has-found-marks byte (written by the lists)
   char headline[260];            // the headline text last stored
-  uint8_t clickThrough;          // a click on the pane of an inactive window also acts
+  const uint8_t* clickThrough;   // the window's option that a click into it while inactive acts (null: off)
+  const DWORD* activatedAt;      // the tick its frame last became active (null: not known)
   uint8_t ruleNesting;           // outline definitions with flags 0x10 and 0x40 nest by rule
-  uint8_t sortGroups;            // the grouping view lists entries in natural order
+  const uint8_t* sortGroups;     // the file type's option that the grouping view lists entries by name (null: off)
   // The window's beep suppression byte and pending-beep word (null: none).
   uint8_t* beepSuppressed;
   int32_t* pendingBeeps;

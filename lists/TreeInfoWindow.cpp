@@ -330,7 +330,23 @@ bool ParentIsOutlinePane(TreeInfoCtrl* s, HWND window) {
   return parent && GetClassNameA(parent, name, sizeof name) && lstrcmpiA(name, "TW32OUTLINE") == 0;
 }
 
+// A click into the outline pane's list of an editor that is not in front only brings the
+// editor forward, unless the window's option says such a click acts. The frame is
+// inactive when the click asks for the activation; where a window manager activates the
+// frame on the press before the program reads it, the frame became active no earlier than
+// the press was made.
+bool ActivationClick(TreeInfoCtrl* s, HWND window, bool activatedByThePress) {
+  if (!Bound(s) || GetFocus() == window || !s->list->host || s->list->inListWindow || !ParentIsOutlinePane(s, window))
+    return false;
+  ListHost* h = s->list->host;
+  if (h->clickThrough && *h->clickThrough) return false;
+  if (activatedByThePress)
+    return h->activatedAt && *h->activatedAt && static_cast<LONG>(GetMessageTime() - *h->activatedAt) <= 0;
+  return ListFrame(h) && GetActiveWindow() != GetAncestor(ListFrame(h), GA_ROOT);
+}
+
 LRESULT OnButtonDown(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN && ActivationClick(s, window, true)) s->swallowClick = 1;
   SetFocus(window);
   if (s->swallowClick) {
     s->swallowClick = 0;
@@ -867,10 +883,7 @@ LRESULT TreeInfoCtrlProc(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wPar
     case WM_ERASEBKGND:
       return 1;
     case WM_MOUSEACTIVATE:
-      if (Bound(s) && GetFocus() != window && s->list->host && !s->list->inListWindow && ParentIsOutlinePane(s, window) &&
-          ListFrame(s->list->host) && GetActiveWindow() != GetAncestor(ListFrame(s->list->host), GA_ROOT) &&
-          !s->list->host->clickThrough)
-        s->swallowClick = 1;
+      if (ActivationClick(s, window, false)) s->swallowClick = 1;
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_DRAWITEM: {
       DRAWITEMSTRUCT d = *reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
@@ -1013,7 +1026,7 @@ void TreeInfoSyncFromOutline(HWND window) {
   CLIST* list = r->list;
   TreeInfoCtrl* s = r->state;
   s->ruleNesting = list->host ? list->host->ruleNesting : 0;
-  s->sortGroups = list->host ? list->host->sortGroups : 0;
+  s->sortGroups = list->host && list->host->sortGroups ? *list->host->sortGroups : 0;
   // A rebuild after every pause in typing must not move the view.
   const int keptX = s->scrollX, keptY = s->scrollY;
   TreeInfoReset(s);

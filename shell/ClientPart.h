@@ -56,6 +56,7 @@ struct ClientPart {
   int32_t focus;             // the text window has the keyboard focus
   DWORD locatorSince;        // the tick the locator caret was shown at (blinks posted before it do not end it)
   int32_t refocus;           // a click on the inactive window asked for the focus
+  DWORD activatedAt;         // the tick the frame last became active
   uint8_t captureState;      // 3 right button on the selection, 4 right-button drag
   int32_t mouseMode;
   int32_t hoverState;        // 1 while the status bar shows a hover text

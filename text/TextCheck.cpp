@@ -72,7 +72,7 @@ int TextCheckStore(CText* t, char* why, size_t n) {
   // "[EOF]" closes the document at the end of the last row, after the last line's text.
   const uint32_t endLength = RowLength(s->lastEntry);
   if (endLength < 5 || !(s->lastEntry->flags & ROW_LINE_END)) return Fail(why, n, "end row shape");
-  if (PeekRowBytes(t, s->lastRow, bytes) != endLength || memcmp(bytes + endLength - 5, "[EOF]", 5) != 0)
+  if (PeekRowBytes(t, s->lastRow, bytes) != static_cast<int>(endLength) || memcmp(bytes + endLength - 5, "[EOF]", 5) != 0)
     return Fail(why, n, "end row bytes");
   // A last line without a line end takes "[EOF]" into its own last row: an end row of its
   // own after it shows as one more row. Only a line that fills its rows to the width has

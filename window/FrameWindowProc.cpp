@@ -332,6 +332,7 @@ LRESULT OnActivate(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM l
     BringSearchDialogForward(instance);
     return 0;
   }
+  if (LOWORD(wParam)) client->activatedAt = GetTickCount();
   ToTextWindow(instance, WM_ACTIVATE, wParam, lParam);
   ToolbarFrameMessage(instance->toolbar, frame, WM_ACTIVATE, wParam, lParam);
   if (LOWORD(wParam)) ShowFloatingOutlinePane(instance, 1);

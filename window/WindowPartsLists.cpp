@@ -355,6 +355,10 @@ uint32_t TrimSelectionEnd(ListHost* host, uint32_t firstRow, uint32_t endRow) {
 
 void FillListHost(EditorInstance* instance, ListHost* host) {
   host->context = instance;
+  // Options the lists read as they act, from the window's live settings.
+  host->clickThrough = &instance->config.live.fields.env.InactiveClick;
+  host->sortGroups = &instance->config.live.fields.config.more.OutlineExInv;
+  host->activatedAt = &instance->client.activatedAt;
   host->view = View;
   host->frame = Frame;
   host->textWindow = TextWindow;

@@ -311,9 +311,13 @@ TEST(CommandLine, GrepHandOverLinesParseBack) {
     const int kind = c.targetKind == GREP_TARGET_COPY ? 1 : (c.targetKind == GREP_TARGET_FILE ? 2 : 0);
     EXPECT_EQ(r->grepTargetKind, kind) << line;
     EXPECT_EQ(r->encodingGiven, c.encoding != 0) << line;
-    if (c.encoding) EXPECT_EQ(r->encodingKind, c.encoding) << line;
+    if (c.encoding) {
+      EXPECT_EQ(r->encodingKind, c.encoding) << line;
+    }
     EXPECT_EQ(r->dirGiven, c.start != GREP_LINE_NEW_PROCESS) << line;
-    if (r->dirGiven) EXPECT_STREQ(r->currentDir, "c:\\work dir") << line;
+    if (r->dirGiven) {
+      EXPECT_STREQ(r->currentDir, "c:\\work dir") << line;
+    }
     EXPECT_EQ(r->grepToStdout, c.start == GREP_LINE_OUTPUT_PANE) << line;
     EXPECT_EQ(r->grepReplaceP, c.replace) << line;
     EXPECT_EQ(r->grepReplaceB, c.replace) << line;

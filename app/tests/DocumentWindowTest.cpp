@@ -587,7 +587,9 @@ TEST_F(DocumentWindow, ASaveOverASecondShowsItsProgressUntilTheFileIsWritten) {
     SkewSaveClock(0);
     EXPECT_EQ(watch.gone, c.boxes);
     EXPECT_EQ(watch.shownWhenGone, c.boxes) << "the box stood on the screen";
-    if (c.boxes) EXPECT_EQ(watch.caption, "Saving...");
+    if (c.boxes) {
+      EXPECT_EQ(watch.caption, "Saving...");
+    }
     EXPECT_EQ(instance->document.saveProgress, nullptr);
     EXPECT_TRUE(IsWindowEnabled(instance->hwndTop ? instance->hwndTop : instance->hwndFrame))
         << "the window takes input again";

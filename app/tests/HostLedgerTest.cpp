@@ -381,9 +381,10 @@ constexpr Slot kListHost[] = {
     TW_SLOT(ListHost, refreshOutlineNow), TW_SLOT(ListHost, messageBox), TW_SLOT(ListHost, view),
     TW_SLOT(ListHost, frame), TW_SLOT(ListHost, textWindow), TW_SLOT(ListHost, outlinePane),
     TW_SLOT(ListHost, paneList), TW_SLOT(ListHost, paneControl), TW_SLOT(ListHost, windowState),
-    TW_SLOT(ListHost, lineNumberDigits),
+    TW_SLOT(ListHost, lineNumberDigits), TW_SLOT(ListHost, clickThrough), TW_SLOT(ListHost, sortGroups),
+    TW_SLOT(ListHost, activatedAt),
 };
-static_assert(sizeof(ListHost) == 648, "ListHost changed: list its new callbacks here");
+static_assert(sizeof(ListHost) == 672, "ListHost changed: list its new callbacks here");
 
 // run host
 // The slot lists only look alike: each names the callbacks of its own record.

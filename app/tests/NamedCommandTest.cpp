@@ -200,7 +200,9 @@ TEST_F(NamedCommand, EscEndsOneStateAPressBeforeItClosesABrowsingWindow) {
     ASSERT_TRUE(PostedBarrier(trace, text, TRACE_TAG_TEXT_WINDOW)) << "the editor did not take the commands";
     const bool ranged = Title(frame).find(kRangeTag) != std::wstring::npos;
     for (int command : c.commands)
-      if (command == CMD_RANGE_EDIT_IN) ASSERT_TRUE(ranged) << "range edit did not begin";
+      if (command == CMD_RANGE_EDIT_IN) {
+        ASSERT_TRUE(ranged) << "range edit did not begin";
+      }
     // The key as the keyboard gives it: one press of scan code 1.
     const LPARAM press = 1 | (1 << 16);
     for (int i = 0; i < c.pressesThatStay; ++i) {
@@ -209,7 +211,9 @@ TEST_F(NamedCommand, EscEndsOneStateAPressBeforeItClosesABrowsingWindow) {
       ASSERT_TRUE(PostedBarrier(trace, text, TRACE_TAG_TEXT_WINDOW) && PostedBarrier(trace, text, TRACE_TAG_TEXT_WINDOW) &&
                   IsWindow(frame))
           << "Esc " << i + 1 << " closed the window";
-      if (ranged && i == 0) EXPECT_EQ(Title(frame).find(kRangeTag), std::wstring::npos) << "the first Esc left range edit on";
+      if (ranged && i == 0) {
+        EXPECT_EQ(Title(frame).find(kRangeTag), std::wstring::npos) << "the first Esc left range edit on";
+      }
     }
     PostMessageW(text, WM_KEYDOWN, VK_ESCAPE, press);
     EXPECT_EQ(editor.Wait(kWaitMs), 0u) << "Esc " << c.pressesThatStay + 1 << " did not close the window;"
@@ -284,8 +288,9 @@ TEST_F(NamedCommand, MacroFileFolderOpensTheDialogInTheMacroFolder) {
     PostMessageW(frame, WM_COMMAND, CMD_MACRO_FILE_FOLDER, 0);
     SeenBox open = WaitForBoxOf(editor.pi.dwProcessId, {}, kWaitMs);
     EXPECT_NE(open.window, nullptr) << "Macro file folder showed no open dialog;" << BoxesShownBy(editor.pi.dwProcessId);
-    if (open.window && TypeInto(open.window, L"macro-folder-marker.txt") && KeysInto(open.window, "Return"))
+    if (open.window && TypeInto(open.window, L"macro-folder-marker.txt") && KeysInto(open.window, "Return")) {
       EXPECT_NE(FrameNaming(L"macro-folder-marker.txt", kWaitMs), nullptr) << "the dialog was not in the macro folder";
+    }
   }
   env = OpenSettingsKey("Env", 1);
   WriteSettingStringWide(env, "MacroPath", "");

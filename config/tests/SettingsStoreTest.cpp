@@ -306,7 +306,9 @@ TEST_F(SettingPiecesTest, ListsSplitInto16128BytePieces) {
     // The stale piece stays behind a short first piece (readers stop there) and goes
     // behind a full one.
     for (int i = 0; i < 4; i++)
-      if (i != 1 || c.pieces[0] == 16128) EXPECT_EQ(QuerySettingSize(key, names[i]), c.pieces[i]) << c.size << " " << i;
+      if (i != 1 || c.pieces[0] == 16128) {
+        EXPECT_EQ(QuerySettingSize(key, names[i]), c.pieces[i]) << c.size << " " << i;
+      }
     void* block = nullptr;
     int size = 0;
     ReadSettingPieces(key, names, &block, &size);

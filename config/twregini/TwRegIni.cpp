@@ -106,7 +106,7 @@ std::vector<IniSkippedPart> g_noticeParts;
 // does not exist (an empty tree), and is left as it was otherwise.
 ReadResult ReadFileInto(IniKey* root, std::vector<IniSkippedPart>* skipped) {
   FILETIME time;
-  ULONGLONG stampSize;
+  ULONGLONG stampSize = 0;
   bool exists = FileStamp(&time, &stampSize);
   HANDLE f = CreateFileW(g_iniPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -83,7 +83,9 @@ TEST(StatusBarLayout, TheTextIsEmptyUntilTheLayoutDiffers) {
     } else {
       EXPECT_STREQ("", text) << c.what;
     }
-    if (c.swap) EXPECT_EQ(0, strncmp(text + 8, "02010000", 8)) << "Return code first: " << text;
+    if (c.swap) {
+      EXPECT_EQ(0, strncmp(text + 8, "02010000", 8)) << "Return code first: " << text;
+    }
   }
 }
 

@@ -62,19 +62,6 @@ DWORD ConfigDword(const char* config, const char* name, DWORD def) {
   return v;
 }
 
-std::string ConfigText(const char* config, const char* name) {
-  char path[300];
-  if (config && config[0]) snprintf(path, sizeof path, "Config\\%s", config);
-  else snprintf(path, sizeof path, "Default");
-  HKEY key = OpenSettingsKey(path, 0);
-  char text[300] = "";
-  if (key) {
-    ReadSettingString(key, name, text, sizeof text);
-    CloseSettingsKey(key);
-  }
-  return text;
-}
-
 std::string ReadFileBytes(const char* path) {
   std::string bytes;
   HANDLE file = CreateFileText(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -823,7 +810,9 @@ TEST_F(ConfigKit, TheTabPageReachesItsStoredValues) {
       SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.radio, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, c.radio)));
       if (c.typed) SetDlgItemTextA(page, IDC_TAB_WIDTH, c.typed);
       CheckDlgButton(page, IDC_TAB_SPACES, c.spaces ? BST_CHECKED : BST_UNCHECKED);
-      if (c.radio == IDC_TAB_CSV) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_TAB_SPACES)));
+      if (c.radio == IDC_TAB_CSV) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_TAB_SPACES)));
+      }
       SendMessageW(page, WM_COMMAND, IDOK, 0);
       DestroyWindow(page);
       SaveFileTypeConfig(&kit.get()->config, nullptr, 0);

@@ -58,7 +58,9 @@ TEST(ConvertPageRules, ChosenModulesAreListedRelativeToTheProgramFolder) {
     char out[MAX_PATH] = "";
     const int listed = ConvertModuleListName("C:\\prog\\", c.chosen, out, sizeof out);
     EXPECT_EQ(c.want != nullptr, listed != 0) << c.chosen;
-    if (c.want) EXPECT_STREQ(c.want, out) << c.chosen;
+    if (c.want) {
+      EXPECT_STREQ(c.want, out) << c.chosen;
+    }
   }
 }
 

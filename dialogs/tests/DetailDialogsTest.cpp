@@ -366,7 +366,9 @@ TEST_F(DetailDialogs, WindowPageDetailsEditThePagesHiddenBoxes) {
       for (int id : {2198, 2332, 251, 252, 2233, 352})
         (IsDlgButtonChecked(page, id) == BST_CHECKED ? checked : clear).push_back(id);
     }));
-    if (c.button == 2197) EXPECT_EQ(1, dependentEnabled) << "the shrink follows the auto range";
+    if (c.button == 2197) {
+      EXPECT_EQ(1, dependentEnabled) << "the shrink follows the auto range";
+    }
     for (int id : c.pageChecked) EXPECT_NE(checked.end(), std::find(checked.begin(), checked.end(), id)) << id;
     for (int id : c.pageClear) EXPECT_NE(clear.end(), std::find(clear.begin(), clear.end(), id)) << id;
   }

@@ -141,7 +141,9 @@ TEST_F(KeyAssignDialogTest, OkWritesTheCopyOnce) {
   std::vector<uint8_t> now(reinterpret_cast<uint8_t*>(block), reinterpret_cast<uint8_t*>(block) + before.size());
   const size_t f5 = 2 * (KEYSLOT_F1 + 4), flag = offsetof(TarnwickSharedMem, keyChanged);
   for (size_t i = 0; i < now.size(); ++i)
-    if (!(i >= f5 && i < f5 + 2) && !(i >= flag && i < flag + 4)) ASSERT_EQ(before[i], now[i]) << "byte " << i;
+    if (!(i >= f5 && i < f5 + 2) && !(i >= flag && i < flag + 4)) {
+      ASSERT_EQ(before[i], now[i]) << "byte " << i;
+    }
 }
 
 // A key the system keeps offers only "Do not assign", with the group and list disabled;

@@ -85,10 +85,14 @@ TEST(SettingsBackupArguments, NamesAreOneQuotedAbsoluteArgument) {
     char out[1024];
     const int ok = RegeditExportArguments(c.path, c.root, out, sizeof out);
     EXPECT_EQ(c.exportArgs ? 1 : 0, ok) << c.path;
-    if (ok && c.exportArgs) EXPECT_STREQ(c.exportArgs, out);
+    if (ok && c.exportArgs) {
+      EXPECT_STREQ(c.exportArgs, out);
+    }
     const int okImport = RegeditImportArguments(c.path, out, sizeof out);
     EXPECT_EQ(c.importArgs ? 1 : 0, okImport) << c.path;
-    if (okImport && c.importArgs) EXPECT_STREQ(c.importArgs, out);
+    if (okImport && c.importArgs) {
+      EXPECT_STREQ(c.importArgs, out);
+    }
   }
   // a relative name that looks like a switch becomes a path of the current folder
   char out[1024];

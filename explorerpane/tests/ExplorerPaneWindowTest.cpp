@@ -510,12 +510,8 @@ TEST_F(ExplorerPaneWindow, ThePaneStandsInItsHostBelowTheLineOnAThreadOfItsOwn) 
   // the tree below it painted with the folders' names.
   HWND tree = Control(ID_TREE);
   ASSERT_TRUE(tree);
-  RECT client, below;
-  GetClientRect(pane, &client);
-  GetWindowRect(tree, &below);
-  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&below), 2);
-  ASSERT_GT(below.top, 4) << "the caption strip above the tree";
-  const RECT strip = {0, 0, client.right, below.top};
+  const RECT strip = StripAbove(pane, tree);
+  ASSERT_GT(strip.bottom, 4) << "the caption strip above the tree";
   const uint32_t face = PictureColour(GetSysColor(COLOR_BTNFACE)), ink = PictureColour(GetSysColor(COLOR_BTNTEXT));
   Shot caption;
   Ink names;

@@ -405,4 +405,40 @@ TEST(TreeInfoGroups, HeadingsGatherUnderTheirGroups) {
   EXPECT_EQ(1, l->items[header].expanded);
 }
 
+// The file type's sort option orders each group's headings by name; without it they keep
+// the document's order.
+TEST(TreeInfoGroups, TheSortOptionOrdersEachGroupByName) {
+  const struct {
+    bool hostHasOption;
+    uint8_t sort;
+    const char* grouped;
+  } cases[] = {
+      {false, 0, "Nameless\n.main\nB2\n.h\n.f\n"},
+      {true, 0, "Nameless\n.main\nB2\n.h\n.f\n"},
+      {true, 1, "Nameless\n.main\nB2\n.f\n.h\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sort);
+    ListFixture f(".cpp", true);
+    f.host.sortGroups = c.hostHasOption ? &c.sort : nullptr;
+    f.d.Load("void B2::h() {\n}\nint main() {\n}\nvoid B2::f() {\n}\n");
+    HWND tree = f.Make(CL_TREE | CL_TREE_GROUPING);
+    ASSERT_TRUE(tree);
+    f.Build();
+    TreeInfoSyncFromOutline(tree);
+    TreeInfoCtrl* l = TreeInfoFromHwnd(tree)->linked;
+    ASSERT_TRUE(l);
+    std::string grouped;
+    char text[4100];
+    for (int64_t k = l->head; k >= 0; k = l->items[k].next) {
+      int size = sizeof text, units = 0;
+      const char* t;
+      const WCHAR* w;
+      TreeInfoGetDisplayText(l, k, text, &size, &t, nullptr, &units, &w, nullptr);
+      grouped += std::string(l->items[k].level, '.') + t + "\n";
+    }
+    EXPECT_EQ(c.grouped, grouped);
+  }
+}
+
 }  // namespace

@@ -103,13 +103,6 @@ void RemoveFolder(const std::string& folder) {
   RemoveDirectoryA(folder.c_str());
 }
 
-std::string Narrow(const WCHAR* w) {
-  if (!w) return "";
-  char buffer[8192];
-  int n = WideCharToMultiByte(932, 0, w, -1, buffer, sizeof buffer, nullptr, nullptr);
-  return n > 0 ? std::string(buffer, n - 1) : "";
-}
-
 // Binds the engine once and routes its boxes, and the platform's, to the same answers.
 class BoxHooks : public ::testing::Environment {
  public:

@@ -289,12 +289,8 @@ TEST_F(OutputPaneWindow, ThePaneSitsInItsHostBelowTheLineWithItsEditOnThePaneThr
   // On the screen, as a person sees it: the strip above the text box in the face colour of
   // a pane without the focus, its name and buttons in the text colour, and the empty text
   // box in the window colour below it.
-  RECT client, box;
-  GetClientRect(pane, &client);
-  GetWindowRect(edit, &box);
-  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&box), 2);
-  ASSERT_GT(box.top, 4) << "the caption strip above the text box";
-  const RECT strip = {0, 0, client.right, box.top};
+  const RECT strip = StripAbove(pane, edit);
+  ASSERT_GT(strip.bottom, 4) << "the caption strip above the text box";
   const uint32_t face = PictureColour(GetSysColor(COLOR_BTNFACE)), ink = PictureColour(GetSysColor(COLOR_BTNTEXT));
   const uint32_t paper = PictureColour(GetSysColor(COLOR_WINDOW));
   Shot caption, text;

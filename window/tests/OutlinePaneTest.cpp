@@ -1009,6 +1009,85 @@ TEST_F(OutlinePane, CtrlTabAndCtrlShiftTabInTheListGoBothWaysRoundTheEditors) {
 // what it drew of its frame; the editor frame's caption reads black on this test bed
 // whatever it was told, so the look it was last told to draw (WM_NCACTIVATE) is read from
 // its message trace.
+// A click into the pane's list of an editor whose window is not in front brings the editor
+// to the front; it also selects the heading clicked, and moves the caret to its line, only
+// with the option that a click into an inactive window acts. In front, a click always acts.
+class OutlinePaneInactiveClick : public OutlinePane {
+ protected:
+  void ClickIntoTheListBehindAnotherWindow(bool clickActs) {
+    Settle();
+    if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+    HWND tree = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 0 && CaretRow() == 0; }));
+    // Another program's window in front, away from the pane.
+    RECT f;
+    GetWindowRect(frame_, &f);
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION, f.left + 10, f.top + 10, 160, 100,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    struct Ender {
+      HWND w;
+      ~Ender() { DestroyWindow(w); }
+    } ender{other};
+    auto pump = [] {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    };
+    ShowWindow(other, SW_SHOW);
+    ASSERT_TRUE(WaitFor([&] {
+      pump();
+      return GetForegroundWindow() == other;
+    })) << "another window did not come in front";
+    const int rowHeight = static_cast<int>(Ask(tree, LB_GETITEMHEIGHT));
+    ASSERT_GT(rowHeight, 0);
+    const POINT third = {3 * 14 + 10, 2 * rowHeight + rowHeight / 2};
+    ASSERT_TRUE(ClickInto(tree, third));
+    ASSERT_TRUE(WaitFor([&] {
+      pump();
+      return GetForegroundWindow() == top_;
+    })) << FrontAndFocus(tree, third);
+    if (clickActs) {
+      EXPECT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 2 && CaretRow() == 4; }))
+          << "selected " << Ask(tree, LB_GETCURSEL) << ", caret row " << CaretRow();
+      return;
+    }
+    Settle();
+    EXPECT_EQ(0, Ask(tree, LB_GETCURSEL)) << "the click that brought the editor in front also selected";
+    EXPECT_EQ(0, CaretRow());
+    ASSERT_TRUE(ClickInto(tree, third));
+    EXPECT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 2 && CaretRow() == 4; }))
+        << "a click in front: selected " << Ask(tree, LB_GETCURSEL) << ", caret row " << CaretRow();
+  }
+};
+
+class OutlinePaneInactiveClickActs : public OutlinePaneInactiveClick {
+ protected:
+  void Configure() override {
+    OutlinePaneInactiveClick::Configure();
+    SetInactiveClick(1);
+  }
+  void Unconfigure() override {
+    OutlinePaneInactiveClick::Unconfigure();
+    SetInactiveClick(0);
+  }
+  static void SetInactiveClick(DWORD on) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    if (on) WriteSettingDword(key, "InactiveClick", 1);
+    else RegistryApi.DeleteValue(key, "InactiveClick");
+    CloseSettingsKey(key);
+  }
+};
+
+TEST_F(OutlinePaneInactiveClick, TheClickThatBringsTheEditorInFrontOnlyActivates) {
+  ClickIntoTheListBehindAnotherWindow(false);
+}
+
+TEST_F(OutlinePaneInactiveClickActs, WithTheOptionTheClickThatBringsTheEditorInFrontSelects) {
+  ClickIntoTheListBehindAnotherWindow(true);
+}
+
 TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);

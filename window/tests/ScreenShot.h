@@ -53,6 +53,16 @@ inline Shot TakePart(HWND window, RECT part) {
   return TakeScreen(part);
 }
 
+// A pane's caption strip: the pane's whole width above the window below the strip (client
+// coordinates of the pane; its bottom 0 or less when the window stands at the pane's top).
+inline RECT StripAbove(HWND pane, HWND below) {
+  RECT client, b;
+  GetClientRect(pane, &client);
+  GetWindowRect(below, &b);
+  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&b), 2);
+  return RECT{0, 0, client.right, b.top};
+}
+
 // A colour as the pictures hold it (0x00RRGGBB).
 inline uint32_t PictureColour(COLORREF c) {
   return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
