@@ -261,6 +261,88 @@ void FinishDock(EditorInstance* instance, int kind, HWND host) {
                  (static_cast<WPARAM>(instance->paneHosts[kind].slot) << 16) | (kTraits[kind].requestBase + 4 + side), 0);
 }
 
+// --- windows passing over the panes ------------------------------------------------------------
+
+// The pane's window belongs to another process. Where a window that stood over it goes, the
+// system can put this process's own old picture of that area back over what the pane drew
+// (measured under Wine 10: plain white and light grey where the pane's lines stood). Often
+// neither process is told (no paint message to the frame, the host, the pane or its text
+// box); so the hosts of this thread watch top-level windows hide, go and move, and have the
+// pane draw again the part of it such a window left. At other times the frame paints a
+// moment later and puts that old picture back after the pane drew: so the panes draw again
+// once the frame or a host has painted, too.
+constexpr int kWatchedHosts = 8;
+HWND g_watchedHosts[kWatchedHosts];
+HWINEVENTHOOK g_coverHook;
+HWND g_lastMoved;       // the top-level window of the last move, and where it stood
+RECT g_lastMovedRect;
+
+// The host's pane draws again where it meets `area` (screen; all of it when area is null).
+// What this process drew goes to the screen first: a wait on the queue, even one that does
+// not wait, hands the thread's drawing on (Wine does so before any wait), so that none of it
+// comes after the pane's.
+void RepaintPane(HWND host, const RECT* area) {
+  HWND pane = host && IsWindowVisible(host) ? GetDlgItem(host, PANE_WINDOW_ID) : nullptr;
+  if (!pane || !IsWindowVisible(pane)) return;
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+  RECT part;
+  GetWindowRect(pane, &part);
+  if (area && !IntersectRect(&part, &part, area)) return;
+  MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&part), 2);
+  RedrawWindow(pane, area ? &part : nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// Each watched pane draws again where it meets `left` (all of it when left is null), but
+// those inside `except`: the window that moves or goes may be the pane's own frame.
+void RepaintPanesUnder(HWND except, const RECT* left) {
+  for (HWND host : g_watchedHosts)
+    if (host && except != GetAncestor(host, GA_ROOT)) RepaintPane(host, left);
+}
+
+void CALLBACK CoverEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (object != OBJID_WINDOW || child != CHILDID_SELF || !window) return;
+  if (event != EVENT_OBJECT_HIDE && event != EVENT_OBJECT_DESTROY && event != EVENT_OBJECT_LOCATIONCHANGE) return;
+  // The event comes after the fact: a window gone by then may have stood anywhere.
+  const bool alive = IsWindow(window) != 0;
+  if (alive && GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return;   // a child within its parent
+  RECT now = {};
+  const bool placed = alive && GetWindowRect(window, &now);
+  if (event == EVENT_OBJECT_LOCATIONCHANGE) {
+    if (!alive) return;
+    // What the window left is where it stood before the move, when that is known.
+    const bool known = window == g_lastMoved;
+    const RECT before = g_lastMovedRect;
+    g_lastMoved = placed ? window : nullptr;
+    g_lastMovedRect = now;
+    RepaintPanesUnder(window, known ? &before : nullptr);
+    return;
+  }
+  if (window == g_lastMoved) g_lastMoved = nullptr;
+  // A window hides before it goes: its place is still known then.
+  RepaintPanesUnder(window, placed ? &now : nullptr);
+}
+
+void WatchCovers(HWND host, bool on) {
+  int count = 0;
+  for (HWND& h : g_watchedHosts) {
+    if (on && !h) {
+      h = host;
+      on = false;
+    } else if (!on && h == host) {
+      h = nullptr;
+    }
+    count += h != nullptr;
+  }
+  if (count && !g_coverHook)
+    g_coverHook = SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CoverEvent, 0, 0,
+                                  WINEVENT_OUTOFCONTEXT);
+  if (!count && g_coverHook) {
+    UnhookWinEvent(g_coverHook);
+    g_coverHook = nullptr;
+    g_lastMoved = nullptr;
+  }
+}
+
 // --- the host window --------------------------------------------------------------------------------
 
 void PlacePaneWindow(HWND host, int side) {
@@ -290,6 +372,7 @@ void PaintHost(HWND window) {
   RECT rest = {0, kTopLine, r.right, r.bottom};
   FillRect(dc, &rest, GetSysColorBrush(COLOR_BTNFACE));
   EndPaint(window, &ps);
+  RepaintPane(window, nullptr);
 }
 
 LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PaneHost* host) {
@@ -303,9 +386,11 @@ LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PaneHo
       DockBarEntry entry = {kTraits[kind].row, SharedSide(instance, kind), window, host->size, 0};
       AddDockedBar(&instance->dock, &entry);
       SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      WatchCovers(window, true);
       return 0;
     }
     case WM_DESTROY:
+      WatchCovers(window, false);
       RemoveDockedBar(&instance->dock, window);
       if (d.state != DRAG_IDLE) d = PaneDrag{};
       return 0;
@@ -522,6 +607,7 @@ void DestroyPaneHost(EditorInstance* instance, int kind) {
   if (window && IsWindow(window)) {
     // The record stays reachable for the window's last messages only through its data.
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    WatchCovers(window, false);
     RemoveDockedBar(&instance->dock, window);
     DestroyWindow(window);
   }
@@ -571,6 +657,11 @@ void ApplyPaneSize(EditorInstance* instance, int kind) {
   } else {
     host->savedSize = size;
   }
+}
+
+void RepaintPanesAfterPaint(EditorInstance* instance) {
+  for (const PaneHost& host : instance->paneHosts)
+    if (host.owner && host.window) RepaintPane(host.window, nullptr);
 }
 
 // --- readiness ----------------------------------------------------------------------------------------
@@ -640,10 +731,13 @@ int IsOutputPaneBusy(EditorInstance* instance) {
 }
 
 // A run is sent with this editor's claim on the send, which the pane asks for before it
-// runs anything (its sender must be the editor that hosts it).
+// runs anything (its sender must be the editor that hosts it). The pane answers once it has
+// taken the run, before it runs it; the wait for that answer is a long one, since a pane
+// slow to take the message on a loaded machine found the claim withdrawn after a short one
+// and refused the run, and the grep or program the user started came to nothing.
 static LRESULT SendRunToPane(HWND pane, WPARAM code, const void* data, uint32_t bytes) {
   int claim = BeginEditorSend(pane, WMX_OUTPANE_COMMAND);
-  LRESULT answer = SendViaMapping(pane, WMX_OUTPANE_COMMAND, code, data, bytes);
+  LRESULT answer = SendViaMapping(pane, WMX_OUTPANE_COMMAND, code, data, bytes, SEND_VIA_MAPPING_WORK_TIMEOUT_MS);
   EndEditorSend(claim);
   return answer == -1 ? 0 : answer;
 }

@@ -26,6 +26,9 @@ void PlacePaneHosts(EditorInstance* instance);
 // The shared size: a visible host takes it at once, a concealed one keeps it as saved.
 void ApplyPaneSize(EditorInstance* instance, int kind);
 bool PaneHostVisible(const EditorInstance* instance, int kind);
+// The panes draw again once the frame has painted: the system can put this process's old
+// picture of a pane's area back over what the pane (another process's window) drew.
+void RepaintPanesAfterPaint(EditorInstance* instance);
 
 // Up to 3000 ms for the pane to answer the probe; 1 when it did.
 int WaitPaneReady(EditorInstance* instance, int kind);

@@ -266,6 +266,7 @@ LRESULT OnPaint(EditorInstance* instance, HWND frame) {
   if (keys->height > 0 && ps.rcPaint.bottom > keys->top && ps.rcPaint.top < keys->top + keys->height)
     PaintFuncKeyBar(instance, dc, ps.rcPaint.left, ps.rcPaint.right, 1);
   EndPaint(frame, &ps);
+  RepaintPanesAfterPaint(instance);
   return 0;
 }
 

@@ -175,7 +175,9 @@ class PaneProcess : public ResidentPanes {
   // the folder's .txt files. The pane's text box once it shows the result line (target.txt,
   // line 3), or null; its text in *shown. The editor the pane starts for the grep shows no
   // window of its own (over the editor it would hide the pane while it runs).
-  HWND GrepToPane(HWND frame, DWORD pid, const std::string& folder, std::wstring* shown) {
+  // With `stall` (the pane's thread), that thread stands still from the OK until 2 s after
+  // the dialog is gone: a pane slow to take the grep, as on a loaded machine.
+  HWND GrepToPane(HWND frame, DWORD pid, const std::string& folder, std::wstring* shown, HANDLE stall = nullptr) {
     PostMessageW(frame, WM_COMMAND, CMD_GREP, 0);
     HWND dialog = WaitForBoxOf(pid, {}, kWaitMs).window;
     EXPECT_TRUE(dialog) << "no grep dialog;" << BoxesShownBy(pid);
@@ -194,7 +196,14 @@ class PaneProcess : public ResidentPanes {
     SendMessageW(output, CB_SETCURSEL, chosen, 0);
     FramesShown frames(pid);
     EXPECT_TRUE(frames.watching());
+    if (stall) EXPECT_NE(SuspendThread(stall), static_cast<DWORD>(-1));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (stall) {
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, kWaitMs)) << "the grep dialog stayed";
+      const DWORD still = GetTickCount();
+      PumpUntil([&] { return GetTickCount() - still >= 2000; }, 2500);
+      ResumeThread(stall);
+    }
     HWND edit = nullptr;
     const bool listed = PumpUntil([&] {
       HWND host = GetDlgItem(frame, kOutputHost);
@@ -639,6 +648,30 @@ TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensThe
   RemoveDirectoryA(folder.c_str());
 }
 
+// A pane slow to take the grep (its thread stands still for 2 s once the dialog has closed,
+// as on a loaded machine) still lists the grep's lines: the editor waits for the pane to take
+// the run with its claim on the send standing, rather than give up and leave the grep lost.
+TEST_F(PaneProcess, AGrepThePaneIsSlowToTakeStillListsItsLines) {
+  const std::string folder = TempPath("tw-pane-grep-slow");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string target = folder + "\\target.txt";
+  files_.push_back(target);
+  WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"");
+  ASSERT_TRUE(frame);
+  HWND pane = OpenOutputPane(frame);
+  ASSERT_TRUE(pane) << "no pane window in child 129";
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(pane, nullptr));
+  ASSERT_TRUE(thread);
+  std::wstring shown;
+  HWND edit = GrepToPane(frame, editor.pi.dwProcessId, folder, &shown, thread);
+  ResumeThread(thread);   // a failed step above may have left it standing
+  CloseHandle(thread);
+  EXPECT_TRUE(edit);
+  RemoveDirectoryA(folder.c_str());
+}
+
 TEST_F(PaneProcess, TheSplitterSetsTheSharedSizeAndTheNextEditorTakesIt) {
   view_->outputPaneSide = 3;
   view_->outputPaneWidth = 0;
@@ -791,5 +824,62 @@ TEST_F(PaneProcess, TheLinesAGrepSendsShowInThePaneOnTheScreen) {
     return ink.Painted() && ink.bands >= 1;
   })) << "the pane's text box shows " << Describe(ink) << " for: " << std::string(shown.begin(), shown.end())
       << "; " << WhatStandsOver(edit);
+  RemoveDirectoryA(folder.c_str());
+}
+
+// A window that passes over the pane and goes (a tooltip, another program's window): the
+// pane's lines show again where it stood. The window is one of the test's own, shown
+// without activation over the pane's text box until its colour is on the screen, then
+// destroyed; a few rounds, since what reaches the screen last can differ from one to the
+// next.
+TEST_F(PaneProcess, TheLinesShowAgainWhereAWindowOverThePaneWent) {
+  std::string why;
+  if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
+  const std::string folder = TempPath("tw-pane-grep-cover");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string target = folder + "\\target.txt";
+  files_.push_back(target);
+  WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"");
+  ASSERT_TRUE(frame);
+  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+  std::wstring shown;
+  HWND edit = GrepToPane(frame, editor.pi.dwProcessId, folder, &shown);
+  ASSERT_TRUE(edit);
+  Ink ink;
+  ASSERT_TRUE(WaitFor([&] {
+    ink = InkOf(edit, true);
+    return ink.Painted() && ink.bands >= 1;
+  })) << "the pane's text box shows " << Describe(ink) << " before any window covered it";
+  static const COLORREF kCover = RGB(200, 40, 160);
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = CreateSolidBrush(kCover);
+  wc.lpszClassName = L"TwPaneCover";
+  RegisterClassW(&wc);
+  RECT over;
+  GetWindowRect(edit, &over);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    HWND cover = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"TwPaneCover", L"", WS_POPUP,
+                                 over.left, over.top, over.right - over.left, over.bottom - over.top, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(cover);
+    ShowWindow(cover, SW_SHOWNOACTIVATE);
+    const uint32_t fill = PictureColour(kCover);
+    EXPECT_TRUE(PumpUntil([&] {
+      const Shot shot = TakeScreen(over);
+      return CountColour(shot, fill) * 10 >= static_cast<long>(shot.pixels.size()) * 9;
+    }, kWaitMs)) << "the covering window did not show";
+    DestroyWindow(cover);
+    EXPECT_TRUE(PumpUntil([&] {
+      ink = InkOf(edit, true);
+      return ink.Painted() && ink.bands >= 1 && ink.colours[fill] == 0;
+    }, 5000)) << "where the window stood the pane's text box shows " << Describe(ink) << "; " << WhatStandsOver(edit);
+  }
+  UnregisterClassW(L"TwPaneCover", GetModuleHandleW(nullptr));
+  DeleteObject(wc.hbrBackground);
   RemoveDirectoryA(folder.c_str());
 }
