@@ -76,8 +76,10 @@ HWND BeforeActive(EditorInstance* instance) {
 }
 
 // A window-switching key waiting in the queue runs at once; other keys typed for the old
-// front window are dropped unless Ctrl is held (Ctrl+Tab cycles on).
-void TakeQueuedKeys(EditorInstance* instance) {
+// front window (before this one came into sight at shownAt) are dropped unless Ctrl is
+// held (Ctrl+Tab cycles on). Keys that came after it showed are typed into the tab in
+// sight: they stay.
+void TakeQueuedKeys(EditorInstance* instance, DWORD shownAt) {
   MSG msg;
   if (PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
     const uint16_t command = KeyToCommand(instance, static_cast<UINT>(msg.wParam), static_cast<uint32_t>(msg.lParam));
@@ -89,7 +91,20 @@ void TakeQueuedKeys(EditorInstance* instance) {
       return;
     }
   }
-  if (!(GetKeyState(VK_CONTROL) & 0x8000)) DiscardKeyMessages();
+  if (GetKeyState(VK_CONTROL) & 0x8000) return;
+  auto before = [shownAt](const MSG& m) { return static_cast<LONG>(m.time - shownAt) < 0; };
+  while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_UNICHAR, PM_NOREMOVE) && before(msg)) {
+    if (!PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_UNICHAR, PM_REMOVE)) break;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    // One that came in between the two looks is this window's own: back in the queue.
+    if (!before(msg)) {
+      PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      break;
+    }
+  }
 }
 
 void ShowTabbed(EditorInstance* instance, int noActivate) {
@@ -112,6 +127,7 @@ void ShowTabbed(EditorInstance* instance, int noActivate) {
   }
   RECT client;
   GetClientRect(common, &client);
+  const DWORD shownAt = GetTickCount();
   SetWindowPos(frame, HWND_TOP, 0, 0, client.right, client.bottom, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (!IsWindowVisible(common)) ShowWindow(common, SW_SHOWNA);
   AdoptFrontPanes(instance, front);
@@ -121,7 +137,7 @@ void ShowTabbed(EditorInstance* instance, int noActivate) {
   RefreshTabBar(instance, 0, 0);
   if (!instance->fRedrawFrozen) RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const TarnwickSharedMem* helper = instance->shared.link.helper;
-  if (!(helper && helper->sendToResident)) TakeQueuedKeys(instance);
+  if (!(helper && helper->sendToResident)) TakeQueuedKeys(instance, shownAt);
   if (IsWindowEnabled(common) && !noActivate) {
     ActivateEditorWindow(instance, common, nullptr);
     if (instance->hwndClient) AppSetFocus(instance->hwndClient);

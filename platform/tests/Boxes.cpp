@@ -76,8 +76,9 @@ std::wstring CommandLineWord(const std::wstring& text) {
 // runs it leaves its exit code in a file of its own, and the wait is on that file.
 // The file is in the host's /tmp, which every lane shares, and each lane's Wine server
 // numbers its processes from the same start: the process id alone would name another
-// lane's file too, so the moment this process first ran one goes into the name.
-bool RunXdotool(const std::wstring& arguments) {
+// lane's file too, so the moment this process first ran one goes into the name. With
+// output, what xdotool printed goes to a file beside it, read back into *output.
+bool RunXdotool(const std::wstring& arguments, std::string* output = nullptr) {
   static LONG runs = 0;
   static const LONGLONG firstRun = [] {
     LARGE_INTEGER now = {};
@@ -86,9 +87,11 @@ bool RunXdotool(const std::wstring& arguments) {
   }();
   const std::wstring name = L"tw-xdotool-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(firstRun) +
                             L"-" + std::to_wstring(InterlockedIncrement(&runs)) + L".code";
-  const std::wstring done = L"Z:\\tmp\\" + name;
+  const std::wstring done = L"Z:\\tmp\\" + name, printed = done + L".out";
   DeleteFileW(done.c_str());
-  std::wstring line = L"/bin/sh -c " + CommandLineWord(L"/usr/bin/xdotool " + arguments + L"; echo $? > /tmp/" + name);
+  std::wstring line = L"/bin/sh -c " + CommandLineWord(L"/usr/bin/xdotool " + arguments +
+                                                       (output ? L" > /tmp/" + name + L".out" : L"") +
+                                                       L"; echo $? > /tmp/" + name);
   STARTUPINFOW si = {sizeof si};
   PROCESS_INFORMATION pi = {};
   if (!CreateProcessW(L"/bin/sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
@@ -114,6 +117,17 @@ bool RunXdotool(const std::wstring& arguments) {
     }
   }
   DeleteFileW(done.c_str());
+  if (output) {
+    output->clear();
+    HANDLE file = CreateFileW(printed.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    char buffer[256];
+    DWORD got = 0;
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got)
+      output->append(buffer, got);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    DeleteFileW(printed.c_str());
+  }
   if (atoi(code) != 0) fprintf(stderr, "xdotool ended with %s: %ls\n", code, arguments.c_str());
   return atoi(code) == 0;
 }
@@ -686,6 +700,13 @@ bool ClickInto(HWND window, POINT client, int button) {
   ClientToScreen(window, &at);
   return RunXdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click " +
                     std::to_wstring(button));
+}
+
+bool ManagerHoldsActive(HWND window) {
+  std::string active;
+  // Without a window manager xdotool finds no active window and says so.
+  if (!RunXdotool(L"getactivewindow 2>/dev/null", &active)) return true;
+  return strtoull(active.c_str(), nullptr, 10) == DisplayWindowOf(window);
 }
 
 bool MovePointerOnDisplay(POINT screen) {

@@ -220,6 +220,13 @@ bool KeysInto(HWND window, const char* keys);
 // A left click at a client point of the window or of a child of it, as the pointer gives it
 // (this is what makes a window the active one on a display without a window manager).
 bool ClickInto(HWND window, POINT client, int button = 1);  // 1 left, 2 middle, 3 right
+// Whether the display's window manager holds the window active (its active window is the
+// window's window on the display); true where the display has none. A manager that hands
+// the focus to a window of Wine by asking it (openbox) names it active only once the
+// window's thread has read the question and taken the focus: a test that shows a window of
+// its own thread waits for this, reading its messages, before its next click elsewhere
+// (the question read after that click would take the front back from the window clicked).
+bool ManagerHoldsActive(HWND window);
 // The pointer moved to a point of the screen, and a button (1 left) pressed or let go, on the
 // display itself: a button held through the system's input alone is taken back when the
 // pointer enters another program's window on the display, which reads the pointer's state

@@ -34,18 +34,26 @@ class OutlinePane : public OnScreenEditor {
   // Sections of an ini file are its outline's headings.
   std::string DocumentText() override { return "[alpha]\r\na=1\r\n[beta]\r\nb=2\r\n[gamma]\r\nc=3\r\n"; }
   const char* DocumentName() override { return "tw-outline-pane.ini"; }
+  static constexpr DWORD kAbsent = 0xDEADBEEF;
+  DWORD keptListFlags_ = kAbsent;
   void Configure() override {
     HKEY key = OpenSettingsKey("Outline", 1);
     WriteSettingDword(key, "cx", 180);
     WriteSettingDword(key, "Right", 1);
     WriteSettingDword(key, "Detail", 0);
     CloseSettingsKey(key);
+    key = OpenSettingsKey("Default", 1);
+    keptListFlags_ = QuerySettingDword(key, "HilightList", kAbsent);   // the pane's mode and View choices go there
+    CloseSettingsKey(key);
   }
-  // The pane goes out of the configuration again: a case that ended with it shown (or in
-  // another mode) would show it in every later editor of the lane.
+  // The pane goes out of the configuration again, and its mode back to what it was, also
+  // after a case that stopped half way: a case that ended with it shown (or in another
+  // mode) would show it in every later editor of the lane.
   void Unconfigure() override {
     HKEY key = OpenSettingsKey("Default", 1);
     WriteSettingDword(key, "Outline", 0);
+    if (keptListFlags_ == kAbsent) RegistryApi.DeleteValue(key, "HilightList");
+    else WriteSettingDword(key, "HilightList", keptListFlags_);
     CloseSettingsKey(key);
   }
 
@@ -123,6 +131,32 @@ class OutlinePane : public OnScreenEditor {
       const std::string text = ItemText(tree, i);
       all += text.substr(0, text.find(']') + 1) + " ";
     }
+    return all;
+  }
+  // A list view's items, each "text|", read through a buffer in the editor's memory.
+  std::string ListTexts(HWND list) {
+    std::string all;
+    struct Remote {
+      LVITEMW item;
+      WCHAR text[256];
+    };
+    HANDLE process = editor_.pi.hProcess;
+    auto* remote = static_cast<Remote*>(VirtualAllocEx(process, nullptr, sizeof(Remote), MEM_COMMIT, PAGE_READWRITE));
+    if (!remote) return "(no memory in the editor)";
+    const LRESULT n = Ask(list, LVM_GETITEMCOUNT);
+    for (int i = 0; i < n && i < 50; ++i) {
+      Remote local = {};
+      local.item.iSubItem = 0;
+      local.item.pszText = remote->text;
+      local.item.cchTextMax = 255;
+      WriteProcessMemory(process, remote, &local, sizeof local, nullptr);
+      Ask(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&remote->item));
+      ReadProcessMemory(process, remote, &local, sizeof local, nullptr);
+      local.text[255] = 0;
+      for (const WCHAR* c = local.text; *c; ++c) all += static_cast<char>(*c);
+      all += "|";
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     return all;
   }
   std::string ItemText(HWND tree, int index) {
@@ -590,6 +624,11 @@ TEST_F(OutlinePane, TheHeadlineBarsConfigItemsOpenTheConfigurationDialog) {
   SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
 }
 
+// The highlight list with found strings lists the lines of the highlighted word while the
+// highlight is on, and nothing again once it is off. A list view that stands (its build
+// done) holds its items or the one "No list" line, which is what this document, without
+// other highlighted text, shows; an empty one is a build that input waiting interrupted
+// (the pointer over the new list is enough), which the outline's timer finishes.
 TEST_F(OutlinePane, TheHighlightListFollowsTheHighlightedFoundString) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
@@ -597,19 +636,20 @@ TEST_F(OutlinePane, TheHighlightListFollowsTheHighlightedFoundString) {
   SendMessageW(Pane(), WM_COMMAND, 7124, 0);   // Mode > Highlight list
   SendMessageW(Pane(), WM_COMMAND, 7210, 0);   // Item of "Highlight found string"
   HWND list = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(WaitFor([&] {
     return (list = Pane() ? FindWindowExW(Pane(), nullptr, L"SysListView32", nullptr) : nullptr) != nullptr;
   }))
       << "the highlight list shows no list view";
-  auto count = [&] { return Ask(list, LVM_GETITEMCOUNT); };
-  Settle();
-  const LRESULT plain = count();
-  for (int i = 0; i < 3; ++i) SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);   // "b=2"
-  SendMessageW(frame_, WM_COMMAND, CMD_GET_FIND_TEXT, 0);    // the word "b"
-  SendMessageW(frame_, WM_COMMAND, CMD_HIGHLIGHT_FOUND, 0);  // highlighted: "[beta]" and "b=2"
-  EXPECT_TRUE(WaitFor([&] { return count() > plain; })) << "the list kept " << count() << " items";
-  SendMessageW(frame_, WM_COMMAND, CMD_HIGHLIGHT_FOUND, 0);
-  EXPECT_TRUE(WaitFor([&] { return count() == plain; })) << "the list holds " << count() << " items, " << plain << " before";
+  if (list) {
+    const std::string none = "No list|", found = "    3 beta]|    4 b=2|";
+    EXPECT_TRUE(WaitFor([&] { return ListTexts(list) == none; })) << "before the highlight: " << ListTexts(list);
+    for (int i = 0; i < 3; ++i) SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);   // "b=2"
+    SendMessageW(frame_, WM_COMMAND, CMD_GET_FIND_TEXT, 0);    // the word "b"
+    SendMessageW(frame_, WM_COMMAND, CMD_HIGHLIGHT_FOUND, 0);  // highlighted: "[beta]" and "b=2"
+    EXPECT_TRUE(WaitFor([&] { return ListTexts(list) == found; })) << "with the highlight: " << ListTexts(list);
+    SendMessageW(frame_, WM_COMMAND, CMD_HIGHLIGHT_FOUND, 0);
+    EXPECT_TRUE(WaitFor([&] { return ListTexts(list) == none; })) << "with the highlight off: " << ListTexts(list);
+  }
 
   SendMessageW(Pane(), WM_COMMAND, 7210, 0);
   SendMessageW(Pane(), WM_COMMAND, 7152, 0);   // Mode > Tree - normal, as the other tests expect
@@ -963,12 +1003,6 @@ TEST_F(OutlinePane, CtrlTabAndCtrlShiftTabInTheListGoBothWaysRoundTheEditors) {
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
-// A floating pane's caption is drawn in the look of its editor's: both active while
-// either of them is in front, also when the pane took the activation from the editor,
-// and both inactive once another program's window is in front. The pane's is read from
-// what it drew of its frame; the editor frame's caption reads black on this test bed
-// whatever it was told, so the look it was last told to draw (WM_NCACTIVATE) is read from
-// its message trace.
 // A click into the pane's list of an editor whose window is not in front brings the editor
 // to the front; it also selects the heading clicked, and moves the caret to its line, only
 // with the option that a click into an inactive window acts. In front, a click always acts.
@@ -995,8 +1029,12 @@ class OutlinePaneInactiveClick : public OutlinePane {
       MSG m;
       while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
     };
+    // In front once the window manager has made it active too: its word for the window,
+    // read by this thread only after the click below, would take the front back.
     ShowWindow(other, SW_SHOW);
     ASSERT_TRUE(WaitFor([&] {
+      pump();
+      if (!ManagerHoldsActive(other)) return false;
       pump();
       return GetForegroundWindow() == other;
     })) << "another window did not come in front";
@@ -1048,6 +1086,12 @@ TEST_F(OutlinePaneInactiveClickActs, WithTheOptionTheClickThatBringsTheEditorInF
   ClickIntoTheListBehindAnotherWindow(true);
 }
 
+// A floating pane's caption is drawn in the look of its editor's: both active while
+// either of them is in front, also when the pane took the activation from the editor,
+// and both inactive once another program's window is in front. The pane's is read from
+// what it drew of its frame; the editor frame's caption reads black on this test bed
+// whatever it was told, so the look it was last told to draw (WM_NCACTIVATE) is read from
+// its message trace.
 TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
@@ -1055,13 +1099,21 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
   HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
   ASSERT_NE(floating, nullptr) << "the pane does not float";
+  // Every way out of the case docks the pane again and takes this program's window away.
+  struct Undo {
+    HWND floating, other;
+    ~Undo() {
+      if (other) DestroyWindow(other);
+      if (IsWindow(floating)) SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
+    }
+  } undo = {floating, nullptr};
   HWND list = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (list = FindWindowExW(floating, nullptr, L"ListBox", nullptr)) && IsWindowVisible(floating); }));
   // A window of this program, which comes up in front when shown as a new window does.
   // Shown from the start, it would take the activation on a window manager's answer that
   // this thread reads only at its next look at its messages, after the click into the editor.
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION, 700, 500, 200, 120, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+  HWND other = undo.other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_CAPTION, 700, 500, 200, 120, nullptr,
+                                            nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(other, nullptr);
   auto pump = [] {
     MSG m;
@@ -1085,7 +1137,11 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
   };
   RECT r;
   GetClientRect(list, &r);
-  // The editor's windows are clicked; this program's own comes up in front, shown.
+  // The editor's windows are clicked; this program's own comes up in front, shown. It is
+  // in front as a person sees it once the window manager has made it active too (the
+  // system gives it the front at its showing, the manager a moment later, by a question
+  // this thread must read): read only after the next click, the manager's word would
+  // take the front back from the window clicked.
   const struct {
     const char* front;
     HWND click;
@@ -1105,6 +1161,8 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
     else ShowWindow(step.foreground, SW_SHOW);
     ASSERT_TRUE(WaitFor([&] {
       pump();
+      if (!step.click && !ManagerHoldsActive(other)) return false;
+      pump();
       return GetForegroundWindow() == step.foreground;
     })) << FrontAndFocus(list, step.at);
     EXPECT_TRUE(WaitFor([&] { return caption(floating) == step.active; }))
@@ -1112,6 +1170,7 @@ TEST_F(OutlinePane, AFloatingPanesCaptionIsActiveWithItsEditors) {
     EXPECT_TRUE(WaitFor([&] { return frameCaption() == step.active; })) << "the editor's caption " << frameCaption();
   }
   DestroyWindow(other);
+  undo.floating = undo.other = nullptr;
   SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
   EXPECT_TRUE(WaitFor([&] { return Pane() != nullptr; })) << "the pane did not dock again";
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
@@ -1454,7 +1513,6 @@ class OutlineListWindow : public OutlinePane {
   // The list window keeps its place and size and its sort flag in the settings.
   static constexpr const char* kGeometry[] = {"HilightListX", "HilightListY", "HilightListCX", "HilightListCY",
                                               "HilightListSort"};
-  static constexpr DWORD kAbsent = 0xDEADBEEF;
   DWORD kept_[5] = {};
   void Configure() override {
     OutlinePane::Configure();
@@ -1541,24 +1599,20 @@ TEST_F(OutlineListWindow, OpensWithACopyOfThePanesTreeThatChangesAlone) {
 // cells instead of lying turned as the turned font alone draws them.
 class OutlineVerticalText : public OutlinePane {
  protected:
-  static constexpr DWORD kAbsent = 0xDEADBEEF;
   static constexpr DWORD kUprightText = 0x04;   // "Tategaki" bit 2
-  DWORD keptTategaki_ = kAbsent, keptListFlags_ = kAbsent;
+  DWORD keptTategaki_ = kAbsent;
   void Configure() override {
-    OutlinePane::Configure();
+    OutlinePane::Configure();   // keeps the list flags, where the pane's View choice goes
     HKEY key = OpenSettingsKey("Default", 1);
     WriteSettingString(key, "ClistFont", "20,IPAGothic");   // fixed pitch: the width table steps it
     keptTategaki_ = QuerySettingDword(key, "Tategaki", kAbsent);
-    keptListFlags_ = QuerySettingDword(key, "HilightList", kAbsent);   // the pane's View choice goes there
     CloseSettingsKey(key);
   }
   void Unconfigure() override {
     HKEY key = OpenSettingsKey("Default", 1);
     RegistryApi.DeleteValue(key, "ClistFont");
-    for (auto [name, kept] : {std::pair<const char*, DWORD>{"Tategaki", keptTategaki_}, {"HilightList", keptListFlags_}}) {
-      if (kept == kAbsent) RegistryApi.DeleteValue(key, name);
-      else WriteSettingDword(key, name, kept);
-    }
+    if (keptTategaki_ == kAbsent) RegistryApi.DeleteValue(key, "Tategaki");
+    else WriteSettingDword(key, "Tategaki", keptTategaki_);
     CloseSettingsKey(key);
     OutlinePane::Unconfigure();
   }

@@ -196,7 +196,9 @@ class PaneProcess : public ResidentPanes {
     SendMessageW(output, CB_SETCURSEL, chosen, 0);
     FramesShown frames(pid);
     EXPECT_TRUE(frames.watching());
-    if (stall) EXPECT_NE(SuspendThread(stall), static_cast<DWORD>(-1));
+    if (stall) {
+      EXPECT_NE(SuspendThread(stall), static_cast<DWORD>(-1));
+    }
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     if (stall) {
       EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, kWaitMs)) << "the grep dialog stayed";
