@@ -31,6 +31,15 @@ struct OwnCaret : CaretFixture {
     ReleaseDC(paint.window, dc);
     return c;
   }
+  // The colour the window shows at a point. Under Wine 10 a read of a window's pixels made
+  // just after a drawing can give them as they stood before it: the read is made again,
+  // without running this thread's messages (no blink tick comes between), until it gives
+  // `expected` or a second has passed; the last read is returned.
+  COLORREF Seen(int x, int y, COLORREF expected) {
+    COLORREF c = At(x, y);
+    for (const DWORD start = GetTickCount(); c != expected && GetTickCount() - start < 1000; c = At(x, y)) Sleep(10);
+    return c;
+  }
   OwnCaretInfo Info() {
     OwnCaretInfo i;
     GetOwnCaretInfo(&i);
@@ -46,18 +55,18 @@ struct OwnCaret : CaretFixture {
 TEST_F(OwnCaret, ShowingInvertsAndMovingErasesTheOldPlace) {
   ASSERT_NE(SysCaretCreate(paint.window, nullptr, 4, 10), 0);
   SysCaretSetPos(20, 30);
-  EXPECT_EQ(At(21, 31), kWhite) << "created hidden";
+  EXPECT_EQ(Seen(21, 31, kWhite), kWhite) << "created hidden";
   SysCaretShow(paint.window, 0);
-  EXPECT_EQ(At(21, 31), kBlack);
-  EXPECT_EQ(At(19, 31), kWhite) << "only the caret rectangle";
+  EXPECT_EQ(Seen(21, 31, kBlack), kBlack);
+  EXPECT_EQ(Seen(19, 31, kWhite), kWhite) << "only the caret rectangle";
   EXPECT_TRUE(Info().inverted);
   SysCaretSetPos(50, 30);
-  EXPECT_EQ(At(21, 31), kWhite) << "erased at the old place";
-  EXPECT_EQ(At(51, 39), kBlack) << "inverted at the new place";
+  EXPECT_EQ(Seen(21, 31, kWhite), kWhite) << "erased at the old place";
+  EXPECT_EQ(Seen(51, 39, kBlack), kBlack) << "inverted at the new place";
   SysCaretHide(paint.window);
-  EXPECT_EQ(At(51, 39), kWhite);
+  EXPECT_EQ(Seen(51, 39, kWhite), kWhite);
   SysCaretSetPos(80, 30);
-  EXPECT_EQ(At(81, 31), kWhite) << "a hidden caret only records the place";
+  EXPECT_EQ(Seen(81, 31, kWhite), kWhite) << "a hidden caret only records the place";
   EXPECT_EQ(Info().rect.left, 80);
   POINT p = {};
   EXPECT_NE(SysCaretGetPos(&p), 0);
@@ -73,14 +82,14 @@ TEST_F(OwnCaret, APaintOverHalfTheCaretReinvertsThatHalf) {
   HDC dc = GetDC(paint.window);
   FillRect(dc, &lower, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   ReleaseDC(paint.window, dc);
-  EXPECT_EQ(At(51, 37), kWhite);
+  EXPECT_EQ(Seen(51, 37, kWhite), kWhite);
   RepaintOwnCaret(paint.window, &lower);
-  EXPECT_EQ(At(51, 37), kBlack) << "the painted half again";
-  EXPECT_EQ(At(51, 31), kBlack) << "the other half untouched";
-  EXPECT_EQ(At(51, 41), kWhite) << "nothing below the caret";
+  EXPECT_EQ(Seen(51, 37, kBlack), kBlack) << "the painted half again";
+  EXPECT_EQ(Seen(51, 31, kBlack), kBlack) << "the other half untouched";
+  EXPECT_EQ(Seen(51, 41, kWhite), kWhite) << "nothing below the caret";
   RECT elsewhere = {200, 200, 220, 220};
   RepaintOwnCaret(paint.window, &elsewhere);
-  EXPECT_EQ(At(51, 37), kBlack);
+  EXPECT_EQ(Seen(51, 37, kBlack), kBlack);
 }
 
 TEST_F(OwnCaret, BlinkingTogglesUntilTheModeGoesOff) {
@@ -89,9 +98,9 @@ TEST_F(OwnCaret, BlinkingTogglesUntilTheModeGoesOff) {
   SysCaretShow(paint.window, 1);
   EXPECT_TRUE(Info().timerRunning);
   ASSERT_TRUE(PumpUntil([&] { return !Info().inverted; })) << "a blink tick erased it";
-  EXPECT_EQ(At(21, 31), kWhite);
+  EXPECT_EQ(Seen(21, 31, kWhite), kWhite);
   ASSERT_TRUE(PumpUntil([&] { return Info().inverted != 0; })) << "and the next drew it again";
-  EXPECT_EQ(At(21, 31), kBlack);
+  EXPECT_EQ(Seen(21, 31, kBlack), kBlack);
   SuspendOwnCaretBlink(1);
   SysCaretHide(paint.window);
   EXPECT_FALSE(Info().timerRunning) << "hiding stops the timer";
@@ -138,7 +147,7 @@ TEST_F(OwnCaret, ViewCaretFollowsPlacementAndFocus) {
   EXPECT_EQ(i.rect.top, pitch + pitch / 2);
   EXPECT_EQ(i.rect.right - i.rect.left, cw);
   EXPECT_EQ(i.rect.bottom - i.rect.top, height);
-  EXPECT_EQ(At(i.rect.left, i.rect.top), kBlack);
+  EXPECT_EQ(Seen(i.rect.left, i.rect.top, kBlack), kBlack);
   {
     ViewDrawScope session(view);
     HideViewCaret(v);
@@ -150,7 +159,7 @@ TEST_F(OwnCaret, ViewCaretFollowsPlacementAndFocus) {
   CaretOnKillFocus(v);
   EXPECT_FALSE(Info().created);
   EXPECT_EQ(tv.fCaretCreated, 0);
-  EXPECT_EQ(At(i.rect.left, i.rect.top), kWhite) << "erased on focus loss";
+  EXPECT_EQ(Seen(i.rect.left, i.rect.top, kWhite), kWhite) << "erased on focus loss";
   tv.fFocus = 0;
 }
 

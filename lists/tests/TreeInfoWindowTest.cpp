@@ -362,6 +362,20 @@ TEST(TreeInfoAcc, AnswersAndDisconnects) {
   TreeInfoAccUnknown(acc)->Release();
 }
 
+// The grouped tree's items in order, each "." per level before its text and a line end after.
+std::string Grouped(TreeInfoCtrl* l) {
+  std::string grouped;
+  char text[4100];
+  for (int64_t k = l->head; k >= 0; k = l->items[k].next) {
+    int size = sizeof text, units = 0;
+    const char* t;
+    const WCHAR* w;
+    TreeInfoGetDisplayText(l, k, text, &size, &t, nullptr, &units, &w, nullptr);
+    grouped += std::string(l->items[k].level, '.') + t + "\n";
+  }
+  return grouped;
+}
+
 // Functions grouped by their class: a header per qualifier in natural order, "Nameless"
 // for the plain functions, each heading copied under its group with the copies and the
 // headings pointing at each other.
@@ -374,19 +388,11 @@ TEST(TreeInfoGroups, HeadingsGatherUnderTheirGroups) {
   TreeInfoCtrl* s = TreeInfoFromHwnd(tree);
   ASSERT_TRUE(s && s->otherWindow) << "a grouping window stands over the tree";
   TreeInfoCtrl* l = s->linked;
-  std::string grouped;
-  char text[4100];
-  for (int64_t k = l->head; k >= 0; k = l->items[k].next) {
-    int size = sizeof text, units = 0;
-    const char* t;
-    const WCHAR* w;
-    TreeInfoGetDisplayText(l, k, text, &size, &t, nullptr, &units, &w, nullptr);
-    grouped += std::string(l->items[k].level, '.') + t + "\n";
+  for (int64_t k = l->head; k >= 0; k = l->items[k].next)
     if (l->items[k].kind == TREE_HEADING) {
       EXPECT_EQ(k, s->items[l->items[k].counterpart].counterpart);
     }
-  }
-  EXPECT_EQ("Nameless\n.main\nB2\n.f\n.h\nB10\n.g\n", grouped);
+  EXPECT_EQ("Nameless\n.main\nB2\n.f\n.h\nB10\n.g\n", Grouped(l));
   // Headers start collapsed; one the user opened stays open when the grouped tree is
   // built again.
   auto namedHeader = [&](TreeInfoCtrl* t) {
@@ -428,16 +434,7 @@ TEST(TreeInfoGroups, TheSortOptionOrdersEachGroupByName) {
     TreeInfoSyncFromOutline(tree);
     TreeInfoCtrl* l = TreeInfoFromHwnd(tree)->linked;
     ASSERT_TRUE(l);
-    std::string grouped;
-    char text[4100];
-    for (int64_t k = l->head; k >= 0; k = l->items[k].next) {
-      int size = sizeof text, units = 0;
-      const char* t;
-      const WCHAR* w;
-      TreeInfoGetDisplayText(l, k, text, &size, &t, nullptr, &units, &w, nullptr);
-      grouped += std::string(l->items[k].level, '.') + t + "\n";
-    }
-    EXPECT_EQ(c.grouped, grouped);
+    EXPECT_EQ(c.grouped, Grouped(l));
   }
 }
 

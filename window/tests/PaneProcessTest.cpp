@@ -171,6 +171,22 @@ class PaneProcess : public ResidentPanes {
     return pane;
   }
 
+  // A folder whose target.txt holds the needle on its third line, a new editor 800x500 in
+  // front, and the folder's grep sent to that editor's pane (GrepToPane): the pane's text
+  // box, or null.
+  HWND GrepIntoThePaneOfANewEditor(Editor* editor, const char* name, std::string* folder, std::wstring* shown) {
+    *folder = TempPath(name);
+    CreateDirectoryA(folder->c_str(), nullptr);
+    const std::string target = *folder + "\\target.txt";
+    files_.push_back(target);
+    WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+    HWND frame = StartEditor(editor, L"");
+    EXPECT_TRUE(frame);
+    if (!frame) return nullptr;
+    SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
+    return GrepToPane(frame, editor->pi.dwProcessId, *folder, shown);
+  }
+
   // The grep dialog of the editor, sent to the output pane: the needle is looked for in
   // the folder's .txt files. The pane's text box once it shows the result line (target.txt,
   // line 3), or null; its text in *shown. The editor the pane starts for the grep shows no
@@ -808,17 +824,10 @@ static std::string WhatStandsOver(HWND window) {
 TEST_F(PaneProcess, TheLinesAGrepSendsShowInThePaneOnTheScreen) {
   std::string why;
   if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
-  const std::string folder = TempPath("tw-pane-grep-screen");
-  CreateDirectoryA(folder.c_str(), nullptr);
-  const std::string target = folder + "\\target.txt";
-  files_.push_back(target);
-  WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+  std::string folder;
   Editor editor;
-  HWND frame = StartEditor(&editor, L"");
-  ASSERT_TRUE(frame);
-  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
   std::wstring shown;
-  HWND edit = GrepToPane(frame, editor.pi.dwProcessId, folder, &shown);
+  HWND edit = GrepIntoThePaneOfANewEditor(&editor, "tw-pane-grep-screen", &folder, &shown);
   ASSERT_TRUE(edit);
   Ink ink;
   EXPECT_TRUE(WaitFor([&] {
@@ -837,17 +846,10 @@ TEST_F(PaneProcess, TheLinesAGrepSendsShowInThePaneOnTheScreen) {
 TEST_F(PaneProcess, TheLinesShowAgainWhereAWindowOverThePaneWent) {
   std::string why;
   if (!OtherProcessChildShows(&why)) GTEST_SKIP() << why;
-  const std::string folder = TempPath("tw-pane-grep-cover");
-  CreateDirectoryA(folder.c_str(), nullptr);
-  const std::string target = folder + "\\target.txt";
-  files_.push_back(target);
-  WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+  std::string folder;
   Editor editor;
-  HWND frame = StartEditor(&editor, L"");
-  ASSERT_TRUE(frame);
-  SetWindowPos(GetAncestor(frame, GA_ROOT), HWND_TOP, 0, 0, 800, 500, SWP_SHOWWINDOW);
   std::wstring shown;
-  HWND edit = GrepToPane(frame, editor.pi.dwProcessId, folder, &shown);
+  HWND edit = GrepIntoThePaneOfANewEditor(&editor, "tw-pane-grep-cover", &folder, &shown);
   ASSERT_TRUE(edit);
   Ink ink;
   ASSERT_TRUE(WaitFor([&] {
